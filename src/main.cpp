@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("purro"); return 0; }
