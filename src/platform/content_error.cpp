@@ -1,0 +1,17 @@
+#include "platform/content_error.h"
+
+namespace eng {
+
+std::string ContentError::ToString() const {
+    std::string s = file.empty() ? std::string("<content>") : file;
+    if (line > 0) s += ":" + std::to_string(line);
+    s += ": ";
+    std::string where;
+    if (!objectPath.empty()) where += "object '" + objectPath + "'";
+    if (!component.empty()) where += (where.empty() ? "" : ", ") + std::string("component ") + component;
+    if (!field.empty()) where += (where.empty() ? "" : ", ") + std::string("field ") + field;
+    if (!where.empty()) s += where + ": ";
+    return s + message;
+}
+
+}  // namespace eng
