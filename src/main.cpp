@@ -1,2 +1,233 @@
+// The purro command line: the game window, the headless runner and the content check.
+#include <SDL.h>
+
 #include <cstdio>
-int main() { std::puts("purro"); return 0; }
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input_replay.h"
+#include "platform/screen.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage =
+    "purro: a side-view action game inside a computer network\n"
+    "\n"
+    "usage:\n"
+    "  purro [--assets DIR] [--data-dir DIR] [--seed S]\n"
+    "        open the game window\n"
+    "  purro --headless [--scene NAME] [--frames N] [--seed S] [--dt SECONDS]\n"
+    "        [--input FILE] [--data-dir DIR] [--screenshot FILE.png] [--assets DIR]\n"
+    "        run without window or sound device at a fixed step (default 1/60 s)\n"
+    "  purro check [--assets DIR]\n"
+    "        load every asset and report every problem; exit 1 when there is one\n"
+    "  purro --help | --version\n";
+
+struct Options {
+    bool headless = false, check = false, help = false, version = false;
+    std::string scene, input, dataDir, assets, screenshot;
+    long frames = 600;
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    double dt = 1.0 / 60.0;
+};
+
+bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "missing value after " + a;
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        auto number = [&](auto& out, auto parse) {
+            std::string v;
+            if (!value(v)) return false;
+            try {
+                size_t used = 0;
+                out = parse(v, &used);
+                if (used != v.size()) throw std::invalid_argument(v);
+            } catch (const std::exception&) {
+                error = "bad number '" + v + "' after " + a;
+                return false;
+            }
+            return true;
+        };
+        if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--version") o.version = true;
+        else if (a == "check") o.check = true;
+        else if (a == "--headless") o.headless = true;
+        else if (a == "--scene") { if (!value(o.scene)) return false; }
+        else if (a == "--input") { if (!value(o.input)) return false; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
+        else if (a == "--assets") { if (!value(o.assets)) return false; }
+        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--frames") {
+            if (!number(o.frames, [](const std::string& s, size_t* u) { return std::stol(s, u); })) return false;
+            if (o.frames < 0) { error = "--frames must not be negative"; return false; }
+        } else if (a == "--seed") {
+            if (!number(o.seed, [](const std::string& s, size_t* u) { return std::stoull(s, u); })) return false;
+            o.seedGiven = true;
+        } else if (a == "--dt") {
+            if (!number(o.dt, [](const std::string& s, size_t* u) { return std::stod(s, u); })) return false;
+            if (!(o.dt > 0 && o.dt <= 1)) { error = "--dt must be in (0, 1]"; return false; }
+        } else {
+            error = "unknown argument '" + a + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+fs::path FindAssets(const std::string& given, const char* argv0) {
+    std::error_code ec;
+    auto ok = [&](const fs::path& p) { return fs::is_regular_file(p / "settings.yaml", ec); };
+    if (!given.empty()) return given;
+    if (const char* env = std::getenv("PURRO_ASSETS"); env && *env) return env;
+    fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
+    for (fs::path p : {exe / "assets", exe.parent_path() / "assets", exe / "../share/purro/assets", fs::path("assets")})
+        if (ok(p)) return p;
+#ifdef PURRO_SOURCE_ASSETS
+    if (ok(PURRO_SOURCE_ASSETS)) return PURRO_SOURCE_ASSETS;
+#endif
+    return "assets";
+}
+
+void PrintErrors(const eng::ContentErrors& errors) {
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+}
+
+int RunCheck() {
+    eng::ContentErrors errors = eng::Resources::CheckAll();
+    PrintErrors(errors);
+    if (!errors.empty()) {
+        std::fprintf(stderr, "check: %zu problem%s found\n", errors.size(), errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    std::printf("check: all content is valid\n");
+    return 0;
+}
+
+int RunGame(const Options& o) {
+    if (o.headless) {
+        // No window and no sound device: SDL's dummy drivers stand in.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
+    if (!o.headless) flags |= SDL_INIT_VIDEO;
+    if (SDL_Init(flags) != 0) {
+        // A machine without sound still plays.
+        if (SDL_Init(flags & ~SDL_INIT_AUDIO) != 0) {
+            std::fprintf(stderr, "purro: cannot start SDL: %s\n", SDL_GetError());
+            return 1;
+        }
+    }
+    eng::InputReplay replay;
+    if (!o.input.empty()) {
+        eng::ContentErrors errors;
+        if (!replay.LoadFile(o.input, errors)) {
+            PrintErrors(errors);
+            SDL_Quit();
+            return 1;
+        }
+    }
+    int rc = 0;
+    {
+        eng::WorldConfig cfg;
+        cfg.headless = o.headless;
+        cfg.fixedDeltaTime = static_cast<float>(o.dt);
+        cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : SDL_GetPerformanceCounter());
+        cfg.renderHeadless = !o.screenshot.empty();
+        eng::World world(cfg);
+        if (!o.input.empty()) world.SetReplay(&replay);
+        if (o.headless) {
+            world.AddActiveSceneChanged([](eng::Scene*, eng::Scene* next) {
+                std::printf("scene %s active at frame %lld\n", next ? next->name().c_str() : "?",
+                            static_cast<long long>(eng::Time::frameCount()));
+                std::fflush(stdout);
+            });
+        }
+        SDL_Window* plainWindow = nullptr;
+        eng::RuntimeInit::RunBeforeSceneLoad();
+        std::string first = o.scene.empty() ? eng::Settings::StartScene() : o.scene;
+        if (!world.LoadFirstScene(first)) {
+            std::fprintf(stderr, "purro: cannot load the scene '%s'\n", first.c_str());
+            rc = 1;
+        } else if (o.headless) {
+            long n = 0;
+            for (; n < o.frames && !world.quitRequested(); ++n) world.Frame(static_cast<float>(o.dt));
+            if (!o.screenshot.empty()) {
+                if (world.CaptureScreenshot(o.screenshot)) std::printf("screenshot %s\n", o.screenshot.c_str());
+                else {
+                    std::fprintf(stderr, "purro: could not write the screenshot %s\n", o.screenshot.c_str());
+                    rc = 1;
+                }
+            }
+            if (world.hookErrors() > 0) {
+                std::printf("ran %ld frames with %lld errors\n", n, static_cast<long long>(world.hookErrors()));
+                rc = 1;
+            } else {
+                std::printf("ran %ld frames\n", n);
+            }
+        } else {
+            if (!world.WindowOwned()) {
+                plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                               SDL_WINDOW_RESIZABLE);
+            }
+            Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
+            while (!world.quitRequested()) {
+                Uint64 now = SDL_GetPerformanceCounter();
+                float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+                last = now;
+                world.Frame(dt);
+                int fps = eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
+                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+                double wait = 1.0 / fps - spent;
+                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+            }
+            if (plainWindow) SDL_DestroyWindow(plainWindow);
+        }
+    }
+    SDL_Quit();
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseArgs(argc, argv, o, error)) {
+        std::fprintf(stderr, "purro: %s\n\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (o.help) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("purro %s\n", eng::Application::version().c_str());
+        return 0;
+    }
+    eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));
+    if (o.check) return RunCheck();
+
+    // The game never runs on broken content: it says what is wrong and stops.
+    eng::ContentErrors errors = eng::Resources::CheckAll();
+    if (!errors.empty()) {
+        PrintErrors(errors);
+        std::fprintf(stderr, "purro: the game content has %zu problem%s; not starting\n", errors.size(),
+                     errors.size() == 1 ? "" : "s");
+        return 1;
+    }
+    return RunGame(o);
+}

@@ -3,15 +3,22 @@
 namespace eng {
 
 std::string ContentError::ToString() const {
+    // Built with append: GCC 12 warns falsely on chains of operator+ here.
     std::string s = file.empty() ? std::string("<content>") : file;
-    if (line > 0) s += ":" + std::to_string(line);
-    s += ": ";
+    if (line > 0) s.append(":").append(std::to_string(line));
+    s.append(": ");
     std::string where;
-    if (!objectPath.empty()) where += "object '" + objectPath + "'";
-    if (!component.empty()) where += (where.empty() ? "" : ", ") + std::string("component ") + component;
-    if (!field.empty()) where += (where.empty() ? "" : ", ") + std::string("field ") + field;
-    if (!where.empty()) s += where + ": ";
-    return s + message;
+    auto add = [&where](const char* label, const std::string& value) {
+        if (value.empty()) return;
+        if (!where.empty()) where.append(", ");
+        where.append(label).append(value);
+    };
+    if (!objectPath.empty()) where.append("object '").append(objectPath).append("'");
+    add("component ", component);
+    add("field ", field);
+    if (!where.empty()) s.append(where).append(": ");
+    s.append(message);
+    return s;
 }
 
 }  // namespace eng
