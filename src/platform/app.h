@@ -1,0 +1,53 @@
+#pragma once
+// Application-level queries: version, opening links, network reachability.
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+class App {
+public:
+    // Opens `url` in the system browser. Only http:// and https:// addresses (scheme in any case,
+    // a host after it, no spaces or control characters) are opened; anything else is refused
+    // with a log line. False when refused or when the opener fails.
+    static bool OpenURL(std::string_view url);
+    static bool IsOpenableURL(std::string_view url);
+
+    // Replaces SDL_OpenURL (tests: never launch a browser). An empty function restores it.
+    using URLOpener = std::function<bool(const std::string& url)>;
+    static void SetURLOpener(URLOpener opener);
+
+    // The build's version, from the CMake project version ("0.1.0").
+    static std::string_view Version();
+
+    // No probing: reachable over the local network unless PURRO_OFFLINE=1 is set in the
+    // environment, or the override says otherwise.
+    static NetworkReachability InternetReachability();
+    static void SetReachabilityOverride(std::optional<NetworkReachability> value);
+};
+
+// Installs an opener for the life of a scope, then puts back SDL's.
+class ScopedURLOpener {
+public:
+    explicit ScopedURLOpener(App::URLOpener opener) { App::SetURLOpener(std::move(opener)); }
+    ~ScopedURLOpener() { App::SetURLOpener({}); }
+    ScopedURLOpener(const ScopedURLOpener&) = delete;
+    ScopedURLOpener& operator=(const ScopedURLOpener&) = delete;
+};
+
+// Forces the reachability for the life of a scope.
+class ScopedReachability {
+public:
+    explicit ScopedReachability(NetworkReachability value) { App::SetReachabilityOverride(value); }
+    ~ScopedReachability() { App::SetReachabilityOverride(std::nullopt); }
+    ScopedReachability(const ScopedReachability&) = delete;
+    ScopedReachability& operator=(const ScopedReachability&) = delete;
+};
+
+const char* NetworkReachabilityName(NetworkReachability value);
+
+}  // namespace eng
