@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/input_replay.h"
 #include "platform/screen.h"
@@ -219,6 +220,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));
+    if (!o.dataDir.empty()) eng::DataDir::SetOverride(o.dataDir);
     if (o.check) return RunCheck();
 
     // The game never runs on broken content: it says what is wrong and stops.

@@ -186,9 +186,7 @@ struct ResourceBuilder {
                         if (ReadScalar(en, e, ctx)) target->enabled_ = e;
                         ctx.field.clear();
                     }
-                    YAML::Node fields = YAML::Clone(cn);
-                    fields.remove("enabled");
-                    type->load(target, fields, ctx);
+                    type->load(target, cn, ctx);
                     if (c) g->components_.push_back(std::move(c));
                 }
             }

@@ -788,8 +788,6 @@ AsyncOperation* World::LoadSceneAsync(const std::string& name, LoadSceneMode mod
     auto op = std::make_unique<AsyncOperation>();
     op->sceneName_ = name;
     op->mode_ = mode;
-    // A synchronous load outside a frame finishes at once; the rest advance frame by frame.
-    if (!inFrame_) op->stage_ = -1;
     loads_.push_back(std::move(op));
     return loads_.back().get();
 }
