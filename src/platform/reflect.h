@@ -73,10 +73,12 @@ public:                                                                        \
     static const ::eng::TypeInfo& StaticType();                                \
     const ::eng::TypeInfo& Type() const override { return StaticType(); }
 
-// Once, in the component's .cpp file, at namespace scope (any namespace).
-#define PURRO_REGISTER_COMPONENT(T)                                            \
+// Once, in the component's .cpp file, at namespace scope (any namespace). Inside a
+// namespace, give the qualified name with PURRO_REGISTER_COMPONENT_AS(T, "Ns::T").
+#define PURRO_REGISTER_COMPONENT(T) PURRO_REGISTER_COMPONENT_AS(T, #T)
+#define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                   \
     const ::eng::TypeInfo& T::StaticType() {                                   \
-        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(#T); \
+        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME); \
         return info;                                                           \
     }                                                                          \
     namespace {                                                                \

@@ -434,9 +434,9 @@ void World::Destroy(GameObject* go, float delay) {
         return;
     }
     if (go->destroyPending_) return;
+    // Always at the end of the (next) frame, so that a hook may destroy its own object safely.
     go->ForEachInTree([](GameObject* g) { g->destroyPending_ = true; });
     destroyQueue_.push_back(Ref<Object>(go));
-    if (!inFrame_) RunDestruction();
 }
 
 void World::Destroy(Component* c, float delay) {
@@ -452,7 +452,6 @@ void World::Destroy(Component* c, float delay) {
     if (c->destroyPending_) return;
     c->destroyPending_ = true;
     destroyQueue_.push_back(Ref<Object>(c));
-    if (!inFrame_) RunDestruction();
 }
 
 void World::DestroyImmediate(GameObject* go) {

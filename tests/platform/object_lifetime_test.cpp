@@ -51,7 +51,9 @@ TEST_F(LifetimeTest, DestroyingAParentDestroysChildrenAndTheirReferences) {
     GameObject* c = world.CreateGameObject("C", p->transform());
     Ref<GameObject> child(c);
     Ref<Transform> childT(c->transform());
-    world.Destroy(p);  // outside a frame: at once
+    world.Destroy(p);
+    EXPECT_TRUE(child) << "still there until the end of the frame";
+    world.RunFrames(1);
     EXPECT_FALSE(child);
     EXPECT_FALSE(childT);
 }
@@ -61,6 +63,8 @@ TEST_F(LifetimeTest, DestroyingAComponentLeavesTheObject) {
     auto* r = a->AddComponent<Recorder>();
     Ref<Recorder> ref(r);
     world.Destroy(r);
+    EXPECT_EQ(a->GetComponent<Recorder>(), nullptr) << "a component being destroyed is no longer found";
+    world.RunFrames(1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(a->GetComponent<Recorder>(), nullptr);
     EXPECT_NE(a->transform(), nullptr);
@@ -69,6 +73,7 @@ TEST_F(LifetimeTest, DestroyingAComponentLeavesTheObject) {
 TEST_F(LifetimeTest, SlotsAreReusedWithoutReviving_OldReferences) {
     Ref<GameObject> old(world.CreateGameObject("A"));
     world.Destroy(old.get());
+    world.RunFrames(1);
     for (int i = 0; i < 10; ++i) world.CreateGameObject("B");
     EXPECT_FALSE(old) << "a new object in a reused slot must not satisfy an old reference";
 }
