@@ -2,16 +2,34 @@
 
 namespace eng {
 
+// Built with append() only: GCC 12 at -O2 reports a false -Wrestrict on `"x" + std::string`.
 std::string ContentError::ToString() const {
     std::string s = file.empty() ? std::string("<content>") : file;
-    if (line > 0) s += ":" + std::to_string(line);
-    s += ": ";
+    if (line > 0) {
+        s.append(":");
+        s.append(std::to_string(line));
+    }
+    s.append(": ");
     std::string where;
-    if (!objectPath.empty()) where += "object '" + objectPath + "'";
-    if (!component.empty()) where += (where.empty() ? "" : ", ") + std::string("component ") + component;
-    if (!field.empty()) where += (where.empty() ? "" : ", ") + std::string("field ") + field;
-    if (!where.empty()) s += where + ": ";
-    return s + message;
+    auto add = [&where](const char* label, const std::string& value) {
+        if (value.empty()) return;
+        if (!where.empty()) where.append(", ");
+        where.append(label);
+        where.append(value);
+    };
+    if (!objectPath.empty()) {
+        where.append("object '");
+        where.append(objectPath);
+        where.append("'");
+    }
+    add("component ", component);
+    add("field ", field);
+    if (!where.empty()) {
+        s.append(where);
+        s.append(": ");
+    }
+    s.append(message);
+    return s;
 }
 
 }  // namespace eng
