@@ -53,8 +53,8 @@
 //      g low tom, a high tom, b crash (octave and length do not change a drum; v and p do)
 //   @10 noise      @11 sine bell (decays away)
 //
-// Rendering: every note is one voice (synth_voice.h), the channels are summed in stereo,
-// scaled by #volume and clamped. Release tails that run past the end are folded back onto
+// Rendering: every note is one voice (synth_voice.h), the channels are summed in stereo and
+// scaled by #volume; levels above 0.85 are rounded off by a soft knee that stays below 1. Release tails that run past the end are folded back onto
 // the loop start, so the last frame runs on into the loop start without a click.
 #include <cstdint>
 #include <map>

@@ -141,13 +141,13 @@ std::array<std::vector<DrumLayer>, 12> MakeKit() {
     kit[3] = {rim, Layer(Wave::Triangle, 520, 0.002, 0.03, 0.3)};
 
     // e: closed hi-hat
-    DrumLayer closed = Layer(Wave::Noise, 44100, 0.003, 0.045, 0.35);
+    DrumLayer closed = Layer(Wave::Noise, 44100, 0.003, 0.045, 0.6);
     closed.voice.highpass = 7000;
     closed.voice.releaseCurve = 2;
     kit[4] = {closed};
 
     // f: open hi-hat
-    DrumLayer open = Layer(Wave::Noise, 44100, 0.01, 0.28, 0.28);
+    DrumLayer open = Layer(Wave::Noise, 44100, 0.01, 0.28, 0.45);
     open.voice.highpass = 6000;
     open.voice.releaseCurve = 1.5;
     kit[5] = {open};
@@ -258,8 +258,14 @@ PcmClip RenderMml(const MmlSong& song) {
         buffer[static_cast<size_t>(to * 2 + 1)] += buffer[static_cast<size_t>(f * 2 + 1)];
     }
     buffer.resize(static_cast<size_t>(end * 2));
-    const float volume = static_cast<float>(song.volume);
-    for (float& s : buffer) s = std::clamp(s * volume, -1.0f, 1.0f);
+    // Soft knee above kKnee instead of a hard clip: rare coinciding peaks round off smoothly and
+    // nothing reaches full scale.
+    constexpr double kKnee = 0.85;
+    const double volume = song.volume;
+    for (float& s : buffer) {
+        const double x = s * volume, a = std::fabs(x);
+        s = static_cast<float>(a <= kKnee ? x : std::copysign(kKnee + (1.0 - kKnee) * std::tanh((a - kKnee) / (1.0 - kKnee)), x));
+    }
 
     clip.samples = std::move(buffer);
     clip.loopStart = loopStart;

@@ -256,6 +256,8 @@ private:
                 }
             } else if (key == "volume") {
                 if (auto v = Number(kv.second, key, "", 0, 4)) def.volume = *v;
+            } else if (key == "normalize") {
+                if (auto v = Number(kv.second, key, "", 0.01, 1)) def.normalize = *v;
             } else if (key == "echo") {
                 ParseEcho(kv.second, def.echo);
             } else if (key == "voices") {
@@ -265,6 +267,8 @@ private:
             }
         }
 
+        if (seen.count("normalize") && seen.count("volume"))
+            Error(1, "normalize", "give either volume or normalize, not both");
         if (!voices) {
             // One voice written at the top level. `volume` there is the effect's.
             CheckVoice(defaults, 1, "");
@@ -374,7 +378,13 @@ PcmClip RenderSfx(const SfxDef& def) {
         const float g = static_cast<float>(k) / static_cast<float>(fade);
         for (int c = 0; c < ch; ++c) clip.samples[static_cast<size_t>((frames - 1 - k) * ch + c)] *= g;
     }
-    for (float& s : clip.samples) s = std::clamp(s * static_cast<float>(def.volume), -1.0f, 1.0f);
+    float scale = static_cast<float>(def.volume);
+    if (def.normalize > 0) {
+        float peak = 0;
+        for (float s : clip.samples) peak = std::max(peak, std::fabs(s));
+        if (peak > 0) scale = static_cast<float>(def.normalize) / peak;
+    }
+    for (float& s : clip.samples) s = std::clamp(s * scale, -1.0f, 1.0f);
     return clip;
 }
 

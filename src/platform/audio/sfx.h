@@ -7,6 +7,7 @@
 //   # SE4: a melee swish
 //   seed: 4                # noise seed (integer), default 1
 //   volume: 0.8            # whole effect, 0..4, default 1
+//   normalize: 0.8         # or: scale the effect so that its peak is this (0..1)
 //   echo: { delay: 0.12, feedback: 0.3, mix: 0.4 }   # optional feedback echo
 //   voices:
 //     - wave: noise        # square | saw | triangle | sine | noise   (required)
@@ -47,6 +48,7 @@ struct SfxEcho {
 struct SfxDef {
     uint64_t seed = 1;
     double volume = 1;
+    double normalize = 0;  // > 0: the peak level to scale to, in place of volume
     SfxEcho echo;
     std::vector<SfxVoice> voices;
 };
