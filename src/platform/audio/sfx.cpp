@@ -19,7 +19,7 @@ constexpr double kMaxEchoTail = 4.0;
 // What one voice says in the file, before it becomes synth::VoiceParams.
 struct VoiceSpec {
     std::optional<synth::Wave> wave;
-    double freq = 440, slide = 0, deltaSlide = 0, minFreq = 10, maxFreq = 22050;
+    double freq = 440, slide = 0, deltaSlide = 0, minFreq = 10, maxFreq = 44100;
     double vibratoDepth = 0, vibratoSpeed = 0, vibratoDelay = 0;
     double duty = 0.5, dutySweep = 0, jump = 0, jumpAt = 0, repeat = 0;
     double lowpass = 0, lowpassSweep = 0, resonance = 0, highpass = 0, highpassSweep = 0;
@@ -241,6 +241,7 @@ private:
         SfxDef def;
         VoiceSpec defaults;
         YAML::Node voices;
+        bool hasVoices = false;  // a default YAML::Node counts as defined, so keep our own flag
         std::set<std::string> seen;
         for (const auto& kv : root) {
             const std::string key = kv.first.Scalar();
@@ -262,6 +263,7 @@ private:
                 ParseEcho(kv.second, def.echo);
             } else if (key == "voices") {
                 voices = kv.second;
+                hasVoices = true;
             } else if (!VoiceField(key, kv.second, defaults, "")) {
                 Error(line, key, "unknown field '" + key + "'");
             }
@@ -269,7 +271,7 @@ private:
 
         if (seen.count("normalize") && seen.count("volume"))
             Error(1, "normalize", "give either volume or normalize, not both");
-        if (!voices) {
+        if (!hasVoices) {
             // One voice written at the top level. `volume` there is the effect's.
             CheckVoice(defaults, 1, "");
             def.voices.push_back(ToVoice(defaults));

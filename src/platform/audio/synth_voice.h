@@ -32,8 +32,8 @@ struct VoiceParams {
     double freq = 440;         // start pitch; for noise, how many new random values per second
     double slide = 0;          // pitch sweep, octaves per second
     double deltaSlide = 0;     // change of the sweep, octaves per second per second
-    double minFreq = 10;       // the sweeps stop at these bounds
-    double maxFreq = 22050;
+    double minFreq = 10;       // the sweeps stop at these bounds (tonal waves also stay below
+    double maxFreq = 44100;    // 0.45 x the sample rate; noise can draw a value every frame)
     double vibratoDepth = 0;   // semitones
     double vibratoSpeed = 0;   // Hz
     double vibratoDelay = 0;   // seconds before the vibrato fades in (over 0.15 s)
