@@ -250,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         MmlErrorCase{"InstTwice", "#inst 20\n#inst 20\nA c", 2, "defined twice"},
         MmlErrorCase{"InstFrom", "#inst 20 from=55\nA c", 1, "from=55 is not a tonal instrument"},
         MmlErrorCase{"NoNotes", "; nothing\n#title x\n", 1, "the song has no notes"},
-        MmlErrorCase{"TooLong", "A t20 [[[[c1]99]99]99]99", 1, "too long"}),
+        MmlErrorCase{"TooLong", "A t20 [[[[c1]99]99]99]99", 1, "too long"},
+        MmlErrorCase{"OverFiveMinutes", "A t20 [c1]26", 1, "longer than 5 minutes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MmlParse, AFaultInARepeatedBodyIsReportedOnce) {

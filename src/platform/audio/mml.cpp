@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxChannels = 8;  // A..H
 constexpr int64_t kMaxTicks = MmlSong::kTicksPerWhole * 4000;
 constexpr size_t kMaxNotes = 200000;
-constexpr double kMaxSongSeconds = 600;
+constexpr double kMaxSongSeconds = 300;
 constexpr int kMaxRepeatDepth = 16;
 constexpr double kTicksPerBeat = MmlSong::kTicksPerWhole / 4.0;
 
@@ -709,7 +709,7 @@ private:
         } else if (song_.hasLoopPoint && song_.loopTick >= song_.endTick) {
             Error(*firstLoop, firstLoopChannel, "the loop point is at the end of the song: there is nothing to loop");
         } else if (song_.LengthSeconds() > kMaxSongSeconds) {
-            Error(1, 0, "", "the song lasts " + Num(song_.LengthSeconds()) + " s, longer than 10 minutes");
+            Error(1, 0, "", "the song lasts " + Num(song_.LengthSeconds()) + " s, longer than 5 minutes");
         }
     }
 
