@@ -39,7 +39,8 @@ BENCHMARK_CAPTURE(BM_RenderMusic, stage2, "stage2")->Unit(benchmark::kMillisecon
 
 void BM_RenderAllMusic(benchmark::State& state) {
     std::vector<std::string> texts;
-    for (const char* key : {"title", "stage1", "stage2"}) texts.push_back(ReadAsset(std::string("Audio/BGM/") + key + ".mml"));
+    for (const char* key : {"title", "stage1", "stage2"})
+        texts.push_back(ReadAsset(std::string("Audio/BGM/") + key + ".mml"));
     for (auto _ : state)
         for (const std::string& t : texts) {
             const eng::MmlParseResult r = eng::ParseMml(t, "bench");

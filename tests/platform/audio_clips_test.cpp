@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, ShippedEffects, testing::ValuesIn(kEffects),
                          [](const auto& info) { return std::string(info.param.key); });
 
 TEST(ShippedClips, TheStereoSpellIsStereo) {
-    const eng::ClipResult r = eng::SynthCache::Get(kAssets, "Audio/SE/MAGIC_SPELL_Bending_Synth_Climb_stereo");
+    const eng::ClipResult r =
+        eng::SynthCache::Get(kAssets, "Audio/SE/MAGIC_SPELL_Bending_Synth_Climb_stereo");
     ASSERT_TRUE(r);
     EXPECT_EQ(r.clip->channels, 2);
 }
@@ -82,11 +83,13 @@ TEST_P(ShippedMusic, LoadsLoopsCleanlyAndLastsAboutAMinute) {
     EXPECT_LE(c.LengthSeconds(), 90.0) << key;
     ASSERT_TRUE(c.HasLoopPoints());
     EXPECT_EQ(c.loopEnd, c.Frames());
-    EXPECT_LT(c.loopStart, c.loopEnd - 30 * eng::PcmClip::kSampleRate) << "the loop body is most of the track";
+    EXPECT_LT(c.loopStart, c.loopEnd - 30 * eng::PcmClip::kSampleRate)
+        << "the loop body is most of the track";
     ExpectAudible(c, key);
     // The seam: the last frame runs on into the loop start as smoothly as neighbouring frames do.
     for (int ch = 0; ch < 2; ++ch)
-        EXPECT_LT(std::fabs(c.At(c.loopEnd - 1, ch) - c.At(c.loopStart, ch)), 0.05) << key << " channel " << ch;
+        EXPECT_LT(std::fabs(c.At(c.loopEnd - 1, ch) - c.At(c.loopStart, ch)), 0.05)
+            << key << " channel " << ch;
     // No silent stretch anywhere in the loop (a missing channel line would leave one).
     for (double t = c.loopStart / 44100.0; t + 1.0 < c.LengthSeconds(); t += 1.0)
         EXPECT_GT(audio_test::Rms(c, t, t + 1.0), 0.03) << key << " at " << t << " s";
@@ -154,7 +157,8 @@ TEST(SynthCache, ContentErrorsComeBackWithTheFileAndAreKept) {
     EXPECT_EQ(se.errors[0].line, 2);
     const eng::ClipResult bgm = eng::SynthCache::Get(dir.Path(), "Audio/BGM/bad");
     ASSERT_EQ(bgm.errors.size(), 1u);
-    EXPECT_EQ(bgm.errors[0].ToString(), "Resources/Audio/BGM/bad.mml:2: channel A, column 5: unknown command '?'");
+    EXPECT_EQ(bgm.errors[0].ToString(),
+              "Resources/Audio/BGM/bad.mml:2: channel A, column 5: unknown command '?'");
     EXPECT_TRUE(log.Contains("bad.mml:2"));
     // Asked again: the same errors, not a second load or a second log line.
     EXPECT_EQ(eng::SynthCache::Get(dir.Path(), "Audio/BGM/bad").errors.size(), 1u);

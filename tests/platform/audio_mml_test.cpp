@@ -37,24 +37,24 @@ TEST_P(MmlLength, TempoAndLengthsGiveTheSongLength) {
     EXPECT_EQ(c.Frames(), std::llround(GetParam().seconds * 44100)) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MmlLength,
-                         testing::Values(LengthCase{"A t120 l4 c", 0.5},            // a quarter at 120 bpm
-                                         LengthCase{"A c", 0.5},                    // t120 l4 are the defaults
-                                         LengthCase{"A t120 c8.", 0.375},           // dot: + half
-                                         LengthCase{"A t120 c4..", 0.875},          // two dots: + half + quarter
-                                         LengthCase{"A t120 l8. c", 0.375},         // a dotted default length
-                                         LengthCase{"A t120 l8 c.", 0.375},         // a dot on the default length
-                                         LengthCase{"A t120 c4&c4", 1.0},           // tie
-                                         LengthCase{"A t120 c4^8", 0.75},           // lengthened
-                                         LengthCase{"A t120 r4^4 c", 1.5},          // lengthened rest
-                                         LengthCase{"A t60 l2 c r", 4.0},           // rests count
-                                         LengthCase{"A t150 c1", 1.6},
-                                         LengthCase{"A t120 c12 c12 c12", 0.5},     // triplets
-                                         LengthCase{"A t120 [c]4", 2.0},            // repeat
-                                         LengthCase{"A t120 [c : r]3", 2.5},        // c r c r c
-                                         LengthCase{"A t120 c4 t60 c4", 1.5},       // a tempo change mid-way
-                                         LengthCase{"A t120 c1\nB r2 t60 c2", 3.0},  // tempo is global: A slows too
-                                         LengthCase{"A t120 c\nB c1", 2.0}));       // the longest channel ends it
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MmlLength,
+    testing::Values(LengthCase{"A t120 l4 c", 0.5},     // a quarter at 120 bpm
+                    LengthCase{"A c", 0.5},             // t120 l4 are the defaults
+                    LengthCase{"A t120 c8.", 0.375},    // dot: + half
+                    LengthCase{"A t120 c4..", 0.875},   // two dots: + half + quarter
+                    LengthCase{"A t120 l8. c", 0.375},  // a dotted default length
+                    LengthCase{"A t120 l8 c.", 0.375},  // a dot on the default length
+                    LengthCase{"A t120 c4&c4", 1.0},    // tie
+                    LengthCase{"A t120 c4^8", 0.75},    // lengthened
+                    LengthCase{"A t120 r4^4 c", 1.5},   // lengthened rest
+                    LengthCase{"A t60 l2 c r", 4.0},    // rests count
+                    LengthCase{"A t150 c1", 1.6}, LengthCase{"A t120 c12 c12 c12", 0.5},  // triplets
+                    LengthCase{"A t120 [c]4", 2.0},                                       // repeat
+                    LengthCase{"A t120 [c : r]3", 2.5},                                   // c r c r c
+                    LengthCase{"A t120 c4 t60 c4", 1.5},        // a tempo change mid-way
+                    LengthCase{"A t120 c1\nB r2 t60 c2", 3.0},  // tempo is global: A slows too
+                    LengthCase{"A t120 c\nB c1", 2.0}));        // the longest channel ends it
 
 TEST(MmlParse, NotesAccidentalsOctavesAndTranspose) {
     struct Case {
@@ -119,7 +119,8 @@ TEST(MmlParse, ChannelsStayInStepAcrossTempoChanges) {
 }
 
 TEST(MmlParse, DrumKitNotesAndCustomInstruments) {
-    const eng::MmlSong s = Parse("#inst 20 from=1 wave=saw release=0.3 vibratoDepth=0\nA @9 c d e f\nB @20 c");
+    const eng::MmlSong s =
+        Parse("#inst 20 from=1 wave=saw release=0.3 vibratoDepth=0\nA @9 c d e f\nB @20 c");
     EXPECT_TRUE(s.instruments.at(9).kit);
     EXPECT_EQ(s.instruments.at(20).voice.wave, eng::synth::Wave::Saw);
     EXPECT_DOUBLE_EQ(s.instruments.at(20).voice.release, 0.3);
@@ -164,15 +165,18 @@ TEST(MmlRender, LoopPointSetsTheLoopRegionInFrames) {
 TEST(MmlRender, TailsPastTheEndContinueAfterTheLoopStart) {
     // With a silent intro, the loop start of the looping clip must hold exactly what a
     // continuous play would have after the end: the released tail plus the restarted note.
-    const eng::PcmClip looped = eng::RenderMml(Parse("#inst 20 from=5 release=0.3\nA t120 @20 v15 r2 L a2 a2"));
-    const eng::PcmClip straight = eng::RenderMml(Parse("#inst 20 from=5 release=0.3\nA t120 @20 v15 r2 a2 a2 a2"));
+    const eng::PcmClip looped =
+        eng::RenderMml(Parse("#inst 20 from=5 release=0.3\nA t120 @20 v15 r2 L a2 a2"));
+    const eng::PcmClip straight =
+        eng::RenderMml(Parse("#inst 20 from=5 release=0.3\nA t120 @20 v15 r2 a2 a2 a2"));
     ASSERT_EQ(looped.loopStart, 44100);
     ASSERT_EQ(looped.loopEnd, 3 * 44100);
     const int64_t end = looped.loopEnd;
     double worst = 0, tail = 0;
     for (int64_t k = 0; k < 20000; ++k)
         for (int ch = 0; ch < 2; ++ch) {
-            worst = std::max(worst, std::fabs(double(looped.At(looped.loopStart + k, ch)) - straight.At(end + k, ch)));
+            worst = std::max(
+                worst, std::fabs(double(looped.At(looped.loopStart + k, ch)) - straight.At(end + k, ch)));
             tail = std::max(tail, std::fabs(double(straight.At(44100 + k, ch)) - straight.At(end + k, ch)));
         }
     EXPECT_LT(worst, 1e-6);

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "audio_test_util.h"
 #include "platform/audio/pcm.h"
 #include "platform/audio/sfx.h"
 #include "platform/audio/synth_cache.h"
-#include "audio_test_util.h"
 
 namespace {
 
@@ -27,19 +27,22 @@ struct WaveCase {
 class SfxWavePitch : public testing::TestWithParam<WaveCase> {};
 
 TEST_P(SfxWavePitch, SoundsAtItsFrequency) {
-    const std::string text = std::string("wave: ") + GetParam().wave + "\nfreq: 441\nsustain: 0.5\ndecay: 0.05\n";
+    const std::string text =
+        std::string("wave: ") + GetParam().wave + "\nfreq: 441\nsustain: 0.5\ndecay: 0.05\n";
     const eng::PcmClip c = Render(text);
     EXPECT_NEAR(CrossingHz(c, 0.05, 0.45), 441.0, 441.0 * 0.01);
     EXPECT_GT(Rms(c, 0.05, 0.45), 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Waves, SfxWavePitch,
-                         testing::Values(WaveCase{"sine"}, WaveCase{"square"}, WaveCase{"saw"}, WaveCase{"triangle"}),
+                         testing::Values(WaveCase{"sine"}, WaveCase{"square"}, WaveCase{"saw"},
+                                         WaveCase{"triangle"}),
                          [](const auto& info) { return std::string(info.param.wave); });
 
 TEST(SfxRender, SquareDutyIsTheShareOfTheHighPart) {
     for (double duty : {0.125, 0.25, 0.5}) {
-        const eng::PcmClip c = Render("wave: square\nfreq: 300\nsustain: 0.5\nduty: " + std::to_string(duty) + "\n");
+        const eng::PcmClip c =
+            Render("wave: square\nfreq: 300\nsustain: 0.5\nduty: " + std::to_string(duty) + "\n");
         int64_t high = 0, n = 0;
         for (int64_t f = 4410; f < 22050; ++f, ++n) high += c.At(f, 0) > 0;
         EXPECT_NEAR(static_cast<double>(high) / static_cast<double>(n), duty, 0.02) << duty;
@@ -59,7 +62,7 @@ TEST(SfxRender, SlideAndDeltaSlideMoveThePitchByOctavesPerSecond) {
 TEST(SfxRender, RepeatRestartsThePitchSweep) {
     const eng::PcmClip c = Render("wave: sine\nfreq: 300\nslide: 3\nrepeat: 0.25\nsustain: 1\n");
     const double early = CrossingHz(c, 0.01, 0.05), late = CrossingHz(c, 0.2, 0.24);
-    EXPECT_GT(late, early * 1.35);  // the sweep rises inside one period...
+    EXPECT_GT(late, early * 1.35);                                // the sweep rises inside one period...
     EXPECT_NEAR(CrossingHz(c, 0.26, 0.30), early, early * 0.03);  // ...and starts over at 0.25 s
     EXPECT_NEAR(CrossingHz(c, 0.76, 0.80), early, early * 0.03);
 }
@@ -69,7 +72,8 @@ TEST(SfxRender, JumpStepsThePitchOnceAndVibratoWobblesIt) {
     EXPECT_NEAR(CrossingHz(jump, 0.02, 0.18), 400.0, 4.0);
     EXPECT_NEAR(CrossingHz(jump, 0.25, 0.45), 800.0, 8.0);
 
-    const eng::PcmClip vib = Render("wave: sine\nfreq: 400\nvibratoDepth: 2\nvibratoSpeed: 4\nsustain: 1.0\n");
+    const eng::PcmClip vib =
+        Render("wave: sine\nfreq: 400\nvibratoDepth: 2\nvibratoSpeed: 4\nsustain: 1.0\n");
     double lo = 1e9, hi = 0;
     for (double t = 0.2; t < 0.9; t += 0.025) {
         const double hz = CrossingHz(vib, t, t + 0.025);
@@ -81,15 +85,16 @@ TEST(SfxRender, JumpStepsThePitchOnceAndVibratoWobblesIt) {
 }
 
 TEST(SfxRender, EnvelopeTimesGiveTheLengthAndThePunch) {
-    const eng::SfxParseResult r =
-        eng::ParseSfx("wave: sine\nfreq: 500\nattack: 0.1\nsustain: 0.2\npunch: 1\ndecay: 0.3\nvolume: 0.4\n", "e.sfx");
+    const eng::SfxParseResult r = eng::ParseSfx(
+        "wave: sine\nfreq: 500\nattack: 0.1\nsustain: 0.2\npunch: 1\ndecay: 0.3\nvolume: 0.4\n", "e.sfx");
     ASSERT_TRUE(r.def);
     EXPECT_NEAR(eng::SfxLengthSeconds(*r.def), 0.6, 0.001);
     const eng::PcmClip c = eng::RenderSfx(*r.def);
     EXPECT_NEAR(c.LengthSeconds(), 0.6, 0.001);
-    const double attackMid = Rms(c, 0.04, 0.06), sustainStart = Rms(c, 0.1, 0.12), sustainEnd = Rms(c, 0.28, 0.3);
+    const double attackMid = Rms(c, 0.04, 0.06), sustainStart = Rms(c, 0.1, 0.12),
+                 sustainEnd = Rms(c, 0.28, 0.3);
     EXPECT_NEAR(sustainStart / sustainEnd, 1.95, 0.1);  // the punch starts at double level
-    EXPECT_NEAR(attackMid / sustainStart, 0.5, 0.05);  // half way up to the punched peak
+    EXPECT_NEAR(attackMid / sustainStart, 0.5, 0.05);   // half way up to the punched peak
     EXPECT_LT(Rms(c, 0.58, 0.6), sustainEnd * 0.1);
     EXPECT_EQ(c.At(c.Frames() - 1, 0), 0.0f);
 }
@@ -126,8 +131,8 @@ TEST(SfxRender, LayeredVoicesStartAtTheirDelayAndTheEchoRepeats) {
     EXPECT_LT(Rms(c, 0.2, 0.49), 1e-6);
     EXPECT_NEAR(CrossingHz(c, 0.51, 0.6), 900.0, 9.0);
 
-    const eng::PcmClip echo =
-        Render("wave: sine\nfreq: 300\nsustain: 0.05\ndecay: 0.01\necho: { delay: 0.2, feedback: 0.5, mix: 0.5 }\n");
+    const eng::PcmClip echo = Render(
+        "wave: sine\nfreq: 300\nsustain: 0.05\ndecay: 0.01\necho: { delay: 0.2, feedback: 0.5, mix: 0.5 }\n");
     const double dry = Rms(echo, 0.0, 0.05);
     EXPECT_NEAR(Rms(echo, 0.2, 0.25) / dry, 0.5, 0.03);
     EXPECT_NEAR(Rms(echo, 0.4, 0.45) / dry, 0.25, 0.03);
@@ -153,7 +158,8 @@ TEST(SfxRender, NormalizeSetsThePeakAndVolumeScales) {
 
 TEST(SfxRender, SameFileSameSamplesBitForBitAndTheSeedChoosesTheNoise) {
     const std::string text =
-        "seed: 77\nvoices:\n  - { wave: noise, freq: 9000, slide: -2, sustain: 0.1, decay: 0.2, lowpass: 4000 }\n"
+        "seed: 77\nvoices:\n  - { wave: noise, freq: 9000, slide: -2, sustain: 0.1, decay: 0.2, lowpass: "
+        "4000 }\n"
         "  - { wave: square, freq: 200, vibratoDepth: 1, vibratoSpeed: 9, sustain: 0.2 }\n";
     const eng::PcmClip a = Render(text), b = Render(text);
     ASSERT_EQ(a.samples.size(), b.samples.size());
@@ -165,7 +171,8 @@ TEST(SfxRender, SameFileSameSamplesBitForBitAndTheSeedChoosesTheNoise) {
 
 TEST(SfxRender, TopLevelVoiceFieldsAreDefaultsForEveryVoice) {
     const eng::SfxParseResult r = eng::ParseSfx(
-        "sustain: 0.3\ndecay: 0.1\nfreq: 600\nvoices:\n  - { wave: sine }\n  - { wave: saw, freq: 200 }\n", "d.sfx");
+        "sustain: 0.3\ndecay: 0.1\nfreq: 600\nvoices:\n  - { wave: sine }\n  - { wave: saw, freq: 200 }\n",
+        "d.sfx");
     ASSERT_TRUE(r.def);
     ASSERT_EQ(r.def->voices.size(), 2u);
     EXPECT_EQ(r.def->voices[0].params.freq, 600);
@@ -202,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
         SfxErrorCase{"BadNumber", "wave: sine\nfreq: 44O\n", 2, "freq", "bad number '44O'"},
         SfxErrorCase{"NotANumber", "wave: sine\nfreq: [1, 2]\n", 2, "freq", "expected a number"},
         SfxErrorCase{"UnknownWave", "freq: 3\nwave: sqare\n", 2, "wave", "unknown waveform 'sqare'"},
-        SfxErrorCase{"UnknownField", "wave: sine\nfrequency: 3\n", 2, "frequency", "unknown field 'frequency'"},
+        SfxErrorCase{"UnknownField", "wave: sine\nfrequency: 3\n", 2, "frequency",
+                     "unknown field 'frequency'"},
         SfxErrorCase{"MissingWave", "freq: 440\nsustain: 0.2\n", 1, "wave", "missing required field 'wave'"},
         SfxErrorCase{"OutOfRange", "wave: square\n\nduty: 1.5\n", 3, "duty", "out of range [0, 1]"},
         SfxErrorCase{"NegativeTime", "wave: sine\ndecay: -1\n", 2, "decay", "out of range"},
@@ -211,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
         SfxErrorCase{"Empty", "", 1, "", "empty effect file"},
         SfxErrorCase{"NotAMap", "- wave\n- sine\n", 1, "", "must be a map"},
         SfxErrorCase{"VoicesNotAList", "voices: 3\n", 1, "voices", "non-empty list"},
-        SfxErrorCase{"VoiceUnknownField", "voices:\n  - wave: sine\n  - wave: noise\n    pitch: 2\n", 4, "pitch",
-                     "voice 2: unknown field 'pitch'"},
+        SfxErrorCase{"VoiceUnknownField", "voices:\n  - wave: sine\n  - wave: noise\n    pitch: 2\n", 4,
+                     "pitch", "voice 2: unknown field 'pitch'"},
         SfxErrorCase{"VoiceMissingWave", "voices:\n  - wave: sine\n  - freq: 2\n", 3, "wave",
                      "voice 2: missing required field 'wave'"},
         SfxErrorCase{"NoLength", "wave: sine\nattack: 0\nsustain: 0\ndecay: 0\n", 1, "sustain", "no length"},
@@ -240,7 +248,9 @@ TEST(SfxParse, EveryProblemOfAFileIsReported) {
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
-int16_t S16(const std::vector<uint8_t>& b, size_t at) { return static_cast<int16_t>(b[at] | (b[at + 1] << 8)); }
+int16_t S16(const std::vector<uint8_t>& b, size_t at) {
+    return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
+}
 
 TEST(PcmWav, HeaderAndSamplesAre16BitPcm) {
     eng::PcmClip c;
@@ -251,10 +261,10 @@ TEST(PcmWav, HeaderAndSamplesAre16BitPcm) {
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
     EXPECT_EQ(U32(b, 4), b.size() - 8);
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(b[22], 2);                 // channels
-    EXPECT_EQ(U32(b, 24), 44100u);       // rate
-    EXPECT_EQ(U32(b, 28), 44100u * 4);   // bytes per second
-    EXPECT_EQ(b[34], 16);                // bits
+    EXPECT_EQ(b[22], 2);                // channels
+    EXPECT_EQ(U32(b, 24), 44100u);      // rate
+    EXPECT_EQ(U32(b, 28), 44100u * 4);  // bytes per second
+    EXPECT_EQ(b[34], 16);               // bits
     EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
     EXPECT_EQ(U32(b, 40), 16u);
     const int16_t expected[] = {0, 16384, -32767, 32767, 32767, -32767, 0, -8192};
@@ -288,7 +298,8 @@ TEST(PcmWav, WrittenFileReadsBackThroughSdl) {
     EXPECT_EQ(back.channels, 2);
     ASSERT_EQ(back.Frames(), c.Frames());
     double worst = 0;
-    for (size_t i = 0; i < c.samples.size(); ++i) worst = std::max(worst, std::fabs(double(back.samples[i]) - c.samples[i]));
+    for (size_t i = 0; i < c.samples.size(); ++i)
+        worst = std::max(worst, std::fabs(double(back.samples[i]) - c.samples[i]));
     EXPECT_LT(worst, 1.0 / 20000);  // a 16-bit step and SDL's 1/32768 scale
 }
 
@@ -305,7 +316,8 @@ TEST(PcmWav, OtherRatesAreConvertedTo44100) {
     put32(28, 22050 * 2);
     audio_test::TempDir dir("rate");
     const std::string path = dir.Path() + "/half.wav";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     eng::PcmClip back;
     std::string error;
     ASSERT_TRUE(eng::LoadWavFile(path, back, error)) << error;

@@ -1,11 +1,12 @@
 #pragma once
 // Measuring helpers shared by the audio tests.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "platform/audio/pcm.h"
 

@@ -1,12 +1,13 @@
 // MML text -> MmlSong (the event list). Rendering is in mml_render.cpp.
+#include "platform/audio/mml.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 #include <tuple>
-
-#include "platform/audio/mml.h"
 
 namespace eng {
 
@@ -20,20 +21,39 @@ constexpr int kMaxRepeatDepth = 16;
 constexpr double kTicksPerBeat = MmlSong::kTicksPerWhole / 4.0;
 
 enum class Op {
-    Note, Rest, Extend, Tie, Octave, OctaveUp, OctaveDown, Length, Volume, Instrument, Gate, Tempo, Pan,
-    Transpose, Loop, Open, Close, Break
+    Note,
+    Rest,
+    Extend,
+    Tie,
+    Octave,
+    OctaveUp,
+    OctaveDown,
+    Length,
+    Volume,
+    Instrument,
+    Gate,
+    Tempo,
+    Pan,
+    Transpose,
+    Loop,
+    Open,
+    Close,
+    Break
 };
 
 struct Cmd {
     Op op = Op::Note;
     int line = 0, col = 0;
-    int value = 0;       // semitone of a note, octave, volume, instrument, gate, tempo, pan, transpose, repeat count
-    int64_t ticks = 0;   // explicit length (0 = the default length)
-    int dots = 0;        // dots to apply to the default length
+    int value =
+        0;  // semitone of a note, octave, volume, instrument, gate, tempo, pan, transpose, repeat count
+    int64_t ticks = 0;      // explicit length (0 = the default length)
+    int dots = 0;           // dots to apply to the default length
     std::vector<Cmd> body;  // Open: the repeat body once the tree is built
 };
 
-std::string Quote(char c) { return std::string("'") + c + "'"; }
+std::string Quote(char c) {
+    return std::string("'") + c + "'";
+}
 
 struct InstField {
     const char* name;
@@ -71,7 +91,8 @@ std::optional<double> ParseReal(std::string_view s) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -149,7 +170,8 @@ private:
                       "channel names are the letters A to H, not " + Quote(c));
                 return;
             }
-            if (std::find(channels.begin(), channels.end(), c - 'A') == channels.end()) channels.push_back(c - 'A');
+            if (std::find(channels.begin(), channels.end(), c - 'A') == channels.end())
+                channels.push_back(c - 'A');
             ++p;
         }
         if (channels.empty() || (p < line.size() && line[p] != ' ' && line[p] != '\t')) {
@@ -198,8 +220,10 @@ private:
                 else
                     song_.seed = static_cast<uint64_t>(*v);
             } else {
-                if (*v < 0 || *v > 4) Error(lineNo, words[0].second, "", "#volume " + words[0].first + " out of range [0, 4]");
-                else song_.volume = *v;
+                if (*v < 0 || *v > 4)
+                    Error(lineNo, words[0].second, "", "#volume " + words[0].first + " out of range [0, 4]");
+                else
+                    song_.volume = *v;
             }
             return;
         }
@@ -221,7 +245,8 @@ private:
             return;
         }
         if (*num < 0 || *num > 99) {
-            Error(lineNo, words[0].second, "", "instrument number " + words[0].first + " out of range [0, 99]");
+            Error(lineNo, words[0].second, "",
+                  "instrument number " + words[0].first + " out of range [0, 99]");
             return;
         }
         const int n = static_cast<int>(*num);
@@ -246,7 +271,8 @@ private:
                 if (it != song_.instruments.end()) base = &it->second;
             }
             if (!base || base->kit) {
-                Error(lineNo, words[i].second, "", "from=" + w.substr(5) + " is not a tonal instrument defined above");
+                Error(lineNo, words[i].second, "",
+                      "from=" + w.substr(5) + " is not a tonal instrument defined above");
                 return;
             }
             inst = *base;
@@ -266,7 +292,8 @@ private:
                 if (auto wave = synth::ParseWave(value)) {
                     inst.voice.wave = *wave;
                 } else {
-                    Error(lineNo, wcol, "", "unknown waveform '" + value + "' (square, saw, triangle, sine, noise)");
+                    Error(lineNo, wcol, "",
+                          "unknown waveform '" + value + "' (square, saw, triangle, sine, noise)");
                     ok = false;
                 }
                 continue;
@@ -332,7 +359,8 @@ private:
             for (int d = 0; d < dots; ++d) {
                 if (part % 2) {
                     Error(lineNo, static_cast<int>(at + 1), ch,
-                          "dotted length " + std::to_string(*n) + std::string(dots, '.') + " is not a whole number of ticks");
+                          "dotted length " + std::to_string(*n) + std::string(dots, '.') +
+                              " is not a whole number of ticks");
                     return false;
                 }
                 part /= 2;
@@ -346,7 +374,8 @@ private:
     }
 
     // Parses the MML of one line from `p`. On the first fault it reports and drops the line.
-    bool ParseCommands(std::string_view s, size_t p, int lineNo, const std::string& ch, std::vector<Cmd>& out) {
+    bool ParseCommands(std::string_view s, size_t p, int lineNo, const std::string& ch,
+                       std::vector<Cmd>& out) {
         static constexpr int kSemitone[7] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
         while (p < s.size()) {
             const char c = s[p];
@@ -364,14 +393,15 @@ private:
                 if (sign && p < s.size() && (s[p] == '-' || s[p] == '+')) negative = s[p++] == '-';
                 const std::optional<long> v = ReadNumber(s, p);
                 if (!v) {
-                    Error(lineNo, static_cast<int>(at + 1), ch, std::string("bad number: expected ") + what + " after " + Quote(c));
+                    Error(lineNo, static_cast<int>(at + 1), ch,
+                          std::string("bad number: expected ") + what + " after " + Quote(c));
                     return false;
                 }
                 const long value = negative ? -*v : *v;
                 if (value < min || value > max) {
                     Error(lineNo, static_cast<int>(at + 1), ch,
-                          std::string(what) + " " + std::to_string(value) + " out of range [" + std::to_string(min) +
-                              ", " + std::to_string(max) + "]");
+                          std::string(what) + " " + std::to_string(value) + " out of range [" +
+                              std::to_string(min) + ", " + std::to_string(max) + "]");
                     return false;
                 }
                 cmd.value = static_cast<int>(value);
@@ -381,7 +411,8 @@ private:
             if (c >= 'a' && c <= 'g') {
                 cmd.op = Op::Note;
                 cmd.value = kSemitone[c - 'a'];
-                while (p < s.size() && (s[p] == '+' || s[p] == '#' || s[p] == '-')) cmd.value += s[p++] == '-' ? -1 : 1;
+                while (p < s.size() && (s[p] == '+' || s[p] == '#' || s[p] == '-'))
+                    cmd.value += s[p++] == '-' ? -1 : 1;
                 ok = ReadLength(s, p, cmd, lineNo, ch);
             } else if (c == 'r') {
                 cmd.op = Op::Rest;
@@ -435,7 +466,8 @@ private:
             } else if (c == ':') {
                 cmd.op = Op::Break;
             } else if (IsDigit(c) || c == '.') {
-                Error(lineNo, cmd.col, ch, std::string("stray ") + Quote(c) + ": a length must follow its note with no space");
+                Error(lineNo, cmd.col, ch,
+                      std::string("stray ") + Quote(c) + ": a length must follow its note with no space");
                 return false;
             } else {
                 Error(lineNo, cmd.col, ch, "unknown command " + Quote(c));
@@ -606,31 +638,50 @@ private:
                     break;
                 }
                 case Op::Tie:
-                    if (st.last != State::Note || st.tie) Error(c, st.letter, "'&' must follow a note");
-                    else st.tie = &c;
+                    if (st.last != State::Note || st.tie)
+                        Error(c, st.letter, "'&' must follow a note");
+                    else
+                        st.tie = &c;
                     break;
-                case Op::Octave: st.octave = c.value; break;
+                case Op::Octave:
+                    st.octave = c.value;
+                    break;
                 case Op::OctaveUp:
                 case Op::OctaveDown: {
                     const int o = st.octave + (c.op == Op::OctaveUp ? 1 : -1);
-                    if (o < 0 || o > 8) Error(c, st.letter, "octave " + std::to_string(o) + " out of range [0, 8]");
-                    else st.octave = o;
+                    if (o < 0 || o > 8)
+                        Error(c, st.letter, "octave " + std::to_string(o) + " out of range [0, 8]");
+                    else
+                        st.octave = o;
                     break;
                 }
-                case Op::Length: st.defaultLength = c.ticks; break;
-                case Op::Volume: st.volume = c.value; break;
+                case Op::Length:
+                    st.defaultLength = c.ticks;
+                    break;
+                case Op::Volume:
+                    st.volume = c.value;
+                    break;
                 case Op::Instrument:
                     if (!song_.instruments.count(c.value)) {
-                        Error(c, st.letter, "unknown instrument @" + std::to_string(c.value) +
-                                                 " (built in: @0..@11, or define it with #inst)");
+                        Error(c, st.letter,
+                              "unknown instrument @" + std::to_string(c.value) +
+                                  " (built in: @0..@11, or define it with #inst)");
                     } else {
                         st.instrument = c.value;
                     }
                     break;
-                case Op::Gate: st.gate = c.value; break;
-                case Op::Tempo: song_.tempos.push_back({st.tick, static_cast<double>(c.value)}); break;
-                case Op::Pan: st.pan = c.value / 100.0; break;
-                case Op::Transpose: st.transpose = c.value; break;
+                case Op::Gate:
+                    st.gate = c.value;
+                    break;
+                case Op::Tempo:
+                    song_.tempos.push_back({st.tick, static_cast<double>(c.value)});
+                    break;
+                case Op::Pan:
+                    st.pan = c.value / 100.0;
+                    break;
+                case Op::Transpose:
+                    st.transpose = c.value;
+                    break;
                 case Op::Loop:
                     if (st.loop) {
                         Error(c, st.letter, "a second loop point 'L' in this channel");
@@ -684,7 +735,8 @@ private:
                               ": every channel must loop at the same moment");
                 }
             }
-            all.insert(all.end(), std::make_move_iterator(notes.begin()), std::make_move_iterator(notes.end()));
+            all.insert(all.end(), std::make_move_iterator(notes.begin()),
+                       std::make_move_iterator(notes.end()));
         }
         // Channel by channel, each in time order.
         song_.notes = std::move(all);
@@ -694,8 +746,10 @@ private:
                          [](const MmlTempo& a, const MmlTempo& b) { return a.tick < b.tick; });
         std::vector<MmlTempo> tempos{{0, 120}};
         for (const MmlTempo& t : song_.tempos) {
-            if (t.tick == tempos.back().tick) tempos.back() = t;
-            else tempos.push_back(t);
+            if (t.tick == tempos.back().tick)
+                tempos.back() = t;
+            else
+                tempos.push_back(t);
         }
         song_.tempos = std::move(tempos);
 
@@ -707,7 +761,8 @@ private:
         if (song_.notes.empty()) {
             Error(1, 0, "", "the song has no notes");
         } else if (song_.hasLoopPoint && song_.loopTick >= song_.endTick) {
-            Error(*firstLoop, firstLoopChannel, "the loop point is at the end of the song: there is nothing to loop");
+            Error(*firstLoop, firstLoopChannel,
+                  "the loop point is at the end of the song: there is nothing to loop");
         } else if (song_.LengthSeconds() > kMaxSongSeconds) {
             Error(1, 0, "", "the song lasts " + Num(song_.LengthSeconds()) + " s, longer than 5 minutes");
         }
@@ -725,7 +780,9 @@ private:
 
 }  // namespace
 
-double MidiToHz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
+double MidiToHz(double midi) {
+    return 440.0 * std::exp2((midi - 69.0) / 12.0);
+}
 
 double MmlSong::SecondsAt(int64_t tick) const {
     double seconds = 0;
@@ -744,6 +801,8 @@ int64_t MmlSong::FrameAt(int64_t tick) const {
     return static_cast<int64_t>(std::llround(SecondsAt(tick) * PcmClip::kSampleRate));
 }
 
-MmlParseResult ParseMml(std::string_view text, const std::string& file) { return MmlParser(file).Run(text); }
+MmlParseResult ParseMml(std::string_view text, const std::string& file) {
+    return MmlParser(file).Run(text);
+}
 
 }  // namespace eng

@@ -54,8 +54,9 @@
 //   @10 noise      @11 sine bell (decays away)
 //
 // Rendering: every note is one voice (synth_voice.h), the channels are summed in stereo and
-// scaled by #volume; levels above 0.85 are rounded off by a soft knee that stays below 1. Release tails that run past the end are folded back onto
-// the loop start, so the last frame runs on into the loop start without a click.
+// scaled by #volume; levels above 0.85 are rounded off by a soft knee that stays below 1. Release tails that
+// run past the end are folded back onto the loop start, so the last frame runs on into the loop start without
+// a click.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -85,14 +86,14 @@ struct MmlSlur {
 };
 
 struct MmlNote {
-    int channel = 0;        // index into MmlSong::channelNames
+    int channel = 0;  // index into MmlSong::channelNames
     int64_t tick = 0;
-    int64_t length = 0;     // ticks, ties included
-    int64_t gate = 0;       // ticks held before the release
-    int midi = 0;           // 69 = o4 a = 440 Hz
-    double volume = 0;      // 0..1 (v / 15)
+    int64_t length = 0;  // ticks, ties included
+    int64_t gate = 0;    // ticks held before the release
+    int midi = 0;        // 69 = o4 a = 440 Hz
+    double volume = 0;   // 0..1 (v / 15)
     int instrument = 0;
-    double pan = 0;         // -1..1
+    double pan = 0;  // -1..1
     int line = 0;
     std::vector<MmlSlur> slurs;
 };

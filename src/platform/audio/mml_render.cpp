@@ -176,7 +176,9 @@ const std::array<std::vector<DrumLayer>, 12>& Kit() {
     return kit;
 }
 
-int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate)); }
+int64_t Frames(double seconds) {
+    return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate));
+}
 
 uint64_t NoteSeed(uint64_t seed, uint64_t index) {
     uint64_t z = seed * 0x9e3779b97f4a7c15ull + index + 1;  // splitmix64 finaliser
@@ -222,14 +224,26 @@ PcmClip RenderMml(const MmlSong& song) {
             const auto& layers = Kit()[static_cast<size_t>(((n.midi % 12) + 12) % 12)];
             for (size_t k = 0; k < layers.size(); ++k) {
                 const DrumLayer& l = layers[k];
-                Job j{&l.voice, start + Frames(l.delay), std::max<int64_t>(Frames(l.gate), 1), l.voice.freq, n.pan,
-                      n.volume, i, NoteSeed(song.seed, i * 8 + k)};
+                Job j{&l.voice,
+                      start + Frames(l.delay),
+                      std::max<int64_t>(Frames(l.gate), 1),
+                      l.voice.freq,
+                      n.pan,
+                      n.volume,
+                      i,
+                      NoteSeed(song.seed, i * 8 + k)};
                 total = std::max(total, j.start + synth::VoiceFrames(l.voice, j.gate));
                 jobs.push_back(j);
             }
         } else {
-            Job j{&inst.voice, start, std::max<int64_t>(song.FrameAt(n.tick + n.gate) - start, 1), MidiToHz(n.midi), n.pan,
-                  n.volume, i, NoteSeed(song.seed, i * 8)};
+            Job j{&inst.voice,
+                  start,
+                  std::max<int64_t>(song.FrameAt(n.tick + n.gate) - start, 1),
+                  MidiToHz(n.midi),
+                  n.pan,
+                  n.volume,
+                  i,
+                  NoteSeed(song.seed, i * 8)};
             total = std::max(total, j.start + synth::VoiceFrames(inst.voice, j.gate));
             jobs.push_back(j);
         }
@@ -245,9 +259,10 @@ PcmClip RenderMml(const MmlSong& song) {
         pitch.clear();
         if (!song.instruments.at(n.instrument).kit)
             for (const MmlSlur& s : n.slurs)
-                pitch.push_back({song.FrameAt(n.tick + s.offset) - j.start, static_cast<double>(s.midi - n.midi)});
-        synth::RenderVoice(p, j.gate, pitch, j.seed, static_cast<float>(j.gain), buffer.data() + j.start * 2, 2,
-                           total - j.start);
+                pitch.push_back(
+                    {song.FrameAt(n.tick + s.offset) - j.start, static_cast<double>(s.midi - n.midi)});
+        synth::RenderVoice(p, j.gate, pitch, j.seed, static_cast<float>(j.gain), buffer.data() + j.start * 2,
+                           2, total - j.start);
     }
 
     // Tails that ring past the end belong after the loop start, where a looping play goes next.
@@ -264,7 +279,9 @@ PcmClip RenderMml(const MmlSong& song) {
     const double volume = song.volume;
     for (float& s : buffer) {
         const double x = s * volume, a = std::fabs(x);
-        s = static_cast<float>(a <= kKnee ? x : std::copysign(kKnee + (1.0 - kKnee) * std::tanh((a - kKnee) / (1.0 - kKnee)), x));
+        s = static_cast<float>(
+            a <= kKnee ? x
+                       : std::copysign(kKnee + (1.0 - kKnee) * std::tanh((a - kKnee) / (1.0 - kKnee)), x));
     }
 
     clip.samples = std::move(buffer);

@@ -1,8 +1,8 @@
 #include "platform/audio/pcm.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -69,17 +69,17 @@ std::vector<uint8_t> EncodeWav16(const PcmClip& clip) {
     if (loop) {
         PutTag(b, "smpl");
         Put32(b, smplBytes);
-        Put32(b, 0);                                        // manufacturer
-        Put32(b, 0);                                        // product
-        Put32(b, 1000000000u / PcmClip::kSampleRate);       // sample period, ns
-        Put32(b, 60);                                       // MIDI unity note
-        Put32(b, 0);                                        // pitch fraction
-        Put32(b, 0);                                        // SMPTE format
-        Put32(b, 0);                                        // SMPTE offset
-        Put32(b, 1);                                        // loop count
-        Put32(b, 0);                                        // sampler data
-        Put32(b, 0);                                        // cue id
-        Put32(b, 0);                                        // forward loop
+        Put32(b, 0);                                   // manufacturer
+        Put32(b, 0);                                   // product
+        Put32(b, 1000000000u / PcmClip::kSampleRate);  // sample period, ns
+        Put32(b, 60);                                  // MIDI unity note
+        Put32(b, 0);                                   // pitch fraction
+        Put32(b, 0);                                   // SMPTE format
+        Put32(b, 0);                                   // SMPTE offset
+        Put32(b, 1);                                   // loop count
+        Put32(b, 0);                                   // sampler data
+        Put32(b, 0);                                   // cue id
+        Put32(b, 0);                                   // forward loop
         Put32(b, static_cast<uint32_t>(clip.loopStart));
         Put32(b, static_cast<uint32_t>(clip.loopEnd - 1));  // inclusive end
         Put32(b, 0);                                        // fraction

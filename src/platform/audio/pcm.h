@@ -27,13 +27,15 @@ struct PcmClip {
     int64_t Frames() const { return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0; }
     double LengthSeconds() const { return static_cast<double>(Frames()) / kSampleRate; }
     bool HasLoopPoints() const { return loopEnd > 0; }
-    float At(int64_t frame, int channel) const { return samples[static_cast<size_t>(frame * channels + channel)]; }
+    float At(int64_t frame, int channel) const {
+        return samples[static_cast<size_t>(frame * channels + channel)];
+    }
 };
 
 struct PcmStats {
-    double rms = 0;         // over every sample of every channel
-    double peak = 0;        // largest |sample|
-    int64_t nearFull = 0;   // samples with |x| >= 0.999 (a clipping indicator)
+    double rms = 0;        // over every sample of every channel
+    double peak = 0;       // largest |sample|
+    int64_t nearFull = 0;  // samples with |x| >= 0.999 (a clipping indicator)
 };
 
 PcmStats MeasurePcm(const PcmClip& clip);

@@ -26,7 +26,8 @@ int RenderClipsToWav(const std::string& assetsDir, const std::string& outDir) {
             ++count;
             const auto t0 = std::chrono::steady_clock::now();
             const ClipResult r = SynthCache::Get(assetsDir, std::string(folder) + "/" + key);
-            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (!r) {
                 for (const ContentError& e : r.errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
                 ++failures;
@@ -41,8 +42,8 @@ int RenderClipsToWav(const std::string& assetsDir, const std::string& outDir) {
             }
             const PcmStats s = MeasurePcm(*r.clip);
             const double db = s.rms > 0 ? 20.0 * std::log10(s.rms) : -INFINITY;
-            std::printf("%-52s %9.3f %8.4f %8.1f %8.4f %9.1f\n", key.c_str(), r.clip->LengthSeconds(), s.rms, db, s.peak,
-                        ms);
+            std::printf("%-52s %9.3f %8.4f %8.1f %8.4f %9.1f\n", key.c_str(), r.clip->LengthSeconds(), s.rms,
+                        db, s.peak, ms);
         }
     }
     if (count == 0) {

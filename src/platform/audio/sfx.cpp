@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace eng {
@@ -81,7 +82,8 @@ std::optional<double> ParseNumber(const std::string& text) {
     if (!s.empty() && s.front() == '+') s.remove_prefix(1);
     double v = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
+    if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -144,15 +146,17 @@ private:
     }
 
     // Reads one voice field into `spec`; false when `key` is not a voice field at all.
-    bool VoiceField(const std::string& key, const YAML::Node& value, VoiceSpec& spec, const std::string& where) {
+    bool VoiceField(const std::string& key, const YAML::Node& value, VoiceSpec& spec,
+                    const std::string& where) {
         if (key == "wave") {
             if (!value.IsScalar()) {
                 Error(LineOf(value), key, where + "expected a waveform name");
             } else if (auto w = synth::ParseWave(value.Scalar())) {
                 spec.wave = *w;
             } else {
-                Error(LineOf(value), key,
-                      where + "unknown waveform '" + value.Scalar() + "' (square, saw, triangle, sine, noise)");
+                Error(
+                    LineOf(value), key,
+                    where + "unknown waveform '" + value.Scalar() + "' (square, saw, triangle, sine, noise)");
             }
             return true;
         }
@@ -168,8 +172,10 @@ private:
         if (s.attack + s.sustain + s.decay <= 0)
             Error(line, "sustain", where + "attack, sustain and decay are all 0: the voice has no length");
         if (s.minFreq > s.maxFreq) Error(line, "minFreq", where + "minFreq is above maxFreq");
-        if (s.repeat > 0 && s.repeat < 0.01) Error(line, "repeat", where + "repeat must be 0 (off) or at least 0.01 s");
-        if (s.lowpass > 0 && s.lowpass < 10) Error(line, "lowpass", where + "lowpass must be 0 (off) or at least 10 Hz");
+        if (s.repeat > 0 && s.repeat < 0.01)
+            Error(line, "repeat", where + "repeat must be 0 (off) or at least 0.01 s");
+        if (s.lowpass > 0 && s.lowpass < 10)
+            Error(line, "lowpass", where + "lowpass must be 0 (off) or at least 10 Hz");
     }
 
     static SfxVoice ToVoice(const VoiceSpec& s) {
@@ -225,9 +231,12 @@ private:
             }
             double* target = nullptr;
             double min = 0, max = 0;
-            if (key == "delay") target = &echo.delay, min = 0.01, max = 2;
-            else if (key == "feedback") target = &echo.feedback, min = 0, max = 0.95;
-            else if (key == "mix") target = &echo.mix, min = 0, max = 1;
+            if (key == "delay")
+                target = &echo.delay, min = 0.01, max = 2;
+            else if (key == "feedback")
+                target = &echo.feedback, min = 0, max = 0.95;
+            else if (key == "mix")
+                target = &echo.mix, min = 0, max = 1;
             if (!target) {
                 Error(line, "echo." + key, "unknown field '" + key + "' in echo (delay, feedback, mix)");
                 continue;
@@ -252,8 +261,10 @@ private:
             }
             if (key == "seed") {
                 if (auto v = Number(kv.second, key, "", 0, 4294967295.0)) {
-                    if (*v != std::floor(*v)) Error(LineOf(kv.second), key, "seed must be a whole number");
-                    else def.seed = static_cast<uint64_t>(*v);
+                    if (*v != std::floor(*v))
+                        Error(LineOf(kv.second), key, "seed must be a whole number");
+                    else
+                        def.seed = static_cast<uint64_t>(*v);
                 }
             } else if (key == "volume") {
                 if (auto v = Number(kv.second, key, "", 0, 4)) def.volume = *v;
@@ -279,7 +290,8 @@ private:
             Error(LineOf(voices), "voices", "voices must be a non-empty list of voices");
         } else if (voices.size() > kMaxVoices) {
             Error(LineOf(voices), "voices",
-                  "too many voices (" + std::to_string(voices.size()) + ", at most " + std::to_string(kMaxVoices) + ")");
+                  "too many voices (" + std::to_string(voices.size()) + ", at most " +
+                      std::to_string(kMaxVoices) + ")");
         } else {
             for (size_t i = 0; i < voices.size(); ++i) {
                 const YAML::Node v = voices[i];
@@ -305,8 +317,9 @@ private:
             }
         }
         if (errors_.empty() && SfxLengthSeconds(def) > kMaxEffectSeconds)
-            Error(1, "", "the effect lasts " + FormatNumber(SfxLengthSeconds(def)) + " s, longer than " +
-                             FormatNumber(kMaxEffectSeconds) + " s");
+            Error(1, "",
+                  "the effect lasts " + FormatNumber(SfxLengthSeconds(def)) + " s, longer than " +
+                      FormatNumber(kMaxEffectSeconds) + " s");
         return def;
     }
 
@@ -314,12 +327,15 @@ private:
     ContentErrors errors_;
 };
 
-int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate)); }
+int64_t Frames(double seconds) {
+    return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate));
+}
 
 double EchoTailSeconds(const SfxEcho& e) {
     if (e.delay <= 0 || e.mix <= 0) return 0;
     int repeats = 1;
-    if (e.feedback > 0) repeats += static_cast<int>(std::ceil(std::log(kEchoFloor / e.mix) / std::log(e.feedback)));
+    if (e.feedback > 0)
+        repeats += static_cast<int>(std::ceil(std::log(kEchoFloor / e.mix) / std::log(e.feedback)));
     return std::min(kMaxEchoTail, std::max(repeats, 1) * e.delay);
 }
 
@@ -336,7 +352,9 @@ uint64_t VoiceSeed(uint64_t seed, size_t index) {
 
 }  // namespace
 
-SfxParseResult ParseSfx(std::string_view text, const std::string& file) { return Parser(file).Run(text); }
+SfxParseResult ParseSfx(std::string_view text, const std::string& file) {
+    return Parser(file).Run(text);
+}
 
 double SfxLengthSeconds(const SfxDef& def) {
     int64_t end = 0;
@@ -368,7 +386,8 @@ PcmClip RenderSfx(const SfxDef& def) {
         std::vector<float> wet(clip.samples.size(), 0.0f);
         for (int64_t n = d; n < frames; ++n)
             for (int c = 0; c < ch; ++c) {
-                const size_t at = static_cast<size_t>(n * ch + c), back = static_cast<size_t>((n - d) * ch + c);
+                const size_t at = static_cast<size_t>(n * ch + c),
+                             back = static_cast<size_t>((n - d) * ch + c);
                 wet[at] = clip.samples[back] + static_cast<float>(e.feedback) * wet[back];
             }
         for (size_t k = 0; k < wet.size(); ++k) clip.samples[k] += static_cast<float>(e.mix) * wet[k];

@@ -160,7 +160,8 @@ ClipResult LoadClipFile(const std::string& assetsDir, const std::string& relativ
     PcmClip clip;
     std::string error;
     if (ClipDecoder decoder = FindDecoder(ext)) {
-        if (!decoder(path, clip, error)) return Fail(relativeFile, error.empty() ? "cannot decode the file" : error);
+        if (!decoder(path, clip, error))
+            return Fail(relativeFile, error.empty() ? "cannot decode the file" : error);
     } else if (ext == ".wav") {
         if (!LoadWavFile(path, clip, error)) return Fail(relativeFile, error);
     } else {
@@ -226,7 +227,8 @@ std::vector<std::string> ListClipKeys(const std::string& assetsDir, const std::s
          it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const fs::path p = it->path();
-        if (std::find(exts.begin(), exts.end(), p.extension().string()) != exts.end()) keys.insert(p.stem().string());
+        if (std::find(exts.begin(), exts.end(), p.extension().string()) != exts.end())
+            keys.insert(p.stem().string());
     }
     return {keys.begin(), keys.end()};
 }

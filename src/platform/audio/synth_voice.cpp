@@ -109,11 +109,16 @@ std::optional<Wave> ParseWave(std::string_view name) {
 
 const char* WaveName(Wave wave) {
     switch (wave) {
-        case Wave::Square: return "square";
-        case Wave::Saw: return "saw";
-        case Wave::Triangle: return "triangle";
-        case Wave::Sine: return "sine";
-        case Wave::Noise: return "noise";
+        case Wave::Square:
+            return "square";
+        case Wave::Saw:
+            return "saw";
+        case Wave::Triangle:
+            return "triangle";
+        case Wave::Sine:
+            return "sine";
+        case Wave::Noise:
+            return "noise";
     }
     return "?";
 }
@@ -177,7 +182,8 @@ void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const Pitch
     for (int64_t base = 0; base < total; base += kControlFrames) {
         const int64_t n = std::min(kControlFrames, total - base);
         const double t = static_cast<double>(base) / kRate;
-        while (nextPitch < pitch.size() && pitch[nextPitch].offset <= base) pitchShift = pitch[nextPitch++].semitones;
+        while (nextPitch < pitch.size() && pitch[nextPitch].offset <= base)
+            pitchShift = pitch[nextPitch++].semitones;
         const double tp = p.repeat > 0 ? std::fmod(t, p.repeat) : t;
 
         double semis = pitchShift;
@@ -191,7 +197,8 @@ void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const Pitch
         const double dt = freq / kRate;
         const double dt2 = std::min(dt * detuneRatio, 0.49);
         const double duty = std::clamp(p.duty + p.dutySweep * tp, 0.02, 0.98);
-        if (useLow) low.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance);
+        if (useLow)
+            low.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance);
         if (useHigh) high.Set(std::clamp(p.highpass * std::exp2(p.highpassSweep * t), 5.0, kRate * 0.45));
 
         for (int64_t i = 0; i < n; ++i) {
@@ -224,9 +231,12 @@ void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const Pitch
             } else {
                 const double x = std::min(1.0, static_cast<double>(frame - gateFrames) / (release * kRate));
                 const double rest = 1.0 - x;
-                if (p.releaseCurve == 1.0) env = releaseStart * rest;
-                else if (p.releaseCurve == 2.0) env = releaseStart * rest * rest;
-                else env = releaseStart * std::pow(rest, p.releaseCurve);
+                if (p.releaseCurve == 1.0)
+                    env = releaseStart * rest;
+                else if (p.releaseCurve == 2.0)
+                    env = releaseStart * rest * rest;
+                else
+                    env = releaseStart * std::pow(rest, p.releaseCurve);
             }
             s *= env;
             if (channels == 2) {

@@ -29,28 +29,28 @@ private:
 
 struct VoiceParams {
     Wave wave = Wave::Square;
-    double freq = 440;         // start pitch; for noise, how many new random values per second
-    double slide = 0;          // pitch sweep, octaves per second
-    double deltaSlide = 0;     // change of the sweep, octaves per second per second
-    double minFreq = 10;       // the sweeps stop at these bounds (tonal waves also stay below
-    double maxFreq = 44100;    // 0.45 x the sample rate; noise can draw a value every frame)
-    double vibratoDepth = 0;   // semitones
-    double vibratoSpeed = 0;   // Hz
-    double vibratoDelay = 0;   // seconds before the vibrato fades in (over 0.15 s)
-    double duty = 0.5;         // square only: fraction of the period spent high
-    double dutySweep = 0;      // per second
-    double jump = 0;           // semitones added once at jumpAt (arpeggio-style step)
-    double jumpAt = 0;         // seconds; 0 = no jump
-    double repeat = 0;         // seconds; restarts pitch, jump and duty sweeps; 0 = off
-    double lowpass = 0;        // cutoff, 0 = off
+    double freq = 440;        // start pitch; for noise, how many new random values per second
+    double slide = 0;         // pitch sweep, octaves per second
+    double deltaSlide = 0;    // change of the sweep, octaves per second per second
+    double minFreq = 10;      // the sweeps stop at these bounds (tonal waves also stay below
+    double maxFreq = 44100;   // 0.45 x the sample rate; noise can draw a value every frame)
+    double vibratoDepth = 0;  // semitones
+    double vibratoSpeed = 0;  // Hz
+    double vibratoDelay = 0;  // seconds before the vibrato fades in (over 0.15 s)
+    double duty = 0.5;        // square only: fraction of the period spent high
+    double dutySweep = 0;     // per second
+    double jump = 0;          // semitones added once at jumpAt (arpeggio-style step)
+    double jumpAt = 0;        // seconds; 0 = no jump
+    double repeat = 0;        // seconds; restarts pitch, jump and duty sweeps; 0 = off
+    double lowpass = 0;       // cutoff, 0 = off
     double lowpassSweep = 0;
-    double resonance = 0;      // 0 .. 1 (just below self-oscillation)
-    double highpass = 0;       // cutoff, 0 = off
+    double resonance = 0;  // 0 .. 1 (just below self-oscillation)
+    double highpass = 0;   // cutoff, 0 = off
     double highpassSweep = 0;
-    double drive = 0;          // 0 .. 1 soft saturation
-    double detune = 0;         // cents; > 0 adds a second oscillator this far above
+    double drive = 0;   // 0 .. 1 soft saturation
+    double detune = 0;  // cents; > 0 adds a second oscillator this far above
     double volume = 1;
-    double pan = 0;            // -1 left .. 1 right (stereo output only)
+    double pan = 0;  // -1 left .. 1 right (stereo output only)
 
     // Envelope: 0 -> peak over attack, peak -> sustain level over decay, hold while the gate
     // is open, then down to 0 over release with (1 - x)^releaseCurve.
