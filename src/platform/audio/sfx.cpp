@@ -18,7 +18,7 @@ constexpr double kEchoFloor = 0.001;
 constexpr double kMaxEchoTail = 4.0;
 
 // What one voice says in the file, before it becomes synth::VoiceParams.
-struct VoiceSpec {
+struct VoiceText {
     std::optional<synth::Wave> wave;
     double freq = 440, slide = 0, deltaSlide = 0, minFreq = 10, maxFreq = 44100;
     double vibratoDepth = 0, vibratoSpeed = 0, vibratoDelay = 0;
@@ -30,39 +30,39 @@ struct VoiceSpec {
 
 struct NumberField {
     const char* name;
-    double VoiceSpec::*member;
+    double VoiceText::*member;
     double min, max;
 };
 
 const NumberField kVoiceFields[] = {
-    {"freq", &VoiceSpec::freq, 1, 44100},
-    {"slide", &VoiceSpec::slide, -40, 40},
-    {"deltaSlide", &VoiceSpec::deltaSlide, -400, 400},
-    {"minFreq", &VoiceSpec::minFreq, 1, 44100},
-    {"maxFreq", &VoiceSpec::maxFreq, 1, 44100},
-    {"vibratoDepth", &VoiceSpec::vibratoDepth, 0, 24},
-    {"vibratoSpeed", &VoiceSpec::vibratoSpeed, 0, 200},
-    {"vibratoDelay", &VoiceSpec::vibratoDelay, 0, 10},
-    {"duty", &VoiceSpec::duty, 0, 1},
-    {"dutySweep", &VoiceSpec::dutySweep, -20, 20},
-    {"jump", &VoiceSpec::jump, -48, 48},
-    {"jumpAt", &VoiceSpec::jumpAt, 0, 10},
-    {"repeat", &VoiceSpec::repeat, 0, 10},
-    {"lowpass", &VoiceSpec::lowpass, 0, 22050},
-    {"lowpassSweep", &VoiceSpec::lowpassSweep, -40, 40},
-    {"resonance", &VoiceSpec::resonance, 0, 1},
-    {"highpass", &VoiceSpec::highpass, 0, 22050},
-    {"highpassSweep", &VoiceSpec::highpassSweep, -40, 40},
-    {"drive", &VoiceSpec::drive, 0, 1},
-    {"detune", &VoiceSpec::detune, 0, 1200},
-    {"volume", &VoiceSpec::volume, 0, 4},
-    {"pan", &VoiceSpec::pan, -1, 1},
-    {"attack", &VoiceSpec::attack, 0, 10},
-    {"sustain", &VoiceSpec::sustain, 0, 10},
-    {"punch", &VoiceSpec::punch, 0, 4},
-    {"decay", &VoiceSpec::decay, 0, 10},
-    {"decayCurve", &VoiceSpec::decayCurve, 0.1, 10},
-    {"delay", &VoiceSpec::delay, 0, 10},
+    {"freq", &VoiceText::freq, 1, 44100},
+    {"slide", &VoiceText::slide, -40, 40},
+    {"deltaSlide", &VoiceText::deltaSlide, -400, 400},
+    {"minFreq", &VoiceText::minFreq, 1, 44100},
+    {"maxFreq", &VoiceText::maxFreq, 1, 44100},
+    {"vibratoDepth", &VoiceText::vibratoDepth, 0, 24},
+    {"vibratoSpeed", &VoiceText::vibratoSpeed, 0, 200},
+    {"vibratoDelay", &VoiceText::vibratoDelay, 0, 10},
+    {"duty", &VoiceText::duty, 0, 1},
+    {"dutySweep", &VoiceText::dutySweep, -20, 20},
+    {"jump", &VoiceText::jump, -48, 48},
+    {"jumpAt", &VoiceText::jumpAt, 0, 10},
+    {"repeat", &VoiceText::repeat, 0, 10},
+    {"lowpass", &VoiceText::lowpass, 0, 22050},
+    {"lowpassSweep", &VoiceText::lowpassSweep, -40, 40},
+    {"resonance", &VoiceText::resonance, 0, 1},
+    {"highpass", &VoiceText::highpass, 0, 22050},
+    {"highpassSweep", &VoiceText::highpassSweep, -40, 40},
+    {"drive", &VoiceText::drive, 0, 1},
+    {"detune", &VoiceText::detune, 0, 1200},
+    {"volume", &VoiceText::volume, 0, 4},
+    {"pan", &VoiceText::pan, -1, 1},
+    {"attack", &VoiceText::attack, 0, 10},
+    {"sustain", &VoiceText::sustain, 0, 10},
+    {"punch", &VoiceText::punch, 0, 4},
+    {"decay", &VoiceText::decay, 0, 10},
+    {"decayCurve", &VoiceText::decayCurve, 0.1, 10},
+    {"delay", &VoiceText::delay, 0, 10},
 };
 
 const NumberField* FindVoiceField(const std::string& name) {
@@ -145,14 +145,14 @@ private:
         return v;
     }
 
-    // Reads one voice field into `spec`; false when `key` is not a voice field at all.
-    bool VoiceField(const std::string& key, const YAML::Node& value, VoiceSpec& spec,
+    // Reads one voice field into `written`; false when `key` is not a voice field at all.
+    bool VoiceField(const std::string& key, const YAML::Node& value, VoiceText& written,
                     const std::string& where) {
         if (key == "wave") {
             if (!value.IsScalar()) {
                 Error(LineOf(value), key, where + "expected a waveform name");
             } else if (auto w = synth::ParseWave(value.Scalar())) {
-                spec.wave = *w;
+                written.wave = *w;
             } else {
                 Error(
                     LineOf(value), key,
@@ -162,12 +162,12 @@ private:
         }
         const NumberField* f = FindVoiceField(key);
         if (!f) return false;
-        if (auto v = Number(value, key, where, f->min, f->max)) spec.*(f->member) = *v;
+        if (auto v = Number(value, key, where, f->min, f->max)) written.*(f->member) = *v;
         return true;
     }
 
     // Fields that make sense only together.
-    void CheckVoice(const VoiceSpec& s, int line, const std::string& where) {
+    void CheckVoice(const VoiceText& s, int line, const std::string& where) {
         if (!s.wave) Error(line, "wave", where + "missing required field 'wave'");
         if (s.attack + s.sustain + s.decay <= 0)
             Error(line, "sustain", where + "attack, sustain and decay are all 0: the voice has no length");
@@ -178,7 +178,7 @@ private:
             Error(line, "lowpass", where + "lowpass must be 0 (off) or at least 10 Hz");
     }
 
-    static SfxVoice ToVoice(const VoiceSpec& s) {
+    static SfxVoice ToVoice(const VoiceText& s) {
         SfxVoice v;
         synth::VoiceParams& p = v.params;
         p.wave = s.wave.value_or(synth::Wave::Square);
@@ -248,7 +248,7 @@ private:
 
     SfxDef ParseEffect(const YAML::Node& root) {
         SfxDef def;
-        VoiceSpec defaults;
+        VoiceText defaults;
         YAML::Node voices;
         bool hasVoices = false;  // a default YAML::Node counts as defined, so keep our own flag
         std::set<std::string> seen;
@@ -300,8 +300,8 @@ private:
                     Error(LineOf(v), "voices", where + "a voice must be a map of fields");
                     continue;
                 }
-                VoiceSpec spec = defaults;
-                spec.volume = 1;  // the top-level volume belongs to the whole effect
+                VoiceText written = defaults;
+                written.volume = 1;  // the top-level volume belongs to the whole effect
                 std::set<std::string> voiceSeen;
                 for (const auto& kv : v) {
                     const std::string key = kv.first.Scalar();
@@ -309,11 +309,11 @@ private:
                         Error(LineOf(kv.first), key, where + "field '" + key + "' given twice");
                         continue;
                     }
-                    if (!VoiceField(key, kv.second, spec, where))
+                    if (!VoiceField(key, kv.second, written, where))
                         Error(LineOf(kv.first), key, where + "unknown field '" + key + "'");
                 }
-                CheckVoice(spec, LineOf(v), where);
-                def.voices.push_back(ToVoice(spec));
+                CheckVoice(written, LineOf(v), where);
+                def.voices.push_back(ToVoice(written));
             }
         }
         if (errors_.empty() && SfxLengthSeconds(def) > kMaxEffectSeconds)
