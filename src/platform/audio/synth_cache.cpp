@@ -96,16 +96,16 @@ bool LoadWavFile(const std::string& path, PcmClip& out, std::string& error) {
         error = std::string("cannot open: ") + SDL_GetError();
         return false;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &data, &length)) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return false;
     }
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wav.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS,
+    const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS,
                                         static_cast<Uint8>(channels), PcmClip::kSampleRate);
     if (built < 0) {
         error = std::string("cannot convert this WAV format: ") + SDL_GetError();
