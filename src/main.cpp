@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/render_wav.h"
 #include "platform/data_dir.h"
 #include "platform/engine.h"
 #include "platform/input_replay.h"
@@ -27,10 +28,13 @@ const char* kUsage =
     "        run without window or sound device at a fixed step (default 1/60 s)\n"
     "  purro check [--assets DIR]\n"
     "        load every asset and report every problem; exit 1 when there is one\n"
+    "  purro render-audio OUTDIR [--assets DIR]\n"
+    "        render every shipped sound and music clip to WAV files, with their levels\n"
     "  purro --help | --version\n";
 
 struct Options {
-    bool headless = false, check = false, help = false, version = false;
+    bool headless = false, check = false, help = false, version = false, renderAudio = false;
+    std::string renderAudioDir;
     std::string scene, input, dataDir, assets, screenshot;
     long frames = 600;
     uint64_t seed = 0;
@@ -65,6 +69,10 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "check") o.check = true;
+        else if (a == "render-audio") {
+            o.renderAudio = true;
+            if (!value(o.renderAudioDir)) return false;
+        }
         else if (a == "--headless") o.headless = true;
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--input") { if (!value(o.input)) return false; }
@@ -222,6 +230,7 @@ int main(int argc, char** argv) {
     eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));
     if (!o.dataDir.empty()) eng::DataDir::SetOverride(o.dataDir);
     if (o.check) return RunCheck();
+    if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
     // The game never runs on broken content: it says what is wrong and stops.
     eng::ContentErrors errors = eng::Resources::CheckAll();
