@@ -4,7 +4,11 @@ namespace eng {
 
 std::string ContentError::ToString() const {
     std::string s = file.empty() ? std::string("<content>") : file;
-    if (line > 0) s += ":" + std::to_string(line);
+    // Appended in two steps: GCC 12 reports a false -Wrestrict on ":" + std::to_string(...).
+    if (line > 0) {
+        s += ':';
+        s += std::to_string(line);
+    }
     s += ": ";
     std::string where;
     if (!objectPath.empty()) where += "object '" + objectPath + "'";
