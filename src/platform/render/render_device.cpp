@@ -90,12 +90,19 @@ void RenderDevice::BeginFrame(Color background) {
 void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
 
 SDL_Rect RenderDevice::FrameRect() const {
-    SDL_Rect vp{};
-    float sx = 1, sy = 1;
-    SDL_RenderGetViewport(renderer_, &vp);
-    SDL_RenderGetScale(renderer_, &sx, &sy);
-    return {static_cast<int>(std::floor(vp.x * sx)), static_cast<int>(std::floor(vp.y * sy)),
-            static_cast<int>(std::floor(vp.w * sx)), static_cast<int>(std::floor(vp.h * sy))};
+    // The letterbox SDL_RenderSetLogicalSize sets up, in output pixels. Worked out here because
+    // SDL_RenderGetViewport answers in logical units and rounds a row or column away.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w <= 0 || h <= 0) return {0, 0, 0, 0};
+    float want = float(kReferenceWidth) / kReferenceHeight, real = float(w) / h;
+    if (std::fabs(want - real) < 0.0001f) return {0, 0, w, h};
+    if (want > real) {
+        int fh = static_cast<int>(std::floor(kReferenceHeight * (float(w) / kReferenceWidth)));
+        return {0, (h - fh) / 2, w, fh};
+    }
+    int fw = static_cast<int>(std::floor(kReferenceWidth * (float(h) / kReferenceHeight)));
+    return {(w - fw) / 2, 0, fw, h};
 }
 
 PixelImage RenderDevice::ReadPixels() const {
@@ -105,8 +112,8 @@ PixelImage RenderDevice::ReadPixels() const {
     img.width = r.w;
     img.height = r.h;
     img.rgba.resize(static_cast<size_t>(r.w) * r.h * 4);
-    // A null rectangle reads the viewport, which is the frame.
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), r.w * 4) != 0) {
+    // An explicit rectangle: SDL clips it to its viewport, never writing past the buffer.
+    if (SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), r.w * 4) != 0) {
         Log::Error(std::string("render: cannot read pixels: ") + SDL_GetError());
         return {};
     }

@@ -93,7 +93,8 @@ TextLayout LayoutText(const Label& label, float boxWidth, float boxHeight, FontM
         width += adv;
         ++j;
     }
-    spans.push_back({start, chars.size()});
+    // The rest, unless a wrap already took it all (an ending line break still opens a line).
+    if (start < chars.size() || spans.empty() || chars.back().cp == U'\n') spans.push_back({start, chars.size()});
 
     float y = 0;
     for (auto [b, e] : spans) {
