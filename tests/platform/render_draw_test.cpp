@@ -165,6 +165,26 @@ TEST_F(DrawTest, CameraPlacesWorldUnitsAndCullsWhatIsOffScreen) {
               CountPixels(img, [&](int x, int y, SDL_Color c) { return !IsBackground(c) && std::hypot(x - 740, y - 310) < 12; }));
 }
 
+TEST_F(DrawTest, SmallSpritesUseCoarserGeometryAndStillCoverTheirDisc) {
+    r::Sprite s = CircleSprite(100, r::Color::Bytes(0, 255, 0));
+    s.shapes[0].segments = 0;  // chosen by size
+    s.shapes[0].glow = r::Glow{r::Color::Bytes(0, 0, 255), 20, 1};
+    painter->ResetStats();
+    painter->DrawSprite(s, r::Transform2D{}, r::Color::White(), kPixels);
+    int full = painter->Stats().triangles;
+    device->BeginFrame(kBackground);
+    painter->ResetStats();
+    painter->DrawSprite(s, r::Transform2D{{0, 0}, 0, {0.25f, 0.25f}}, r::Color::White(), kPixels);
+    EXPECT_LT(painter->Stats().triangles, full / 2);
+    r::PixelImage img = Frame();
+    int wrong = CountPixels(img, [&](int x, int y, SDL_Color c) {
+        float d = std::hypot(x + 0.5f - 640, y + 0.5f - 360);
+        return d < 23.5f && !Near(c, SDL_Color{0, 255, 0, 255}, 0);
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(img.At(640 + 27, 360).b, 64);  // the halo is still there
+}
+
 TEST_F(DrawTest, ImageSpriteSamplesItsRectangleUprightAndFlips) {
     // 8x4 texels: left half red, right half blue; drawn 10 pixels per texel.
     r::PixelImage png;

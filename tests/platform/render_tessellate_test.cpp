@@ -204,4 +204,43 @@ TEST(SpriteMesh, GlowIsAnAdditiveHaloFadingOutward) {
               200);
 }
 
+TEST(SpriteMesh, CoarserDetailKeepsTheShapeWithFewerTriangles) {
+    r::Shape c;
+    c.kind = r::ShapeKind::Circle;
+    c.radius = 100;
+    c.fill = r::Color::White();
+    c.glow = r::Glow{r::Color::White(), 20, 1};
+    int previous = 1 << 30;
+    for (r::Detail d : {r::Detail::Full, r::Detail::Medium, r::Detail::Low}) {
+        r::Mesh m = r::BuildSpriteMesh({c}, d);
+        EXPECT_LT(m.TriangleCount(), previous);
+        previous = m.TriangleCount();
+        const r::MeshRun& body = m.runs[1];
+        float area = 0;
+        for (int i = body.firstIndex; i < body.firstIndex + body.indexCount; i += 3)
+            area += TriArea(m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]);
+        EXPECT_NEAR(area, r::kPi * 100 * 100, 0.03f * r::kPi * 100 * 100) << int(d);
+        float reach = 0;
+        for (Vec2 p : m.positions) reach = std::max(reach, r::Length(p));
+        EXPECT_NEAR(reach, 120, 1.5f) << int(d);
+    }
+    // An authored segment count is part of the shape: a hexagon stays a hexagon.
+    c.segments = 6;
+    c.glow.reset();
+    for (r::Detail d : {r::Detail::Full, r::Detail::Low}) EXPECT_EQ(r::BuildSpriteMesh({c}, d).TriangleCount(), 6);
+}
+
+TEST(SpriteMesh, HalosRoundSharpCornersInsteadOfSpiking) {
+    r::Shape spike;
+    spike.points = {{0, 0}, {100, 0}, {50, 10}};  // very sharp corners at both ends
+    spike.fill = r::Color::White();
+    spike.glow = r::Glow{r::Color::White(), 10, 1};
+    r::Mesh m = r::BuildSpriteMesh({spike});
+    for (Vec2 p : m.positions) {
+        float nearest = std::min({r::Length(p - Vec2{0, 0}), r::Length(p - Vec2{100, 0}), r::Length(p - Vec2{50, 10})});
+        bool nearEdge = p.x >= -10.5f && p.x <= 110.5f && p.y >= -10.5f && p.y <= 20.5f;
+        EXPECT_TRUE(nearEdge || nearest <= 10.5f) << p.x << "," << p.y;
+    }
+}
+
 }  // namespace

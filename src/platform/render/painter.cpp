@@ -46,7 +46,9 @@ void Painter::DrawSprite(const Sprite& sprite, const Transform2D& transform, Col
 void Painter::DrawSprite(const Sprite& sprite, const Affine2& objectToWorld, Color tint, const View2D& view) {
     Affine2 toScreen = view.toScreen * objectToWorld * sprite.LocalToObject();
     if (!sprite.IsImage()) {
-        const Mesh& mesh = sprite.Geometry();
+        // Screen pixels per sprite pixel, from the area scale (rotation-free).
+        float k = std::sqrt(std::fabs(toScreen.Determinant()));
+        const Mesh& mesh = sprite.Geometry(DetailForScale(k));
         if (mesh.Empty()) return;
         if (OffScreen(mesh.bounds, toScreen)) {
             ++stats_.culled;

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_surface.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,6 +42,13 @@ struct Shape {
     Blend blend = Blend::Normal;  // Add for light-like bodies (sparks, beams)
 };
 
+// How finely shapes are tessellated. Sprites drawn small on screen use the coarser levels:
+// fewer circle segments and round-join steps, fewer glow gradient stops.
+enum class Detail { Full, Medium, Low };
+constexpr int kDetailLevels = 3;
+// The level for a sprite drawn at `screenPixelsPerSpritePixel`.
+Detail DetailForScale(float screenPixelsPerSpritePixel);
+
 // Pixels of a loaded image, shared by every sprite cut from it.
 struct SpriteImage {
     std::string path;
@@ -60,10 +68,10 @@ public:
 
     bool IsImage() const { return image != nullptr; }
 
-    // Tessellated shapes in sprite space, built on first use and kept.
-    const Mesh& Geometry() const;
+    // Tessellated shapes in sprite space, built on first use of each level and kept.
+    const Mesh& Geometry(Detail detail = Detail::Full) const;
     // Call after editing `shapes` of a sprite that was already drawn.
-    void Invalidate() { mesh_.reset(); }
+    void Invalidate() { meshes_ = {}; }
 
     // Sprite space to world units around the pivot (no object transform).
     Affine2 LocalToObject() const;
@@ -71,11 +79,11 @@ public:
     Rect2 Bounds() const;
 
 private:
-    mutable std::shared_ptr<const Mesh> mesh_;
+    mutable std::array<std::shared_ptr<const Mesh>, kDetailLevels> meshes_;
 };
 
 // Tessellates every shape in order: for each one its glow (additive), body, then outline.
-Mesh BuildSpriteMesh(const std::vector<Shape>& shapes);
+Mesh BuildSpriteMesh(const std::vector<Shape>& shapes, Detail detail = Detail::Full);
 // Extent of the body of the shapes, without outline and glow.
 Rect2 ShapeBounds(const std::vector<Shape>& shapes);
 

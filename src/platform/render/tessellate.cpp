@@ -10,8 +10,6 @@ namespace {
 constexpr float kEps = 1e-6f;
 // Corners flatter than this get one offset point: no visible join to shape.
 constexpr float kSmoothCornerRadians = DegToRad(8.0f);
-constexpr float kRoundStepRadians = DegToRad(15.0f);
-constexpr int kRoundCapSteps = 12;
 
 bool SegmentsTouch(Vec2 p1, Vec2 p2, Vec2 q1, Vec2 q2) {
     auto orient = [](Vec2 a, Vec2 b, Vec2 c) {
@@ -43,7 +41,8 @@ Vec2 ClampLength(Vec2 v, float maxLength) {
 
 // Directions of a join from unit normal n0 to unit normal n1 on the side where the corner opens.
 // `forward` is the path direction before the corner, used to pick the way round a hairpin.
-void JoinDirections(Vec2 n0, Vec2 n1, Vec2 forward, LineJoin join, float miterLimit, std::vector<Vec2>& dirs) {
+void JoinDirections(Vec2 n0, Vec2 n1, Vec2 forward, LineJoin join, float miterLimit, float step,
+                    std::vector<Vec2>& dirs) {
     float cosA = std::clamp(Dot(n0, n1), -1.0f, 1.0f);
     float angle = std::acos(cosA);
     if (join == LineJoin::Miter && 1 + cosA > kEps) {
@@ -60,7 +59,7 @@ void JoinDirections(Vec2 n0, Vec2 n1, Vec2 forward, LineJoin join, float miterLi
     }
     float sweep = std::atan2(Cross(n0, n1), cosA);
     if (1 + cosA <= kEps) sweep = Cross(n0, forward) > 0 ? kPi : -kPi;
-    int steps = std::max(1, static_cast<int>(std::ceil(angle / kRoundStepRadians)));
+    int steps = std::max(1, static_cast<int>(std::ceil(angle / step)));
     for (int j = 0; j <= steps; ++j) dirs.push_back(Rotated(n0, sweep * static_cast<float>(j) / steps));
 }
 
@@ -71,7 +70,7 @@ Vec2 InnerMiter(Vec2 n0, Vec2 n1, Vec2 forward, float miterLimit) {
     return ClampLength((n0 + n1) / (1 + cosA), miterLimit);
 }
 
-void CapDirections(Vec2 start, Vec2 tangent, LineCap cap, std::vector<Vec2>& dirs) {
+void CapDirections(Vec2 start, Vec2 tangent, LineCap cap, float step, std::vector<Vec2>& dirs) {
     switch (cap) {
         case LineCap::Butt:
             dirs.push_back(start);
@@ -81,11 +80,12 @@ void CapDirections(Vec2 start, Vec2 tangent, LineCap cap, std::vector<Vec2>& dir
             dirs.push_back(start + tangent);
             dirs.push_back(-start + tangent);
             break;
-        case LineCap::Round:
+        case LineCap::Round: {
             // Clockwise half turn from `start` through `tangent` to -start.
-            for (int j = 0; j <= kRoundCapSteps; ++j)
-                dirs.push_back(Rotated(start, -kPi * static_cast<float>(j) / kRoundCapSteps));
+            int steps = std::max(2, static_cast<int>(std::ceil(kPi / step)));
+            for (int j = 0; j <= steps; ++j) dirs.push_back(Rotated(start, -kPi * static_cast<float>(j) / steps));
             break;
+        }
     }
 }
 
@@ -184,11 +184,13 @@ std::vector<Vec2> CirclePoints(Vec2 center, float radius, int segments) {
     return pts;
 }
 
-int AutoSegments(float radius) {
-    return std::clamp(static_cast<int>(std::lround(std::sqrt(std::max(radius, 0.0f)) * 5.0f)), 12, 64);
+int AutoSegments(float radius, int minimum) {
+    return std::clamp(static_cast<int>(std::lround(std::sqrt(std::max(radius, 0.0f)) * 5.0f)), minimum,
+                      std::max(minimum, 64));
 }
 
-OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float miterLimit) {
+OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float miterLimit, float roundStep) {
+    const float step = DegToRad(std::max(roundStep, 1.0f));
     std::vector<Vec2> pts = WithoutRepeats(path, true);
     if (SignedArea(pts) < 0) std::reverse(pts.begin(), pts.end());
     OffsetLoop loop;
@@ -212,14 +214,14 @@ OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float mit
         Vec2 inner = InnerMiter(n0, n1, e0, miterLimit);
         dirs.clear();
         if (convex) {
-            JoinDirections(n0, n1, e0, join, miterLimit, dirs);
+            JoinDirections(n0, n1, e0, join, miterLimit, step, dirs);
             for (Vec2 d : dirs) {
                 loop.anchor.push_back(cur);
                 loop.out.push_back(d);
                 loop.in.push_back(-inner);
             }
         } else {
-            JoinDirections(-n0, -n1, e0, join, miterLimit, dirs);
+            JoinDirections(-n0, -n1, e0, join, miterLimit, step, dirs);
             for (Vec2 d : dirs) {
                 loop.anchor.push_back(cur);
                 loop.out.push_back(inner);
@@ -230,7 +232,9 @@ OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float mit
     return loop;
 }
 
-OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap, float miterLimit) {
+OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap, float miterLimit,
+                          float roundStep) {
+    const float step = DegToRad(std::max(roundStep, 1.0f));
     std::vector<Vec2> pts = WithoutRepeats(path, false);
     OffsetLoop loop;
     if (pts.empty()) return loop;
@@ -255,15 +259,15 @@ OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap
         if (!outer || angle < kSmoothCornerRadians)
             dirs.push_back(InnerMiter(n0, n1, forward, miterLimit));
         else
-            JoinDirections(n0, n1, forward, join, miterLimit, dirs);
+            JoinDirections(n0, n1, forward, join, miterLimit, step, dirs);
         push(pts[i]);
     };
     // Left side forward, end cap, right side back, start cap.
     for (size_t i = 1; i + 1 < m; ++i) side(i, Perp(e[i - 1]), Perp(e[i]), e[i - 1], Cross(e[i - 1], e[i]) < 0);
-    CapDirections(Perp(e[m - 2]), e[m - 2], cap, dirs);
+    CapDirections(Perp(e[m - 2]), e[m - 2], cap, step, dirs);
     push(pts[m - 1]);
     for (size_t i = m - 2; i >= 1; --i) side(i, -Perp(e[i]), -Perp(e[i - 1]), -e[i], Cross(e[i - 1], e[i]) > 0);
-    CapDirections(-Perp(e[0]), -e[0], cap, dirs);
+    CapDirections(-Perp(e[0]), -e[0], cap, step, dirs);
     push(pts[0]);
     return loop;
 }

@@ -26,8 +26,8 @@ std::vector<int> Triangulate(std::span<const Vec2> polygon);
 
 // `segments` points counter-clockwise from angle 0.
 std::vector<Vec2> CirclePoints(Vec2 center, float radius, int segments);
-// Enough segments for a smooth circle of this radius in sprite pixels.
-int AutoSegments(float radius);
+// Enough segments for a smooth circle of this radius in pixels, at least `minimum`.
+int AutoSegments(float radius, int minimum = 12);
 
 // A path prepared for offsetting: entry i lies at anchor[i] + d * out[i] for d >= 0 and at
 // anchor[i] + |d| * in[i] for d < 0. Every offset of one loop has the same entries, so bands
@@ -40,9 +40,12 @@ struct OffsetLoop {
 };
 
 // A closed path, wound counter-clockwise first: d > 0 is outside, d < 0 inside.
-OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float miterLimit = 4.0f);
+// Round joins and caps turn in steps of at most `roundStep` degrees.
+OffsetLoop ClosedOffsetLoop(std::span<const Vec2> path, LineJoin join, float miterLimit = 4.0f,
+                            float roundStep = 15.0f);
 // Around an open path (both sides and both caps): d >= 0 is the distance from the path.
-OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap, float miterLimit = 4.0f);
+OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap, float miterLimit = 4.0f,
+                          float roundStep = 15.0f);
 
 struct BandStop {
     float offset;
