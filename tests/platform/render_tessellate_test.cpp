@@ -232,13 +232,14 @@ TEST(SpriteMesh, CoarserDetailKeepsTheShapeWithFewerTriangles) {
 
 TEST(SpriteMesh, HalosRoundSharpCornersInsteadOfSpiking) {
     r::Shape spike;
-    spike.points = {{0, 0}, {100, 0}, {50, 10}};  // very sharp corners at both ends
+    // 39-degree corners: sharp, yet inside the miter limit, so a mitred halo would reach 3 times out.
+    spike.points = {{0, 0}, {100, 0}, {50, 40}};
     spike.fill = r::Color::White();
     spike.glow = r::Glow{r::Color::White(), 10, 1};
     r::Mesh m = r::BuildSpriteMesh({spike});
     for (Vec2 p : m.positions) {
-        float nearest = std::min({r::Length(p - Vec2{0, 0}), r::Length(p - Vec2{100, 0}), r::Length(p - Vec2{50, 10})});
-        bool nearEdge = p.x >= -10.5f && p.x <= 110.5f && p.y >= -10.5f && p.y <= 20.5f;
+        float nearest = std::min({r::Length(p - Vec2{0, 0}), r::Length(p - Vec2{100, 0}), r::Length(p - Vec2{50, 40})});
+        bool nearEdge = p.x >= -10.5f && p.x <= 110.5f && p.y >= -10.5f && p.y <= 50.5f;
         EXPECT_TRUE(nearEdge || nearest <= 10.5f) << p.x << "," << p.y;
     }
 }
