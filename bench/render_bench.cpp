@@ -23,7 +23,8 @@ struct Placed {
 // (0.4 makes the player about 35 pixels across, a busy action scene's enemies and shots).
 std::vector<Placed> Scatter(r::SpriteLibrary& lib, int count, float scale, bool withGlow) {
     std::vector<const r::Sprite*> kinds;
-    for (const char* n : {"Player", "Crate", "Orb", "Gate", "Node", "Spark"}) kinds.push_back(lib.GetSprite("Sprites/Sandbox", n));
+    for (const char* n : {"Player", "Crate", "Orb", "Gate", "Node", "Spark"})
+        kinds.push_back(lib.GetSprite("Sprites/Sandbox", n));
     static std::vector<r::Sprite> plain;  // the same sprites without their halos
     if (!withGlow) {
         plain.clear();
@@ -40,7 +41,9 @@ std::vector<Placed> Scatter(r::SpriteLibrary& lib, int count, float scale, bool 
     std::vector<Placed> out;
     for (int i = 0; i < count; ++i) {
         float s = scale * (rng() % 2 ? 1.0f : -1.0f);  // half of them mirrored
-        out.push_back({kinds[i % kinds.size()], {{x(rng), y(rng)}, rot(rng), {s, scale}}, {tint(rng), tint(rng), 1, 1}});
+        out.push_back({kinds[i % kinds.size()],
+                       {{x(rng), y(rng)}, rot(rng), {s, scale}},
+                       {tint(rng), tint(rng), 1, 1}});
     }
     return out;
 }
@@ -61,11 +64,16 @@ void DrawSprites(benchmark::State& state, bool withGlow) {
     }
     state.counters["triangles"] = painter.Stats().triangles;
     state.counters["calls"] = painter.Stats().calls;
-    state.counters["sprites/s"] = benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sprites/s"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_VectorSprites(benchmark::State& state) { DrawSprites(state, true); }
-void BM_VectorSpritesNoGlow(benchmark::State& state) { DrawSprites(state, false); }
+void BM_VectorSprites(benchmark::State& state) {
+    DrawSprites(state, true);
+}
+void BM_VectorSpritesNoGlow(benchmark::State& state) {
+    DrawSprites(state, false);
+}
 
 // The CPU side alone: transforming and submitting cached geometry, all of it off screen.
 void BM_VectorSpritesCulled(benchmark::State& state) {
@@ -92,7 +100,8 @@ void BM_CachedLabels(benchmark::State& state) {
     }
     for (auto _ : state) {
         dev->BeginFrame(r::Color::Black());
-        for (size_t i = 0; i < labels.size(); ++i) text.Draw(labels[i], {20, 20 + 30.0f * float(i % 22), 1200, 40});
+        for (size_t i = 0; i < labels.size(); ++i)
+            text.Draw(labels[i], {20, 20 + 30.0f * float(i % 22), 1200, 40});
         SDL_RenderFlush(dev->Renderer());
     }
     state.counters["renders"] = double(text.CacheStats().renders);
@@ -100,7 +109,11 @@ void BM_CachedLabels(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_VectorSprites)->Args({5000, 40})->Args({5000, 20})->Args({1000, 40})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VectorSprites)
+    ->Args({5000, 40})
+    ->Args({5000, 20})
+    ->Args({1000, 40})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorSpritesNoGlow)->Args({5000, 40})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorSpritesCulled)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CachedLabels)->Arg(20)->Unit(benchmark::kMillisecond);

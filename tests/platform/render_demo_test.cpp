@@ -76,7 +76,8 @@ r::Mesh ServerRacks() {
     r::MeshBuilder b(m);
     std::mt19937 rng(11);
     for (int i = 0; i < 9; ++i) {
-        float x = 40 + i * 140 + float(rng() % 40), w = 70 + float(rng() % 30), top = 150 + float(rng() % 160);
+        float x = 40 + i * 140 + float(rng() % 40), w = 70 + float(rng() % 30),
+              top = 150 + float(rng() % 160);
         r::Vec2 body[] = {{x, 520}, {x + w, 520}, {x + w, top}, {x, top}};
         b.SetBlend(r::Blend::Normal);
         r::AddPolygonFill(b, body, r::Color{0.05f, 0.09f, 0.22f, 0.55f}.ToSDL());
@@ -97,7 +98,8 @@ r::Mesh Vignette() {
     r::Mesh m;
     r::MeshBuilder b(m);
     r::Vec2 frame[] = {{0, 0}, {1280, 0}, {1280, 720}, {0, 720}};
-    r::BandStop stops[] = {{-260, r::Color{0, 0, 0.02f, 0}.ToSDL()}, {0, r::Color{0, 0, 0.02f, 0.6f}.ToSDL()}};
+    r::BandStop stops[] = {{-260, r::Color{0, 0, 0.02f, 0}.ToSDL()},
+                           {0, r::Color{0, 0, 0.02f, 0.6f}.ToSDL()}};
     r::AddBand(b, r::ClosedOffsetLoop(frame, r::LineJoin::Miter), stops);
     return m;
 }
@@ -139,7 +141,9 @@ void HealthBar(r::Painter& p, r::TextRenderer& text) {
     p.FillRect({30, 50, 260, 14}, r::Color{0.02f, 0.05f, 0.14f, 0.8f});
     p.FillRect({32, 52, 190, 10}, r::Color::Bytes(60, 255, 170));
     p.FillRect({28, 46, 264, 22}, r::Color{0.2f, 1, 0.7f, 0.12f}, r::Blend::Add);
-    for (int i = 0; i < 5; ++i) p.FillRect({300.0f + i * 16, 50, 10, 14}, i < 3 ? r::Color::Bytes(255, 225, 77) : r::Color{1, 1, 1, 0.15f});
+    for (int i = 0; i < 5; ++i)
+        p.FillRect({300.0f + i * 16, 50, 10, 14},
+                   i < 3 ? r::Color::Bytes(255, 225, 77) : r::Color{1, 1, 1, 0.15f});
 }
 
 void Floor(r::Painter& p, const r::View2D& view) {
@@ -150,7 +154,8 @@ void Floor(r::Painter& p, const r::View2D& view) {
     r::AddPolygonFill(b, slab, r::Color::Bytes(12, 24, 60).ToSDL());
     b.SetBlend(r::Blend::Add);
     r::OffsetLoop loop = r::OpenOffsetLoop(top, r::LineJoin::Miter, r::LineCap::Butt);
-    r::BandStop glow[] = {{0.02f, r::Color{0.2f, 0.9f, 1, 0.5f}.ToSDL()}, {0.25f, r::Color{0.2f, 0.9f, 1, 0}.ToSDL()}};
+    r::BandStop glow[] = {{0.02f, r::Color{0.2f, 0.9f, 1, 0.5f}.ToSDL()},
+                          {0.25f, r::Color{0.2f, 0.9f, 1, 0}.ToSDL()}};
     r::AddBand(b, loop, glow);
     b.SetBlend(r::Blend::Normal);
     r::AddStroke(b, top, false, 0.04f, r::Color::Bytes(120, 240, 255).ToSDL());
@@ -165,8 +170,12 @@ void MessageWindow(r::Painter& p, r::TextRenderer& text, const std::string& mess
     SDL_FRect box{190, 548, 900, 132};
     r::Mesh m;
     r::MeshBuilder b(m);
-    r::Vec2 panel[] = {{box.x + 16, box.y},          {box.x + box.w, box.y},         {box.x + box.w, box.y + box.h - 16},
-                       {box.x + box.w - 16, box.y + box.h}, {box.x, box.y + box.h}, {box.x, box.y + 16}};
+    r::Vec2 panel[] = {{box.x + 16, box.y},
+                       {box.x + box.w, box.y},
+                       {box.x + box.w, box.y + box.h - 16},
+                       {box.x + box.w - 16, box.y + box.h},
+                       {box.x, box.y + box.h},
+                       {box.x, box.y + 16}};
     r::AddPolygonFill(b, panel, r::Color{0.02f, 0.05f, 0.14f, 0.82f}.ToSDL());
     b.SetBlend(r::Blend::Add);
     r::OffsetLoop loop = r::ClosedOffsetLoop(panel, r::LineJoin::Miter);
@@ -217,13 +226,16 @@ TEST(RenderDemo, NeonNetworkSceneToPng) {
         bits.text.clear();
         for (int k = 0; k < 8; ++k) bits.text += char('0' + bitRng() % 2);
         // One string per cell of a 5x2 grid, jittered.
-        text.Draw(bits, {40.0f + 250 * (i % 5) + float(bitRng() % 90), 110.0f + 180 * (i / 5) + float(bitRng() % 80), 200, 30});
+        text.Draw(bits, {40.0f + 250 * (i % 5) + float(bitRng() % 90),
+                         110.0f + 180 * (i / 5) + float(bitRng() % 80), 200, 30});
     }
     r::View2D view = r::View2D::Camera({0, 1.6f}, 100);
     Floor(painter, view);
 
-    auto draw = [&](const char* name, r::Vec2 at, float rot = 0, r::Vec2 scale = {1, 1}, r::Color tint = r::Color::White()) {
-        painter.DrawSprite(*sprites.GetSprite("Sprites/Sandbox", name), r::Transform2D{at, rot, scale}, tint, view);
+    auto draw = [&](const char* name, r::Vec2 at, float rot = 0, r::Vec2 scale = {1, 1},
+                    r::Color tint = r::Color::White()) {
+        painter.DrawSprite(*sprites.GetSprite("Sprites/Sandbox", name), r::Transform2D{at, rot, scale}, tint,
+                           view);
     };
     draw("Gate", {4.6f, 0});
     draw("Crate", {-4.6f, 0});
@@ -240,9 +252,11 @@ TEST(RenderDemo, NeonNetworkSceneToPng) {
         sb.SetBlend(r::Blend::Add);
         r::Vec2 beam[] = {{0.0f, 0.62f}, {0.75f, 0.62f}};
         r::OffsetLoop loop = r::OpenOffsetLoop(beam, r::LineJoin::Round, r::LineCap::Round);
-        r::BandStop glow[] = {{0.02f, r::Color{1, 0.9f, 0.3f, 0.6f}.ToSDL()}, {0.16f, r::Color{1, 0.6f, 0.1f, 0}.ToSDL()}};
+        r::BandStop glow[] = {{0.02f, r::Color{1, 0.9f, 0.3f, 0.6f}.ToSDL()},
+                              {0.16f, r::Color{1, 0.6f, 0.1f, 0}.ToSDL()}};
         r::AddBand(sb, loop, glow);
-        r::AddStroke(sb, beam, false, 0.05f, r::Color::Bytes(255, 250, 220).ToSDL(), r::LineJoin::Round, r::LineCap::Round);
+        r::AddStroke(sb, beam, false, 0.05f, r::Color::Bytes(255, 250, 220).ToSDL(), r::LineJoin::Round,
+                     r::LineCap::Round);
         painter.DrawMesh(shot, view.toScreen);
     }
     draw("Orb", {0.2f, 1.9f});
@@ -260,7 +274,10 @@ TEST(RenderDemo, NeonNetworkSceneToPng) {
         painter.FillQuad({at, 45, {1, 1}}, {s, s}, r::Color{0.3f, 0.9f, 1, 0.5f}, view, r::Blend::Add);
     }
     painter.DrawMesh(Vignette(), r::Affine2{});
-    MessageWindow(painter, text, "DODネットワークに侵入成功しました。\n<color=#ffe14d>コイン</color>を<size=40>3</size>枚ひろった！", -1);
+    MessageWindow(
+        painter, text,
+        "DODネットワークに侵入成功しました。\n<color=#ffe14d>コイン</color>を<size=40>3</size>枚ひろった！",
+        -1);
 
     HealthBar(painter, text);
     r::Label hud;

@@ -33,7 +33,9 @@ TEST(RenderDevice, ScreenshotIsAPngOfTheFrameTimesTheSuperSize) {
         DrawMarker(*dev);
         EXPECT_EQ(dev->ReadPixels().width, 1280 * headlessScale);
         for (int factor : {1, 2}) {
-            std::string path = (dir.Path() / ("shot" + std::to_string(headlessScale) + std::to_string(factor) + ".png")).string();
+            std::string path =
+                (dir.Path() / ("shot" + std::to_string(headlessScale) + std::to_string(factor) + ".png"))
+                    .string();
             ASSERT_TRUE(dev->SaveScreenshot(path, factor));
             EXPECT_TRUE(IsPng(path));
             std::string why;

@@ -63,7 +63,9 @@ TEST_F(DrawTest, FilledCircleCoversItsDiscAndNothingElse) {
         return false;  // the rim, where the 96-gon and rasterising may differ
     });
     EXPECT_EQ(wrong, 0);
-    int inside = CountPixels(img, [](int, int, SDL_Color c) { return Near(c, SDL_Color{0, 200, 255, 255}, 0); });
+    int inside = CountPixels(img, [](int, int, SDL_Color c) {
+        return Near(c, SDL_Color{0, 200, 255, 255}, 0);
+    });
     EXPECT_NEAR(inside, r::kPi * 100 * 100, 0.02 * r::kPi * 100 * 100);
 }
 
@@ -92,7 +94,7 @@ TEST_F(DrawTest, GlowAddsLightAroundTheShape) {
 TEST_F(DrawTest, NegativeScaleMirrorsAndRotationTurnsCounterClockwise) {
     struct Case {
         r::Transform2D t;
-        int x, y;  // a pixel the bar must cover
+        int x, y;    // a pixel the bar must cover
         int ox, oy;  // a pixel it must not
     } cases[] = {
         {{{0, 0}, 0, {1, 1}}, 690, 360, 590, 360},
@@ -126,8 +128,8 @@ TEST_F(DrawTest, MirroredSpriteIsThePixelMirrorImage) {
     r::PixelImage b = Frame();
     auto edge = [](const r::PixelImage& img, int x, int y) {
         SDL_Color c = img.At(x, y);
-        return !Near(img.At(x - 1, y), c, 0) || !Near(img.At(x + 1, y), c, 0) || !Near(img.At(x, y - 1), c, 0) ||
-               !Near(img.At(x, y + 1), c, 0);
+        return !Near(img.At(x - 1, y), c, 0) || !Near(img.At(x + 1, y), c, 0) ||
+               !Near(img.At(x, y - 1), c, 0) || !Near(img.At(x, y + 1), c, 0);
     };
     int coloured = 0, inner = 0;
     for (int y = 250; y < 470; ++y)
@@ -155,14 +157,17 @@ TEST_F(DrawTest, CameraPlacesWorldUnitsAndCullsWhatIsOffScreen) {
     s.pixelsPerUnit = 100;
     r::View2D cam = r::View2D::Camera({2, 1}, 100);
     painter->ResetStats();
-    painter->DrawSprite(s, r::Transform2D{{3, 1.5f}}, r::Color::White(), cam);  // 1 right, 0.5 up of the centre
-    painter->DrawSprite(s, r::Transform2D{{30, 1}}, r::Color::White(), cam);    // far right
+    painter->DrawSprite(s, r::Transform2D{{3, 1.5f}}, r::Color::White(),
+                        cam);                                                 // 1 right, 0.5 up of the centre
+    painter->DrawSprite(s, r::Transform2D{{30, 1}}, r::Color::White(), cam);  // far right
     r::PixelImage img = Frame();
     EXPECT_TRUE(Near(img.At(740, 310), {255, 255, 0, 255}));
     EXPECT_EQ(painter->Stats().sprites, 1);
     EXPECT_EQ(painter->Stats().culled, 1);
     EXPECT_EQ(CountPixels(img, [&](int, int, SDL_Color c) { return !IsBackground(c); }),
-              CountPixels(img, [&](int x, int y, SDL_Color c) { return !IsBackground(c) && std::hypot(x - 740, y - 310) < 12; }));
+              CountPixels(img, [&](int x, int y, SDL_Color c) {
+                  return !IsBackground(c) && std::hypot(x - 740, y - 310) < 12;
+              }));
 }
 
 TEST_F(DrawTest, SmallSpritesUseCoarserGeometryAndStillCoverTheirDisc) {
@@ -191,7 +196,9 @@ TEST_F(DrawTest, ImageSpriteSamplesItsRectangleUprightAndFlips) {
     png.width = 8;
     png.height = 4;
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 8; ++x) png.rgba.insert(png.rgba.end(), {Uint8(x < 4 ? 255 : 0), Uint8(y == 0 ? 255 : 0), Uint8(x < 4 ? 0 : 255), 255});
+        for (int x = 0; x < 8; ++x)
+            png.rgba.insert(png.rgba.end(),
+                            {Uint8(x < 4 ? 255 : 0), Uint8(y == 0 ? 255 : 0), Uint8(x < 4 ? 0 : 255), 255});
     render_test::TempDir dir("image_draw");
     std::string file = (dir.Path() / "img.png").string(), why;
     ASSERT_TRUE(r::SavePng(png, file, why)) << why;
@@ -214,7 +221,8 @@ TEST_F(DrawTest, ImageSpriteSamplesItsRectangleUprightAndFlips) {
 
 TEST_F(DrawTest, QuadsAndRectsInWorldAndScreenSpace) {
     painter->FillRect({100, 50, 40, 20}, r::Color::Bytes(0, 255, 0));
-    painter->FillQuad(r::Transform2D{{-200, 0}, 45}, {40, 40}, r::Color::Bytes(255, 0, 0), kPixels, r::Blend::Add);
+    painter->FillQuad(r::Transform2D{{-200, 0}, 45}, {40, 40}, r::Color::Bytes(255, 0, 0), kPixels,
+                      r::Blend::Add);
     r::PixelImage img = Frame();
     EXPECT_TRUE(Near(img.At(101, 51), {0, 255, 0, 255}));
     EXPECT_TRUE(Near(img.At(139, 69), {0, 255, 0, 255}));

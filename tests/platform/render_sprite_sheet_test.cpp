@@ -91,7 +91,9 @@ struct ErrorCase {
     std::string message;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpriteSheetErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -114,50 +116,82 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"UnknownShapeKind", "    shapes:\n      - type: star\n        fill: \"#ffffff\"\n", 4,
                   "shapes[0].type", "unknown shape kind 'star'"},
         ErrorCase{"MissingType", "    shapes:\n      - radius: 3\n", 4, "shapes[0].type", "missing type"},
-        ErrorCase{"UnknownField", "    shapes:\n      - type: circle\n        radus: 3\n        radius: 3\n        fill: \"#ffffff\"\n",
+        ErrorCase{"UnknownField",
+                  "    shapes:\n      - type: circle\n        radus: 3\n        radius: 3\n        fill: "
+                  "\"#ffffff\"\n",
                   5, "shapes[0].radus", "unknown field 'radus'"},
-        ErrorCase{"FieldOfAnotherKind", "    shapes:\n      - type: polygon\n        points: [[0,0],[1,0],[0,1]]\n        radius: 3\n        fill: \"#ffffff\"\n",
+        ErrorCase{"FieldOfAnotherKind",
+                  "    shapes:\n      - type: polygon\n        points: [[0,0],[1,0],[0,1]]\n        radius: "
+                  "3\n        fill: \"#ffffff\"\n",
                   6, "shapes[0].radius", "unknown field 'radius' for a polygon"},
-        ErrorCase{"UnknownSpriteField", "    colour: red\n    shapes: []\n", 3, "colour", "unknown field 'colour'"},
-        ErrorCase{"NumberExpected", "    shapes:\n      - type: circle\n        radius: big\n        fill: \"#ffffff\"\n", 5,
+        ErrorCase{"UnknownSpriteField", "    colour: red\n    shapes: []\n", 3, "colour",
+                  "unknown field 'colour'"},
+        ErrorCase{"NumberExpected",
+                  "    shapes:\n      - type: circle\n        radius: big\n        fill: \"#ffffff\"\n", 5,
                   "shapes[0].radius", "expected a number, got 'big'"},
-        ErrorCase{"PointExpected", "    shapes:\n      - type: circle\n        center: 3\n        radius: 2\n        fill: \"#ffffff\"\n",
+        ErrorCase{"PointExpected",
+                  "    shapes:\n      - type: circle\n        center: 3\n        radius: 2\n        fill: "
+                  "\"#ffffff\"\n",
                   5, "shapes[0].center", "expected a point"},
-        ErrorCase{"PointsNotAList", "    shapes:\n      - type: polygon\n        points: {a: 1}\n        fill: \"#ffffff\"\n", 5,
-                  "shapes[0].points", "expected a list of points"},
-        ErrorCase{"MissingPoints", "    shapes:\n      - type: polygon\n        fill: \"#ffffff\"\n", 4, "shapes[0].points",
-                  "missing points"},
-        ErrorCase{"TooFewPoints", "    shapes:\n      - type: polygon\n        points: [[0,0],[1,1],[1,1]]\n        fill: \"#ffffff\"\n",
+        ErrorCase{"PointsNotAList",
+                  "    shapes:\n      - type: polygon\n        points: {a: 1}\n        fill: \"#ffffff\"\n",
+                  5, "shapes[0].points", "expected a list of points"},
+        ErrorCase{"MissingPoints", "    shapes:\n      - type: polygon\n        fill: \"#ffffff\"\n", 4,
+                  "shapes[0].points", "missing points"},
+        ErrorCase{"TooFewPoints",
+                  "    shapes:\n      - type: polygon\n        points: [[0,0],[1,1],[1,1]]\n        fill: "
+                  "\"#ffffff\"\n",
                   5, "shapes[0].points", "at least 3 distinct points"},
-        ErrorCase{"CrossingPolygon", "    shapes:\n      - type: polygon\n        points: [[0,0],[10,10],[10,0],[0,10]]\n        fill: \"#ffffff\"\n",
+        ErrorCase{"CrossingPolygon",
+                  "    shapes:\n      - type: polygon\n        points: [[0,0],[10,10],[10,0],[0,10]]\n       "
+                  " fill: \"#ffffff\"\n",
                   5, "shapes[0].points", "cross"},
-        ErrorCase{"BadHexColour", "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#12345\"\n", 6,
+        ErrorCase{"BadHexColour",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#12345\"\n", 6,
                   "shapes[0].fill", "bad colour '#12345'"},
-        ErrorCase{"BadHexDigits", "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#GG0000\"\n", 6,
+        ErrorCase{"BadHexDigits",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#GG0000\"\n", 6,
                   "shapes[0].fill", "bad colour"},
-        ErrorCase{"ColourOutOfRange", "    shapes:\n      - type: circle\n        radius: 2\n        outline: [1, 2, 0, 1]\n", 6,
+        ErrorCase{"ColourOutOfRange",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        outline: [1, 2, 0, 1]\n", 6,
                   "shapes[0].outline", "bad colour component '2'"},
-        ErrorCase{"ColourWrongLength", "    shapes:\n      - type: circle\n        radius: 2\n        fill: [1, 0]\n", 6,
+        ErrorCase{"ColourWrongLength",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        fill: [1, 0]\n", 6,
                   "shapes[0].fill", "bad colour"},
-        ErrorCase{"RingInsideOut", "    shapes:\n      - type: ring\n        inner: 5\n        outer: 4\n        fill: \"#ffffff\"\n", 6,
-                  "shapes[0].outer", "more than inner"},
-        ErrorCase{"NegativeRadius", "    shapes:\n      - type: circle\n        radius: -1\n        fill: \"#ffffff\"\n", 5,
+        ErrorCase{"RingInsideOut",
+                  "    shapes:\n      - type: ring\n        inner: 5\n        outer: 4\n        fill: "
+                  "\"#ffffff\"\n",
+                  6, "shapes[0].outer", "more than inner"},
+        ErrorCase{"NegativeRadius",
+                  "    shapes:\n      - type: circle\n        radius: -1\n        fill: \"#ffffff\"\n", 5,
                   "shapes[0].radius", "more than 0"},
-        ErrorCase{"LineWithoutWidth", "    shapes:\n      - type: line\n        points: [[0,0],[1,0]]\n        color: \"#ffffff\"\n", 4,
-                  "shapes[0].width", "missing width"},
-        ErrorCase{"BadCap", "    shapes:\n      - type: line\n        points: [[0,0],[1,0]]\n        width: 1\n        cap: pointy\n        color: \"#ffffff\"\n",
+        ErrorCase{
+            "LineWithoutWidth",
+            "    shapes:\n      - type: line\n        points: [[0,0],[1,0]]\n        color: \"#ffffff\"\n", 4,
+            "shapes[0].width", "missing width"},
+        ErrorCase{"BadCap",
+                  "    shapes:\n      - type: line\n        points: [[0,0],[1,0]]\n        width: 1\n        "
+                  "cap: pointy\n        color: \"#ffffff\"\n",
                   7, "shapes[0].cap", "expected one of butt, round, square"},
-        ErrorCase{"GlowWithoutRadius", "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#ffffff\"\n        glow: {strength: 1}\n",
+        ErrorCase{"GlowWithoutRadius",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#ffffff\"\n        "
+                  "glow: {strength: 1}\n",
                   7, "shapes[0].glow.radius", "missing radius"},
-        ErrorCase{"GlowUnknownField", "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#ffffff\"\n        glow: {radius: 1, size: 2}\n",
+        ErrorCase{"GlowUnknownField",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        fill: \"#ffffff\"\n        "
+                  "glow: {radius: 1, size: 2}\n",
                   7, "shapes[0].glow.size", "unknown field 'size'"},
-        ErrorCase{"DrawsNothing", "    shapes:\n      - type: circle\n        radius: 2\n", 4, "shapes[0].fill", "draws nothing"},
-        ErrorCase{"BadSegments", "    shapes:\n      - type: circle\n        radius: 2\n        segments: 2\n        fill: \"#ffffff\"\n", 6,
-                  "shapes[0].segments", "from 3 to 256"},
+        ErrorCase{"DrawsNothing", "    shapes:\n      - type: circle\n        radius: 2\n", 4,
+                  "shapes[0].fill", "draws nothing"},
+        ErrorCase{"BadSegments",
+                  "    shapes:\n      - type: circle\n        radius: 2\n        segments: 2\n        fill: "
+                  "\"#ffffff\"\n",
+                  6, "shapes[0].segments", "from 3 to 256"},
         ErrorCase{"ShapesNotAList", "    shapes: 3\n", 3, "shapes", "expected a list of shapes"},
         ErrorCase{"NoShapesNorImage", "    pivot: [0, 0]\n", 2, "shapes", "missing shapes"},
         ErrorCase{"ImageInANonImageSheet", "    image: a.png\n", 3, "image", "cannot refer to image files"},
-        ErrorCase{"SizeAndPixelsPerUnit", "    size: 1\n    pixelsPerUnit: 10\n    shapes: []\n", 3, "size", "not both"}),
+        ErrorCase{"SizeAndPixelsPerUnit", "    size: 1\n    pixelsPerUnit: 10\n    shapes: []\n", 3, "size",
+                  "not both"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpriteSheet, SheetLevelProblems) {
@@ -173,7 +207,8 @@ TEST(SpriteSheet, SheetLevelProblems) {
         {"sprites: []\nextra: 1\n", 2, "", "extra", "unknown field 'extra' for a sprite sheet"},
         {"- 1\n- 2\n", 1, "", "", "expected a mapping"},
         {"sprites:\n  - shapes: []\n", 2, "", "name", "missing sprite name"},
-        {"sprites:\n  - {name: a, shapes: []}\n  - {name: a, shapes: []}\n", 3, "a", "name", "duplicate sprite name 'a'"},
+        {"sprites:\n  - {name: a, shapes: []}\n  - {name: a, shapes: []}\n", 3, "a", "name",
+         "duplicate sprite name 'a'"},
     };
     for (const Case& c : cases) {
         eng::ContentErrors errors;
@@ -272,7 +307,8 @@ TEST_F(SpriteFiles, ImageProblemsAreContentErrors) {
     for (const Case& c : cases) {
         Write("Resources/Sprites/Bad.yaml", std::string("sprites:\n  - ") + c.entry + "\n");
         eng::ContentErrors errors;
-        r::LoadSpriteSheetFile((dir.Path() / "Resources/Sprites/Bad.yaml").string(), "Resources/Sprites/Bad.yaml", errors);
+        r::LoadSpriteSheetFile((dir.Path() / "Resources/Sprites/Bad.yaml").string(),
+                               "Resources/Sprites/Bad.yaml", errors);
         ASSERT_EQ(errors.size(), 1u) << c.entry;
         EXPECT_EQ(errors[0].line, 2);
         EXPECT_EQ(errors[0].objectPath, "A");
@@ -281,8 +317,9 @@ TEST_F(SpriteFiles, ImageProblemsAreContentErrors) {
 }
 
 TEST_F(SpriteFiles, MissingSheetsAndSpritesAreReportedOnceAndGiveNothing) {
-    Write("Resources/Sprites/One.yaml", "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n"
-                                        "  - {name: B, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
+    Write("Resources/Sprites/One.yaml",
+          "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n"
+          "  - {name: B, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
     r::SpriteLibrary lib(dir.Path().string());
     eng::LogCapture log;
     EXPECT_FALSE(lib.GetSprite("Sprites/Nope", "A"));
@@ -300,8 +337,10 @@ TEST_F(SpriteFiles, MissingSheetsAndSpritesAreReportedOnceAndGiveNothing) {
 }
 
 TEST_F(SpriteFiles, CheckAllReportsEveryBrokenSheet) {
-    Write("Resources/Sprites/Good.yaml", "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
-    Write("Resources/Sprites/Bad.yaml", "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#fff\"}]}\n");
+    Write("Resources/Sprites/Good.yaml",
+          "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
+    Write("Resources/Sprites/Bad.yaml",
+          "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#fff\"}]}\n");
     std::filesystem::create_directories(dir.Path() / "Resources/Sprites/Deep");
     Write("Resources/Sprites/Deep/Worse.yaml", "sprites: [\n");
     r::SpriteLibrary lib(dir.Path().string());

@@ -12,13 +12,16 @@ using r::Vec2;
 
 namespace {
 
-float TriArea(Vec2 a, Vec2 b, Vec2 c) { return 0.5f * r::Cross(b - a, c - a); }
+float TriArea(Vec2 a, Vec2 b, Vec2 c) {
+    return 0.5f * r::Cross(b - a, c - a);
+}
 
 // Sum of |area| of every triangle: overlapping or flipped triangles would show as extra area.
 float MeshArea(const r::Mesh& m) {
     float s = 0;
     for (size_t i = 0; i < m.indices.size(); i += 3)
-        s += std::fabs(TriArea(m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]));
+        s += std::fabs(
+            TriArea(m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]));
     return s;
 }
 
@@ -47,7 +50,9 @@ struct PolygonCase {
     std::vector<Vec2> points;
 };
 
-void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PolygonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriangulateTest : public ::testing::TestWithParam<PolygonCase> {};
 
@@ -76,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         PolygonCase{"ConvexHexagon", {{4, 0}, {2, 3.5f}, {-2, 3.5f}, {-4, 0}, {-2, -3.5f}, {2, -3.5f}}},
         PolygonCase{"LShape", {{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}}},
         PolygonCase{"Star", Star(5, 10, 4)},
-        PolygonCase{"Comb", {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {7, 1}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 5}, {1, 1}, {0, 5}}},
+        PolygonCase{
+            "Comb",
+            {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {7, 1}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 5}, {1, 1}, {0, 5}}},
         PolygonCase{"Arrow", {{0, 0}, {4, -3}, {3, -1}, {8, -1}, {8, 1}, {3, 1}, {4, 3}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -87,7 +94,8 @@ TEST(Triangulate, RefusesCrossingEdgesAndSkipsStraightCorners) {
     std::vector<Vec2> square = {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
     std::vector<int> tris = r::Triangulate(square);
     float sum = 0;
-    for (size_t t = 0; t < tris.size(); t += 3) sum += TriArea(square[tris[t]], square[tris[t + 1]], square[tris[t + 2]]);
+    for (size_t t = 0; t < tris.size(); t += 3)
+        sum += TriArea(square[tris[t]], square[tris[t + 1]], square[tris[t + 2]]);
     EXPECT_NEAR(sum, 100, 1e-3);
 }
 
@@ -101,7 +109,9 @@ struct StrokeCase {
     float area;
 };
 
-void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StrokeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StrokeTest : public ::testing::TestWithParam<StrokeCase> {};
 
@@ -122,8 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Right angle, width 2: a 11x2 strip and a 2x9 strip.
         StrokeCase{"MiterJoin", {{0, 0}, {10, 0}, {10, 10}}, r::LineJoin::Miter, r::LineCap::Butt, 2, 40},
         StrokeCase{"BevelJoin", {{0, 0}, {10, 0}, {10, 10}}, r::LineJoin::Bevel, r::LineCap::Butt, 2, 39.5f},
-        StrokeCase{"RoundJoin", {{0, 0}, {10, 0}, {10, 10}}, r::LineJoin::Round, r::LineCap::Butt, 2, 39 + r::kPi / 4},
-        StrokeCase{"RightTurnMiter", {{0, 0}, {10, 0}, {10, -10}}, r::LineJoin::Miter, r::LineCap::Butt, 2, 40}),
+        StrokeCase{"RoundJoin",
+                   {{0, 0}, {10, 0}, {10, 10}},
+                   r::LineJoin::Round,
+                   r::LineCap::Butt,
+                   2,
+                   39 + r::kPi / 4},
+        StrokeCase{
+            "RightTurnMiter", {{0, 0}, {10, 0}, {10, -10}}, r::LineJoin::Miter, r::LineCap::Butt, 2, 40}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OffsetLoop, ClosedOutlineOfASquareIsItsFrame) {
@@ -200,8 +216,10 @@ TEST(SpriteMesh, GlowIsAnAdditiveHaloFadingOutward) {
                 EXPECT_LE(a2, a);
             }
     }
-    EXPECT_GT(std::max_element(samples.begin(), samples.end(), [](auto x, auto y) { return x.second < y.second; })->second,
-              200);
+    EXPECT_GT(
+        std::max_element(samples.begin(), samples.end(), [](auto x, auto y) { return x.second < y.second; })
+            ->second,
+        200);
 }
 
 TEST(SpriteMesh, CoarserDetailKeepsTheShapeWithFewerTriangles) {
@@ -218,7 +236,8 @@ TEST(SpriteMesh, CoarserDetailKeepsTheShapeWithFewerTriangles) {
         const r::MeshRun& body = m.runs[1];
         float area = 0;
         for (int i = body.firstIndex; i < body.firstIndex + body.indexCount; i += 3)
-            area += TriArea(m.positions[m.indices[i]], m.positions[m.indices[i + 1]], m.positions[m.indices[i + 2]]);
+            area += TriArea(m.positions[m.indices[i]], m.positions[m.indices[i + 1]],
+                            m.positions[m.indices[i + 2]]);
         EXPECT_NEAR(area, r::kPi * 100 * 100, 0.03f * r::kPi * 100 * 100) << int(d);
         float reach = 0;
         for (Vec2 p : m.positions) reach = std::max(reach, r::Length(p));
@@ -227,7 +246,8 @@ TEST(SpriteMesh, CoarserDetailKeepsTheShapeWithFewerTriangles) {
     // An authored segment count is part of the shape: a hexagon stays a hexagon.
     c.segments = 6;
     c.glow.reset();
-    for (r::Detail d : {r::Detail::Full, r::Detail::Low}) EXPECT_EQ(r::BuildSpriteMesh({c}, d).TriangleCount(), 6);
+    for (r::Detail d : {r::Detail::Full, r::Detail::Low})
+        EXPECT_EQ(r::BuildSpriteMesh({c}, d).TriangleCount(), 6);
 }
 
 TEST(SpriteMesh, HalosRoundSharpCornersInsteadOfSpiking) {
@@ -238,7 +258,8 @@ TEST(SpriteMesh, HalosRoundSharpCornersInsteadOfSpiking) {
     spike.glow = r::Glow{r::Color::White(), 10, 1};
     r::Mesh m = r::BuildSpriteMesh({spike});
     for (Vec2 p : m.positions) {
-        float nearest = std::min({r::Length(p - Vec2{0, 0}), r::Length(p - Vec2{100, 0}), r::Length(p - Vec2{50, 40})});
+        float nearest =
+            std::min({r::Length(p - Vec2{0, 0}), r::Length(p - Vec2{100, 0}), r::Length(p - Vec2{50, 40})});
         bool nearEdge = p.x >= -10.5f && p.x <= 110.5f && p.y >= -10.5f && p.y <= 50.5f;
         EXPECT_TRUE(nearEdge || nearest <= 10.5f) << p.x << "," << p.y;
     }

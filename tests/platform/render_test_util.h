@@ -1,7 +1,6 @@
 #pragma once
 // Shared by the render tests: a headless 1280x720 target and pixel helpers.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,7 +45,8 @@ protected:
 class TempDir {
 public:
     explicit TempDir(const std::string& name)
-        : path_(std::filesystem::path(::testing::TempDir()) / ("purro_" + name + "_" + std::to_string(::getpid()))) {
+        : path_(std::filesystem::path(::testing::TempDir()) /
+                ("purro_" + name + "_" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }

@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_ttf.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -19,7 +18,9 @@ namespace {
 
 const std::string kIntrusion = "DODネットワークに侵入成功しました。";
 
-std::string Utf8(std::u32string_view s) { return r::EncodeUtf8(s); }
+std::string Utf8(std::u32string_view s) {
+    return r::EncodeUtf8(s);
+}
 
 // Every character 10 pixels wide, ideographs and kana 20; ascent 8, line 12, per 10 pixels of size.
 class FixedMetrics : public r::FontMetrics {
@@ -38,8 +39,8 @@ std::vector<std::string> Lines(const r::TextLayout& l) {
 TEST(Utf8, DecodesCountsAndReplacesMalformedBytes) {
     EXPECT_EQ(r::CountCodePoints(kIntrusion), 19u);
     EXPECT_EQ(r::DecodeUtf8("a\xE3\x81\x82"), U"aあ");
-    EXPECT_EQ(r::DecodeUtf8("\xE3\x81"), std::u32string(2, 0xFFFD));  // cut short
-    EXPECT_EQ(r::DecodeUtf8("\xC0\xAF"), std::u32string(2, 0xFFFD));  // overlong '/'
+    EXPECT_EQ(r::DecodeUtf8("\xE3\x81"), std::u32string(2, 0xFFFD));      // cut short
+    EXPECT_EQ(r::DecodeUtf8("\xC0\xAF"), std::u32string(2, 0xFFFD));      // overlong '/'
     EXPECT_EQ(r::DecodeUtf8("\xED\xA0\x80"), std::u32string(3, 0xFFFD));  // surrogate
     EXPECT_EQ(r::EncodeUtf8(U"侵入😀"), "侵入😀");
 }
@@ -63,10 +64,10 @@ TEST(TextMarkup, TagsSetColourAndSizeAndEverythingElseStaysText) {
         const char* in;
         const char32_t* out;
     } literals[] = {
-        {"<b>x</b>", U"<b>x</b>"},                 // unknown tags are text
-        {"</color>x", U"</color>x"},               // a close without its open
-        {"<color=red>x", U"<color=red>x"},         // not a colour
-        {"<size=0>x", U"<size=0>x"},               // no size
+        {"<b>x</b>", U"<b>x</b>"},          // unknown tags are text
+        {"</color>x", U"</color>x"},        // a close without its open
+        {"<color=red>x", U"<color=red>x"},  // not a colour
+        {"<size=0>x", U"<size=0>x"},        // no size
         {"1 < 2 > 0", U"1 < 2 > 0"},
         {"a <color=#00ff00", U"a <color=#00ff00"},  // never closed
         {"<color=\"#00ff00\">x</color>", U"x"},     // quotes are fine
@@ -88,7 +89,9 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WrapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Wrapping : public ::testing::TestWithParam<WrapCase> {};
 
@@ -104,23 +107,22 @@ TEST_P(Wrapping, BreaksWhereTheRulesAllow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, Wrapping,
-    ::testing::Values(
-        WrapCase{"LatinAtSpaces", "the quick brown fox", 100, {"the quick", "brown fox"}},
-        WrapCase{"LongWordBreaksAnywhere", "abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
-        WrapCase{"JapaneseAnywhere", "ネットに侵入成功", 80, {"ネットに", "侵入成功"}},
-        // Four kana fit in 80. "ー" may not start a line: "ワ" moves down with it.
-        WrapCase{"KinsokuProlongedSound", "ネットワーク", 80, {"ネット", "ワーク"}},
-        WrapCase{"KinsokuFullStop", "しました。", 80, {"しまし", "た。"}},
-        WrapCase{"KinsokuClosingBracket", "「はい」です", 60, {"「は", "い」で", "す"}},
-        WrapCase{"KinsokuSmallKana", "ほらっと", 40, {"ほ", "らっ", "と"}},
-        // "「" may not end a line.
-        WrapCase{"OpeningBracketMovesDown", "あいう「え」", 80, {"あいう", "「え」"}},
-        WrapCase{"MixedScripts", "OKネットワーク", 60, {"OKネッ", "トワー", "ク"}},
-        WrapCase{"LatinWordBeforeKana", "ab cdネ", 40, {"ab", "cdネ"}},
-        WrapCase{"TrailingBreak", "a\n", 100, {"a", ""}},
-        WrapCase{"HardBreaks", "a\n\nb", 100, {"a", "", "b"}},
-        WrapCase{"NoWidthNoWrap", "the quick brown fox", 0, {"the quick brown fox"}},
-        WrapCase{"PunctuationHangsWhenNothingElseFits", "あ。", 20, {"あ。"}}),
+    ::testing::Values(WrapCase{"LatinAtSpaces", "the quick brown fox", 100, {"the quick", "brown fox"}},
+                      WrapCase{"LongWordBreaksAnywhere", "abcdefghijkl", 50, {"abcde", "fghij", "kl"}},
+                      WrapCase{"JapaneseAnywhere", "ネットに侵入成功", 80, {"ネットに", "侵入成功"}},
+                      // Four kana fit in 80. "ー" may not start a line: "ワ" moves down with it.
+                      WrapCase{"KinsokuProlongedSound", "ネットワーク", 80, {"ネット", "ワーク"}},
+                      WrapCase{"KinsokuFullStop", "しました。", 80, {"しまし", "た。"}},
+                      WrapCase{"KinsokuClosingBracket", "「はい」です", 60, {"「は", "い」で", "す"}},
+                      WrapCase{"KinsokuSmallKana", "ほらっと", 40, {"ほ", "らっ", "と"}},
+                      // "「" may not end a line.
+                      WrapCase{"OpeningBracketMovesDown", "あいう「え」", 80, {"あいう", "「え」"}},
+                      WrapCase{"MixedScripts", "OKネットワーク", 60, {"OKネッ", "トワー", "ク"}},
+                      WrapCase{"LatinWordBeforeKana", "ab cdネ", 40, {"ab", "cdネ"}},
+                      WrapCase{"TrailingBreak", "a\n", 100, {"a", ""}},
+                      WrapCase{"HardBreaks", "a\n\nb", 100, {"a", "", "b"}},
+                      WrapCase{"NoWidthNoWrap", "the quick brown fox", 0, {"the quick brown fox"}},
+                      WrapCase{"PunctuationHangsWhenNothingElseFits", "あ。", 20, {"あ。"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextLayout, AlignsLinesAndRunsInTheBox) {
@@ -280,7 +282,7 @@ TEST_F(TextDraw, UnchangedLabelsAreNotRenderedAgain) {
     size_t renders = text->CacheStats().renders;
     EXPECT_EQ(renders, 2u);  // two runs
     for (int frame = 0; frame < 5; ++frame) {
-        label.color.a = 1.0f - frame * 0.2f;   // fading
+        label.color.a = 1.0f - frame * 0.2f;  // fading
         label.visibleCharacters = frame * 2;  // typing
         text->Draw(label, {0, 0, 800, 100});
     }

@@ -6,7 +6,9 @@
 namespace eng::render {
 
 namespace {
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -16,7 +18,9 @@ int HexDigit(char c) {
 }
 }  // namespace
 
-SDL_Color Color::ToSDL() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
+SDL_Color Color::ToSDL() const {
+    return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
+}
 
 std::optional<Color> ParseHexColor(std::string_view text) {
     if (text.size() != 7 && text.size() != 9) return std::nullopt;

@@ -17,28 +17,46 @@ struct Vec2 {
     constexpr Vec2 operator-() const { return {-x, -y}; }
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
     constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
-    Vec2& operator-=(Vec2 o) { x -= o.x; y -= o.y; return *this; }
+    Vec2& operator+=(Vec2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    Vec2& operator-=(Vec2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
     constexpr bool operator==(const Vec2&) const = default;
 };
 
-constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+constexpr float Dot(Vec2 a, Vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 // z of the 3D cross product: > 0 when b turns left (counter-clockwise) from a.
-constexpr float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
-inline float Length(Vec2 v) { return std::sqrt(Dot(v, v)); }
+constexpr float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline float Length(Vec2 v) {
+    return std::sqrt(Dot(v, v));
+}
 inline Vec2 Normalized(Vec2 v) {
     float l = Length(v);
     return l > 0 ? v / l : Vec2{};
 }
 // Quarter turn counter-clockwise.
-constexpr Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
+constexpr Vec2 Perp(Vec2 v) {
+    return {-v.y, v.x};
+}
 inline Vec2 Rotated(Vec2 v, float radians) {
     float c = std::cos(radians), s = std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float DegToRad(float deg) { return deg * (kPi / 180.0f); }
+constexpr float DegToRad(float deg) {
+    return deg * (kPi / 180.0f);
+}
 
 // x' = a*x + c*y + tx,  y' = b*x + d*y + ty
 struct Affine2 {
@@ -50,8 +68,8 @@ struct Affine2 {
 
     // (*this * o).Apply(p) == this->Apply(o.Apply(p))
     constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b,          b * o.a + d * o.b,          a * o.c + c * o.d,
-                b * o.c + d * o.d,          a * o.tx + c * o.ty + tx,   b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
 
     static constexpr Affine2 Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/log.h"
+
 namespace eng::render {
 
 namespace {
@@ -13,8 +15,12 @@ SDL_BlendMode ToSDL(Blend b, bool opaque) {
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-int TintFactor(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-Uint8 Scale8(Uint8 c, int f) { return static_cast<Uint8>((c * f + 127) / 255); }
+int TintFactor(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+Uint8 Scale8(Uint8 c, int f) {
+    return static_cast<Uint8>((c * f + 127) / 255);
+}
 
 }  // namespace
 
@@ -66,7 +72,8 @@ void Painter::DrawSprite(const Sprite& sprite, const Affine2& objectToWorld, Col
     SDL_Texture* tex = TextureOf(*sprite.image);
     if (!tex) return;
     ++stats_.sprites;
-    float tw = static_cast<float>(sprite.image->surface->w), th = static_cast<float>(sprite.image->surface->h);
+    float tw = static_cast<float>(sprite.image->surface->w),
+          th = static_cast<float>(sprite.image->surface->h);
     const SDL_Rect& r = sprite.rect;
     float u0 = r.x / tw, u1 = (r.x + r.w) / tw, v0 = r.y / th, v1 = (r.y + r.h) / th;
     Vec2 corners[4] = {toScreen.Apply(b.min), toScreen.Apply({b.max.x, b.min.y}), toScreen.Apply(b.max),
@@ -119,16 +126,18 @@ void Painter::Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPo
     ++stats_.calls;
 }
 
-void Painter::FillQuad(const Transform2D& transform, Vec2 size, Color color, const View2D& view, Blend blend) {
+void Painter::FillQuad(const Transform2D& transform, Vec2 size, Color color, const View2D& view,
+                       Blend blend) {
     Affine2 m = view.toScreen * transform.Matrix();
     Vec2 h = size * 0.5f;
-    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}), m.Apply({-h.x, h.y})};
+    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}),
+                       m.Apply({-h.x, h.y})};
     SDL_FPoint uv[4] = {};
     Quad(nullptr, corners, uv, color, blend);
 }
 
-void Painter::DrawTextureQuad(SDL_Texture* texture, const SDL_Rect* src, const Transform2D& transform, Vec2 size,
-                              Color tint, const View2D& view, Blend blend) {
+void Painter::DrawTextureQuad(SDL_Texture* texture, const SDL_Rect* src, const Transform2D& transform,
+                              Vec2 size, Color tint, const View2D& view, Blend blend) {
     if (!texture) return;
     int tw = 1, th = 1;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -136,7 +145,8 @@ void Painter::DrawTextureQuad(SDL_Texture* texture, const SDL_Rect* src, const T
     float u0 = float(r.x) / tw, u1 = float(r.x + r.w) / tw, v0 = float(r.y) / th, v1 = float(r.y + r.h) / th;
     Affine2 m = view.toScreen * transform.Matrix();
     Vec2 h = size * 0.5f;
-    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}), m.Apply({-h.x, h.y})};
+    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}),
+                       m.Apply({-h.x, h.y})};
     SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
     Quad(texture, corners, uv, tint, blend);
 }
@@ -147,8 +157,8 @@ void Painter::FillRect(const SDL_FRect& r, Color color, Blend blend) {
     Quad(nullptr, corners, uv, color, blend);
 }
 
-void Painter::DrawImage(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint, float rotation,
-                        bool flipX, bool flipY, Blend blend) {
+void Painter::DrawImage(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
+                        float rotation, bool flipX, bool flipY, Blend blend) {
     if (!texture) return;
     int tw = 1, th = 1;
     SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
@@ -167,7 +177,10 @@ void Painter::DrawImage(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
 SDL_Texture* Painter::TextureOf(const SpriteImage& image) {
     if (auto it = textures_.find(image.id); it != textures_.end()) return it->second;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, image.surface.get());
-    if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (tex)
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    else  // kept as null so the failure is logged once, not every frame
+        Log::Error("render: cannot make a texture of " + image.path + ": " + SDL_GetError());
     textures_[image.id] = tex;
     return tex;
 }

@@ -12,10 +12,10 @@
 namespace eng::render {
 
 struct DrawStats {
-    int sprites = 0;    // drawn
-    int culled = 0;     // skipped, wholly off screen
+    int sprites = 0;  // drawn
+    int culled = 0;   // skipped, wholly off screen
     int triangles = 0;
-    int calls = 0;      // SDL_RenderGeometry calls
+    int calls = 0;  // SDL_RenderGeometry calls
 };
 
 class Painter {
@@ -53,7 +53,8 @@ public:
 
 private:
     // Four corners (screen) counter-clockwise from bottom-left, with texel corners to match.
-    void Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint, Blend blend);
+    void Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint,
+              Blend blend);
     bool OffScreen(const Rect2& bounds, const Affine2& toScreen) const;
 
     SDL_Renderer* renderer_;

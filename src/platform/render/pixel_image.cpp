@@ -12,8 +12,9 @@ bool SavePng(const PixelImage& image, const std::string& path, std::string& erro
         error = "empty image";
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
-                                                        image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.rgba.data()), image.width,
+                                           image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) {
         error = SDL_GetError();
         return false;
@@ -47,8 +48,8 @@ PixelImage LoadPng(const std::string& path, std::string& error) {
     out.height = s->h;
     out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&out.rgba[static_cast<size_t>(y) * s->w * 4], static_cast<std::uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 4);
+        std::memcpy(&out.rgba[static_cast<size_t>(y) * s->w * 4],
+                    static_cast<std::uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 4);
     SDL_FreeSurface(s);
     return out;
 }

@@ -46,8 +46,8 @@ std::unique_ptr<RenderDevice> RenderDevice::OpenWindow(const WindowOptions& o, s
     }
     dev->videoInit_ = true;
     Uint32 flags = SDL_WINDOW_ALLOW_HIGHDPI | (o.resizable ? SDL_WINDOW_RESIZABLE : 0);
-    dev->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                    flags);
+    dev->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                    o.height, flags);
     if (!dev->window_) {
         SetError(error, std::string("cannot open the window: ") + SDL_GetError());
         return nullptr;
@@ -55,7 +55,8 @@ std::unique_ptr<RenderDevice> RenderDevice::OpenWindow(const WindowOptions& o, s
     if (!o.software) {
         Uint32 rf = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         dev->renderer_ = SDL_CreateRenderer(dev->window_, -1, rf);
-        if (!dev->renderer_) Log::Info(std::string("render: no hardware renderer (") + SDL_GetError() + "), using software");
+        if (!dev->renderer_)
+            Log::Info(std::string("render: no hardware renderer (") + SDL_GetError() + "), using software");
     }
     if (!dev->renderer_) dev->renderer_ = SDL_CreateRenderer(dev->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!dev->renderer_) {
@@ -87,7 +88,9 @@ void RenderDevice::BeginFrame(Color background) {
     SDL_RenderFillRect(renderer_, nullptr);  // the viewport: the frame without its bars
 }
 
-void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
+void RenderDevice::Present() {
+    SDL_RenderPresent(renderer_);
+}
 
 SDL_Rect RenderDevice::FrameRect() const {
     // The letterbox SDL_RenderSetLogicalSize sets up, in output pixels. Worked out here because
@@ -136,9 +139,10 @@ bool RenderDevice::SaveScreenshot(const std::string& path, int superSize) const 
         out.width = w;
         out.height = h;
         out.rgba.resize(static_cast<size_t>(w) * h * 4);
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height, 32,
-                                                              frame.width * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(frame.rgba.data(), frame.width, frame.height,
+                                                              32, frame.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* dst =
+            SDL_CreateRGBSurfaceWithFormatFrom(out.rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         bool ok = src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0;
         if (!ok) Log::Error(std::string("render: cannot scale the screenshot: ") + SDL_GetError());
         SDL_FreeSurface(src);

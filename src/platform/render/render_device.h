@@ -29,7 +29,8 @@ public:
     // Off-screen, `scale` times the reference size (a larger surface gives sharper screenshots);
     // needs no video driver. Nothing, with `error` set, on failure.
     static std::unique_ptr<RenderDevice> CreateHeadless(int scale = 1, std::string* error = nullptr);
-    static std::unique_ptr<RenderDevice> OpenWindow(const WindowOptions& options, std::string* error = nullptr);
+    static std::unique_ptr<RenderDevice> OpenWindow(const WindowOptions& options,
+                                                    std::string* error = nullptr);
 
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;

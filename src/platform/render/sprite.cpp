@@ -9,7 +9,7 @@ namespace {
 struct Tessellation {
     float segmentScale;  // circles: segments as for a circle this much smaller
     int minSegments;
-    float roundStep;     // degrees per step of round joins and caps
+    float roundStep;  // degrees per step of round joins and caps
     // Glow falloff: brightness at fractions of the radius. Steeper than linear near the edge
     // so the halo reads as light, not as a second outline.
     std::vector<float> glowAt, glowLevel;
@@ -38,13 +38,15 @@ void AddGlowBand(MeshBuilder& b, const Tessellation& t, const OffsetLoop& loop, 
     if (reach <= 0) return;
     BandStop stops[4];
     size_t n = t.glowAt.size();
-    for (size_t i = 0; i < n; ++i) stops[i] = {from + sign * reach * t.glowAt[i], GlowColor(g, t.glowLevel[i])};
+    for (size_t i = 0; i < n; ++i)
+        stops[i] = {from + sign * reach * t.glowAt[i], GlowColor(g, t.glowLevel[i])};
     b.SetBlend(Blend::Add);
     AddBand(b, loop, std::span<const BandStop>(stops, n));
 }
 
 // A halo spreads round every corner; a mitred one would grow spikes at sharp corners.
-OffsetLoop HaloLoop(const OffsetLoop& body, const std::vector<Vec2>& boundary, LineJoin join, const Tessellation& t) {
+OffsetLoop HaloLoop(const OffsetLoop& body, const std::vector<Vec2>& boundary, LineJoin join,
+                    const Tessellation& t) {
     return join == LineJoin::Round ? body : ClosedOffsetLoop(boundary, LineJoin::Round, 4.0f, t.roundStep);
 }
 
@@ -58,11 +60,12 @@ void AddSolidBand(MeshBuilder& b, const OffsetLoop& loop, float d0, float d1, SD
     AddBand(b, loop, stops);
 }
 
-void BuildClosedShape(MeshBuilder& b, const Tessellation& t, const Shape& s, const std::vector<Vec2>& boundary,
-                      bool fan) {
+void BuildClosedShape(MeshBuilder& b, const Tessellation& t, const Shape& s,
+                      const std::vector<Vec2>& boundary, bool fan) {
     OffsetLoop loop = ClosedOffsetLoop(boundary, s.join, 4.0f, t.roundStep);
     float ow = s.outline ? s.outlineWidth : 0;
-    if (s.glow) AddGlowBand(b, t, HaloLoop(loop, boundary, s.join, t), *s.glow, ow * 0.5f, +1, s.glow->radius);
+    if (s.glow)
+        AddGlowBand(b, t, HaloLoop(loop, boundary, s.join, t), *s.glow, ow * 0.5f, +1, s.glow->radius);
     if (s.fill) {
         b.SetBlend(s.blend);
         if (fan)
@@ -121,7 +124,8 @@ void BuildLine(MeshBuilder& b, const Tessellation& t, const Shape& s) {
     if (s.glow) {
         // Square ends and mitred corners on a halo look cut off or spiked: the halo is round.
         bool round = s.cap == LineCap::Round && s.join == LineJoin::Round;
-        OffsetLoop soft = round ? loop : OpenOffsetLoop(s.points, LineJoin::Round, LineCap::Round, 4.0f, t.roundStep);
+        OffsetLoop soft =
+            round ? loop : OpenOffsetLoop(s.points, LineJoin::Round, LineCap::Round, 4.0f, t.roundStep);
         AddGlowBand(b, t, soft, *s.glow, half + ow, +1, s.glow->radius);
     }
     // The outline sits under the line so the line's own colour stays whole.

@@ -20,19 +20,19 @@ enum class ShapeKind { Polygon, Circle, Ring, Line };
 
 struct Glow {
     Color color;
-    float radius = 0;     // how far the halo reaches beyond the shape, sprite pixels
-    float strength = 1;   // brightness at the shape's edge; above 1 widens the bright core
+    float radius = 0;    // how far the halo reaches beyond the shape, sprite pixels
+    float strength = 1;  // brightness at the shape's edge; above 1 widens the bright core
 };
 
 struct Shape {
     ShapeKind kind = ShapeKind::Polygon;
-    std::vector<Vec2> points;  // polygon corners, line points
-    Vec2 center;               // circle, ring
-    float radius = 0;          // circle
-    float inner = 0, outer = 0;// ring
-    int segments = 0;          // circle, ring: 0 picks by radius
-    float width = 0;           // line
-    bool closed = false;       // line: join the last point to the first
+    std::vector<Vec2> points;    // polygon corners, line points
+    Vec2 center;                 // circle, ring
+    float radius = 0;            // circle
+    float inner = 0, outer = 0;  // ring
+    int segments = 0;            // circle, ring: 0 picks by radius
+    float width = 0;             // line
+    bool closed = false;         // line: join the last point to the first
     LineCap cap = LineCap::Butt;
     LineJoin join = LineJoin::Miter;
     std::optional<Color> fill;  // the body colour (a line's colour)
@@ -59,8 +59,8 @@ struct SpriteImage {
 class Sprite {
 public:
     std::string name;
-    Vec2 pivot;                // sprite-space point placed at the object's position
-    float pixelsPerUnit = 100; // sprite pixels per world unit
+    Vec2 pivot;                 // sprite-space point placed at the object's position
+    float pixelsPerUnit = 100;  // sprite pixels per world unit
     std::vector<Shape> shapes;
 
     std::shared_ptr<const SpriteImage> image;  // set for image sprites

@@ -30,7 +30,8 @@ const SpriteSheet* SpriteLibrary::GetSheet(std::string_view file) {
     ContentErrors found;
     std::string rel = "Resources/" + std::string(file);
     if (!InsideResources(file)) {
-        found.push_back({rel, 0, "", "", "", "a sprite path names a file inside Resources/, got '" + std::string(file) + "'"});
+        found.push_back({rel, 0, "", "", "",
+                         "a sprite path names a file inside Resources/, got '" + std::string(file) + "'"});
     } else {
         fs::path base = fs::path(assetsDir_) / rel;
         fs::path yaml = base;
@@ -65,9 +66,9 @@ const Sprite* SpriteLibrary::GetSprite(std::string_view file, std::string_view n
     std::string key = std::string(file) + ":" + std::string(name);
     if (!reportedMissing_[key]) {
         reportedMissing_[key] = true;
-        std::string message = name.empty() ? "the sheet holds " + std::to_string(sheet->sprites.size()) +
-                                                 " sprites; name one"
-                                           : "no sprite named '" + std::string(name) + "' in this sheet";
+        std::string message =
+            name.empty() ? "the sheet holds " + std::to_string(sheet->sprites.size()) + " sprites; name one"
+                         : "no sprite named '" + std::string(name) + "' in this sheet";
         Report({sheet->file, 0, std::string(name), "", "", message});
     }
     return nullptr;

@@ -15,15 +15,22 @@ namespace eng::render {
 
 namespace {
 
-int LineOf(const YAML::Node& n) { return n.IsDefined() && n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
+int LineOf(const YAML::Node& n) {
+    return n.IsDefined() && n.Mark().line >= 0 ? n.Mark().line + 1 : 0;
+}
 
 std::string Describe(const YAML::Node& n) {
     switch (n.Type()) {
-        case YAML::NodeType::Scalar: return "'" + n.Scalar() + "'";
-        case YAML::NodeType::Sequence: return "a list";
-        case YAML::NodeType::Map: return "a mapping";
-        case YAML::NodeType::Null: return "nothing";
-        default: return "an undefined value";
+        case YAML::NodeType::Scalar:
+            return "'" + n.Scalar() + "'";
+        case YAML::NodeType::Sequence:
+            return "a list";
+        case YAML::NodeType::Map:
+            return "a mapping";
+        case YAML::NodeType::Null:
+            return "nothing";
+        default:
+            return "an undefined value";
     }
 }
 
@@ -31,28 +38,37 @@ struct KindInfo {
     const char* name;
     ShapeKind kind;
 };
-constexpr KindInfo kKinds[] = {{"polygon", ShapeKind::Polygon}, {"circle", ShapeKind::Circle},
-                               {"ring", ShapeKind::Ring},       {"line", ShapeKind::Line},
+constexpr KindInfo kKinds[] = {{"polygon", ShapeKind::Polygon},
+                               {"circle", ShapeKind::Circle},
+                               {"ring", ShapeKind::Ring},
+                               {"line", ShapeKind::Line},
                                {"polyline", ShapeKind::Line}};
 
 const std::set<std::string>& FieldsOf(ShapeKind kind) {
     static const std::map<ShapeKind, std::set<std::string>> fields = {
         {ShapeKind::Polygon, {"type", "points", "fill", "outline", "outlineWidth", "glow", "blend", "join"}},
-        {ShapeKind::Circle, {"type", "center", "radius", "segments", "fill", "outline", "outlineWidth", "glow", "blend"}},
+        {ShapeKind::Circle,
+         {"type", "center", "radius", "segments", "fill", "outline", "outlineWidth", "glow", "blend"}},
         {ShapeKind::Ring,
-         {"type", "center", "inner", "outer", "segments", "fill", "outline", "outlineWidth", "glow", "blend"}},
+         {"type", "center", "inner", "outer", "segments", "fill", "outline", "outlineWidth", "glow",
+          "blend"}},
         {ShapeKind::Line,
-         {"type", "points", "width", "closed", "cap", "join", "color", "outline", "outlineWidth", "glow", "blend"}},
+         {"type", "points", "width", "closed", "cap", "join", "color", "outline", "outlineWidth", "glow",
+          "blend"}},
     };
     return fields.at(kind);
 }
 
 const char* KindName(ShapeKind k) {
     switch (k) {
-        case ShapeKind::Polygon: return "polygon";
-        case ShapeKind::Circle: return "circle";
-        case ShapeKind::Ring: return "ring";
-        case ShapeKind::Line: return "line";
+        case ShapeKind::Polygon:
+            return "polygon";
+        case ShapeKind::Circle:
+            return "circle";
+        case ShapeKind::Ring:
+            return "ring";
+        case ShapeKind::Line:
+            return "line";
     }
     return "?";
 }
@@ -63,7 +79,8 @@ public:
     SheetReader(const std::string& file, const std::string& imageDir, ContentErrors& errors)
         : file_(file), imageDir_(imageDir), errors_(errors) {}
 
-    void Error(const YAML::Node& at, const std::string& field, const std::string& message, int fallbackLine = 0) {
+    void Error(const YAML::Node& at, const std::string& field, const std::string& message,
+               int fallbackLine = 0) {
         int line = LineOf(at);
         errors_.push_back({file_, line ? line : fallbackLine, sprite_, "", field, message});
     }
@@ -134,7 +151,8 @@ bool SheetReader::Boolean(const YAML::Node& n, const std::string& field, bool& o
 bool SheetReader::Positive(const YAML::Node& n, const std::string& field, float& out, bool allowZero) {
     if (!Number(n, field, out)) return false;
     if (out > 0 || (allowZero && out == 0)) return true;
-    Error(n, field, std::string("must be ") + (allowZero ? "0 or more" : "more than 0") + ", got " + n.Scalar());
+    Error(n, field,
+          std::string("must be ") + (allowZero ? "0 or more" : "more than 0") + ", got " + n.Scalar());
     return false;
 }
 
@@ -193,8 +211,8 @@ bool SheetReader::ColorValue(const YAML::Node& n, const std::string& field, Colo
     return false;
 }
 
-bool SheetReader::Word(const YAML::Node& n, const std::string& field, std::initializer_list<const char*> choices,
-                       int& index) {
+bool SheetReader::Word(const YAML::Node& n, const std::string& field,
+                       std::initializer_list<const char*> choices, int& index) {
     std::string list;
     int i = 0;
     for (const char* c : choices) {
@@ -208,15 +226,16 @@ bool SheetReader::Word(const YAML::Node& n, const std::string& field, std::initi
     return false;
 }
 
-bool SheetReader::CheckKeys(const YAML::Node& map, const std::string& prefix, const std::set<std::string>& allowed,
-                            const std::string& what) {
+bool SheetReader::CheckKeys(const YAML::Node& map, const std::string& prefix,
+                            const std::set<std::string>& allowed, const std::string& what) {
     bool ok = true;
     for (const auto& kv : map) {
         std::string key = kv.first.IsScalar() ? kv.first.Scalar() : "?";
         if (!allowed.count(key)) {
             std::string known;
             for (const auto& a : allowed) known += (known.empty() ? "" : ", ") + a;
-            Error(kv.first, prefix + key, "unknown field '" + key + "' for " + what + " (known: " + known + ")");
+            Error(kv.first, prefix + key,
+                  "unknown field '" + key + "' for " + what + " (known: " + known + ")");
             ok = false;
         }
     }
@@ -270,7 +289,8 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
     for (const auto& k : kKinds)
         if (type.IsScalar() && type.Scalar() == k.name) kind = &k;
     if (!kind) {
-        Error(type, prefix + "type", "unknown shape kind " + Describe(type) + " (polygon, circle, ring, line)");
+        Error(type, prefix + "type",
+              "unknown shape kind " + Describe(type) + " (polygon, circle, ring, line)");
         return std::nullopt;
     }
     s.kind = kind->kind;
@@ -388,8 +408,7 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
             ok = false;
     }
     if (ok && !s.fill && !s.outline && !s.glow) {
-        Error(n, prefix + bodyKey,
-              what + " that draws nothing: give it " + bodyKey + ", outline or glow");
+        Error(n, prefix + bodyKey, what + " that draws nothing: give it " + bodyKey + ", outline or glow");
         ok = false;
     }
     if (!ok) return std::nullopt;
@@ -403,9 +422,11 @@ bool SheetReader::ReadImage(const YAML::Node& n, Sprite& sprite) {
         return false;
     }
     std::filesystem::path rel(img.Scalar());
-    bool escapes = rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const auto& p) { return p == ".."; });
+    bool escapes =
+        rel.is_absolute() || std::any_of(rel.begin(), rel.end(), [](const auto& p) { return p == ".."; });
     if (escapes) {
-        Error(img, "image", "image paths are relative to the sheet's folder and stay inside it: '" + img.Scalar() + "'");
+        Error(img, "image",
+              "image paths are relative to the sheet's folder and stay inside it: '" + img.Scalar() + "'");
         return false;
     }
     if (imageDir_.empty()) {
@@ -458,10 +479,11 @@ std::optional<Sprite> SheetReader::ReadSprite(const YAML::Node& n, float default
     }
     sprite.name = sprite_ = name.Scalar();
     bool isImage = static_cast<bool>(n["image"]);
-    bool ok = CheckKeys(n, "",
-                        isImage ? std::set<std::string>{"name", "image", "rect", "pivot", "pixelsPerUnit", "size"}
-                                : std::set<std::string>{"name", "shapes", "pivot", "pixelsPerUnit", "size"},
-                        isImage ? "an image sprite" : "a vector sprite");
+    bool ok =
+        CheckKeys(n, "",
+                  isImage ? std::set<std::string>{"name", "image", "rect", "pivot", "pixelsPerUnit", "size"}
+                          : std::set<std::string>{"name", "shapes", "pivot", "pixelsPerUnit", "size"},
+                  isImage ? "an image sprite" : "a vector sprite");
     if (isImage) {
         if (!ReadImage(n, sprite)) return std::nullopt;
     } else {
@@ -491,7 +513,8 @@ std::optional<Sprite> SheetReader::ReadSprite(const YAML::Node& n, float default
         if (!Positive(ppu, "pixelsPerUnit", sprite.pixelsPerUnit)) ok = false;
     } else if (auto size = n["size"]; size) {
         float worldSize = 0;
-        Rect2 b = isImage ? Rect2{{0, 0}, {float(sprite.rect.w), float(sprite.rect.h)}} : ShapeBounds(sprite.shapes);
+        Rect2 b = isImage ? Rect2{{0, 0}, {float(sprite.rect.w), float(sprite.rect.h)}}
+                          : ShapeBounds(sprite.shapes);
         float extent = b.Empty() ? 0 : std::max(b.max.x - b.min.x, b.max.y - b.min.y);
         if (Positive(size, "size", worldSize)) {
             if (extent > 0)
@@ -573,8 +596,8 @@ SpriteSheet LoadSpriteSheetFile(const std::string& path, const std::string& file
     return ParseSpriteSheet(text.str(), file, std::filesystem::path(path).parent_path().string(), errors);
 }
 
-SpriteSheet LoadImageSheetFile(const std::string& path, const std::string& file, const std::string& spriteName,
-                               ContentErrors& errors) {
+SpriteSheet LoadImageSheetFile(const std::string& path, const std::string& file,
+                               const std::string& spriteName, ContentErrors& errors) {
     SpriteSheet sheet{file, {}};
     std::string why;
     auto image = LoadSpriteImage(path, why);

@@ -26,7 +26,7 @@ SpriteSheet ParseSpriteSheet(std::string_view yaml, const std::string& file, con
 SpriteSheet LoadSpriteSheetFile(const std::string& path, const std::string& file, ContentErrors& errors);
 
 // A PNG as a sheet holding one sprite, named after the file without extension, pivot at the centre.
-SpriteSheet LoadImageSheetFile(const std::string& path, const std::string& file, const std::string& spriteName,
-                               ContentErrors& errors);
+SpriteSheet LoadImageSheetFile(const std::string& path, const std::string& file,
+                               const std::string& spriteName, ContentErrors& errors);
 
 }  // namespace eng::render

@@ -83,7 +83,8 @@ void CapDirections(Vec2 start, Vec2 tangent, LineCap cap, float step, std::vecto
         case LineCap::Round: {
             // Clockwise half turn from `start` through `tangent` to -start.
             int steps = std::max(2, static_cast<int>(std::ceil(kPi / step)));
-            for (int j = 0; j <= steps; ++j) dirs.push_back(Rotated(start, -kPi * static_cast<float>(j) / steps));
+            for (int j = 0; j <= steps; ++j)
+                dirs.push_back(Rotated(start, -kPi * static_cast<float>(j) / steps));
             break;
         }
     }
@@ -263,10 +264,12 @@ OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap
         push(pts[i]);
     };
     // Left side forward, end cap, right side back, start cap.
-    for (size_t i = 1; i + 1 < m; ++i) side(i, Perp(e[i - 1]), Perp(e[i]), e[i - 1], Cross(e[i - 1], e[i]) < 0);
+    for (size_t i = 1; i + 1 < m; ++i)
+        side(i, Perp(e[i - 1]), Perp(e[i]), e[i - 1], Cross(e[i - 1], e[i]) < 0);
     CapDirections(Perp(e[m - 2]), e[m - 2], cap, step, dirs);
     push(pts[m - 1]);
-    for (size_t i = m - 2; i >= 1; --i) side(i, -Perp(e[i]), -Perp(e[i - 1]), -e[i], Cross(e[i - 1], e[i]) > 0);
+    for (size_t i = m - 2; i >= 1; --i)
+        side(i, -Perp(e[i]), -Perp(e[i - 1]), -e[i], Cross(e[i - 1], e[i]) > 0);
     CapDirections(-Perp(e[0]), -e[0], cap, step, dirs);
     push(pts[0]);
     return loop;
@@ -293,7 +296,8 @@ bool AddPolygonFill(MeshBuilder& out, std::span<const Vec2> polygon, SDL_Color c
     if (tris.empty()) return false;
     int base = static_cast<int>(out.Target().positions.size());
     for (Vec2 p : polygon) out.Vertex(p, color);
-    for (size_t t = 0; t < tris.size(); t += 3) out.Triangle(base + tris[t], base + tris[t + 1], base + tris[t + 2]);
+    for (size_t t = 0; t < tris.size(); t += 3)
+        out.Triangle(base + tris[t], base + tris[t + 1], base + tris[t + 2]);
     return true;
 }
 

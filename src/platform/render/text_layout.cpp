@@ -15,7 +15,9 @@ constexpr std::u32string_view kNoStart =
     U"!),.:;?]}｡｣､･ｰ";
 constexpr std::u32string_view kNoEnd = U"（〔［｛〈《「『【〘〖〝‘“｟([{｢";
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 // A line may break before chars[k] (0 < k).
 bool CanBreakBefore(const std::vector<StyledChar>& chars, size_t k) {
@@ -28,8 +30,12 @@ bool CanBreakBefore(const std::vector<StyledChar>& chars, size_t k) {
 
 }  // namespace
 
-bool IsNoLineStart(char32_t cp) { return kNoStart.find(cp) != std::u32string_view::npos; }
-bool IsNoLineEnd(char32_t cp) { return kNoEnd.find(cp) != std::u32string_view::npos; }
+bool IsNoLineStart(char32_t cp) {
+    return kNoStart.find(cp) != std::u32string_view::npos;
+}
+bool IsNoLineEnd(char32_t cp) {
+    return kNoEnd.find(cp) != std::u32string_view::npos;
+}
 
 bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, CJK punctuation, kana, ideographs
@@ -94,7 +100,8 @@ TextLayout LayoutText(const Label& label, float boxWidth, float boxHeight, FontM
         ++j;
     }
     // The rest, unless a wrap already took it all (an ending line break still opens a line).
-    if (start < chars.size() || spans.empty() || chars.back().cp == U'\n') spans.push_back({start, chars.size()});
+    if (start < chars.size() || spans.empty() || chars.back().cp == U'\n')
+        spans.push_back({start, chars.size()});
 
     float y = 0;
     for (auto [b, e] : spans) {

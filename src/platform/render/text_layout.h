@@ -14,17 +14,17 @@ enum class VAlign { Top, Middle, Bottom };
 enum class TextEffect { None, Outline, Shadow };
 
 struct Label {
-    std::string text;             // UTF-8, with <color> and <size> tags when richText
-    int visibleCharacters = -1;   // < 0 shows all; counts code points without tags and line breaks
-    Color color = Color::White(); // alpha fades the whole label
-    int fontSize = 32;            // pixels
+    std::string text;              // UTF-8, with <color> and <size> tags when richText
+    int visibleCharacters = -1;    // < 0 shows all; counts code points without tags and line breaks
+    Color color = Color::White();  // alpha fades the whole label
+    int fontSize = 32;             // pixels
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
-    bool wrap = true;             // break lines to fit the box width
-    float lineSpacing = 1.0f;     // times the font's line height
+    bool wrap = true;          // break lines to fit the box width
+    float lineSpacing = 1.0f;  // times the font's line height
     TextEffect effect = TextEffect::None;
     Color effectColor{0, 0, 0, 0.85f};
-    float effectSize = 2;         // outline thickness, or shadow offset down-right, in pixels
+    float effectSize = 2;  // outline thickness, or shadow offset down-right, in pixels
     bool richText = true;
 };
 
@@ -42,9 +42,9 @@ public:
 struct TextRun {
     std::u32string text;
     int size = 0;
-    Color color;      // label colour or the tag's, label alpha applied
-    float x = 0;      // left edge, box coordinates
-    float top = 0;    // top of the font's line box, box coordinates
+    Color color;    // label colour or the tag's, label alpha applied
+    float x = 0;    // left edge, box coordinates
+    float top = 0;  // top of the font's line box, box coordinates
     float width = 0;
     int firstChar = 0;  // index among visible characters
     int charCount = 0;

@@ -11,7 +11,8 @@ namespace {
 std::u32string_view Trim(std::u32string_view s) {
     while (!s.empty() && s.front() == U' ') s.remove_prefix(1);
     while (!s.empty() && s.back() == U' ') s.remove_suffix(1);
-    if (s.size() >= 2 && ((s.front() == U'"' && s.back() == U'"') || (s.front() == U'\'' && s.back() == U'\''))) {
+    if (s.size() >= 2 &&
+        ((s.front() == U'"' && s.back() == U'"') || (s.front() == U'\'' && s.back() == U'\''))) {
         s.remove_prefix(1);
         s.remove_suffix(1);
     }

@@ -21,7 +21,8 @@ public:
         if (auto it = advances_.find(key); it != advances_.end()) return it->second;
         int advance = 0;
         TTF_Font* f = owner_.Font(size);
-        if (f && TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
+        if (f &&
+            TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr, &advance) != 0)
             advance = 0;
         return advances_[key] = static_cast<float>(advance);
     }
@@ -47,7 +48,9 @@ private:
 };
 
 TextRenderer::TextRenderer(SDL_Renderer* renderer, std::string fontPath, TextCacheLimits limits)
-    : renderer_(renderer), fontPath_(fontPath.empty() ? FindJapaneseFont() : std::move(fontPath)), cache_(limits) {
+    : renderer_(renderer),
+      fontPath_(fontPath.empty() ? FindJapaneseFont() : std::move(fontPath)),
+      cache_(limits) {
     metrics_ = std::make_unique<TtfMetrics>(*this);
     if (TTF_Init() != 0) {
         Log::Error(std::string("text: cannot start SDL_ttf: ") + TTF_GetError());
@@ -80,7 +83,9 @@ TTF_Font* TextRenderer::Font(int size, int outline) {
     return fonts_[key] = f;
 }
 
-FontMetrics& TextRenderer::Metrics() { return *metrics_; }
+FontMetrics& TextRenderer::Metrics() {
+    return *metrics_;
+}
 
 TextLayout TextRenderer::Layout(const Label& label, float boxWidth, float boxHeight) {
     return LayoutText(label, boxWidth, boxHeight, *metrics_);
@@ -131,7 +136,9 @@ void TextRenderer::Draw(const Label& label, const SDL_FRect& box) {
 void TextRenderer::Draw(const TextLayout& layout, const Label& label, const SDL_FRect& box) {
     if (!ready_ || !renderer_) return;
     const int visible = label.visibleCharacters < 0 ? INT_MAX : label.visibleCharacters;
-    const int outline = label.effect == TextEffect::Outline ? std::max(1, static_cast<int>(std::lround(label.effectSize))) : 0;
+    const int outline = label.effect == TextEffect::Outline
+                            ? std::max(1, static_cast<int>(std::lround(label.effectSize)))
+                            : 0;
     const float shadow = label.effect == TextEffect::Shadow ? label.effectSize : 0;
     Color effect = label.effectColor;
     effect.a *= label.color.a;
@@ -140,7 +147,8 @@ void TextRenderer::Draw(const TextLayout& layout, const Label& label, const SDL_
             int shown = std::clamp(visible - run.firstChar, 0, run.charCount);
             if (shown == 0) continue;
             float clip = -1;
-            if (shown < run.charCount) clip = metrics_->RunWidth(std::u32string_view(run.text).substr(0, shown), run.size);
+            if (shown < run.charCount)
+                clip = metrics_->RunWidth(std::u32string_view(run.text).substr(0, shown), run.size);
             float x = box.x + run.x, y = box.y + run.top;
             // Each texture is drawn right after it is fetched: fetching the next may evict it.
             if (outline > 0) {

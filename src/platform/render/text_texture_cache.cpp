@@ -3,7 +3,9 @@
 namespace eng::render {
 
 namespace {
-size_t BytesOf(const CachedText& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
+size_t BytesOf(const CachedText& t) {
+    return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
 }  // namespace
 
 const CachedText* TextTextureCache::Find(const std::string& key) {

@@ -55,6 +55,8 @@ std::string EncodeUtf8(std::u32string_view text) {
     return out;
 }
 
-size_t CountCodePoints(std::string_view text) { return DecodeUtf8(text).size(); }
+size_t CountCodePoints(std::string_view text) {
+    return DecodeUtf8(text).size();
+}
 
 }  // namespace eng::render
