@@ -186,9 +186,8 @@ struct ResourceBuilder {
                         if (ReadScalar(en, e, ctx)) target->enabled_ = e;
                         ctx.field.clear();
                     }
-                    YAML::Node fields = YAML::Clone(cn);
-                    fields.remove("enabled");
-                    type->load(target, fields, ctx);
+                    // The component's own node, not a clone: a clone has no line numbers.
+                    type->load(target, cn, ctx);
                     if (c) g->components_.push_back(std::move(c));
                 }
             }
