@@ -186,6 +186,7 @@ struct ResourceBuilder {
                         if (ReadScalar(en, e, ctx)) target->enabled_ = e;
                         ctx.field.clear();
                     }
+                    // The component's own node, not a clone: a clone has no line numbers.
                     type->load(target, cn, ctx);
                     if (c) g->components_.push_back(std::move(c));
                 }

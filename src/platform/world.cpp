@@ -115,8 +115,7 @@ void World::RunFrames(int count) {
 
 void World::Frame(float realElapsed) {
     inFrame_ = true;
-    // 1. input
-    RawInput::BeginFrame();
+    // 1. input (edges of events dispatched since the last frame are still set)
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) DispatchEvent(e);
@@ -221,6 +220,9 @@ void World::Frame(float realElapsed) {
     // 9. render
     if (!config_.headless)
         for (auto& s : systems_) s->Render();
+    // Edges are cleared after the frame has seen them, not before the next one starts, so that
+    // events dispatched between frames count for the next frame.
+    RawInput::BeginFrame();
     inFrame_ = false;
 }
 
