@@ -113,8 +113,7 @@ public:
     const char* name() const override { return "TweenSystem"; }
     void AfterRoutines() override;
 
-    // The tween system of the current world; nullptr (and one logged error per world) when
-    // there is none.
+    // The tween system of the current world; nullptr (and a logged error) when there is none.
     static TweenSystem* Current();
 
     // A tween of `duration` seconds driving `plugin`; target may be null.

@@ -63,7 +63,6 @@ std::vector<TweenSystem*>& LiveSystems() {
     return v;
 }
 uint32_t g_nextSerial = 1;
-const World* g_warnedWorld = nullptr;
 
 double FullDuration(const TweenCore& c) { return c.delay + c.duration * std::max(c.loops, 1); }
 
@@ -88,10 +87,7 @@ TweenSystem* TweenSystem::Current() {
     auto& live = LiveSystems();
     for (auto it = live.rbegin(); it != live.rend(); ++it)
         if (&(*it)->world_ == w) return *it;
-    if (g_warnedWorld != w) {
-        g_warnedWorld = w;
-        Log::Error("This world has no tween system: tweens and delayed calls are ignored");
-    }
+    Log::Error("This world has no tween system: the tween or delayed call is ignored");
     return nullptr;
 }
 
