@@ -69,7 +69,8 @@ public:
 
     // Jumps to the end and ends the tween; with callbacks, OnStart (if it had not started),
     // the loop and completion callbacks run, and so do those inside a sequence. No effect on
-    // tweens that loop forever or sit inside a sequence.
+    // tweens that loop forever or sit inside a sequence. Asked from the tween's own callback,
+    // it happens as soon as that callback returns.
     void Complete(bool withCallbacks = true);
     // Ends the tween where it is, without callbacks (complete = true: Complete() first).
     void Kill(bool complete = false);
@@ -122,9 +123,12 @@ public:
     // Runs fn after `seconds`; by default in real time, unaffected by the time scale.
     Tween CreateDelayedCall(float seconds, std::function<void()> fn, bool ignoreTimeScale = true);
 
-    // By target (an object or a component); return how many tweens they ended.
+    // By target (an object or a component), or by its instanceId(); return how many tweens
+    // they ended (or, from inside a tween's own callback, will end once it returns).
     int Kill(const Object* target, bool complete = false);
     int Complete(const Object* target, bool withCallbacks = true);
+    int KillById(uint64_t targetInstanceId, bool complete = false);
+    int CompleteById(uint64_t targetInstanceId, bool withCallbacks = true);
     int KillAll(bool complete = false);
     // Tweens not inside a sequence that are still running, paused or waiting.
     int ActiveCount() const;

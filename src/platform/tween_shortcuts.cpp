@@ -262,4 +262,14 @@ int DOComplete(const Object* target, bool withCallbacks) {
     return s ? s->Complete(target, withCallbacks) : 0;
 }
 
+int DOKillById(uint64_t id, bool complete) {
+    TweenSystem* s = TweenSystem::Current();
+    return s ? s->KillById(id, complete) : 0;
+}
+
+int DOCompleteById(uint64_t id, bool withCallbacks) {
+    TweenSystem* s = TweenSystem::Current();
+    return s ? s->CompleteById(id, withCallbacks) : 0;
+}
+
 }  // namespace eng

@@ -7,7 +7,8 @@
 //
 // Every tween on a transform or a component has it as its target: once that object is
 // destroyed the tween ends without touching it. Start values are read when a tween starts
-// (after its delay), end values are fixed when it is made.
+// (after its delay), end values are fixed when it is made. Tweens keep running on objects
+// that are deactivated; kill them when that matters.
 #include <functional>
 
 #include "platform/math.h"
@@ -61,5 +62,8 @@ Sequence DOSequence();
 // By target: a transform, a component, any object given to SetTarget. Return the count.
 int DOKill(const Object* target, bool complete = false);
 int DOComplete(const Object* target, bool withCallbacks = true);
+// The same by the target's instanceId(), for code that kept the id rather than the object.
+int DOKillById(uint64_t targetInstanceId, bool complete = false);
+int DOCompleteById(uint64_t targetInstanceId, bool withCallbacks = true);
 
 }  // namespace eng

@@ -29,6 +29,8 @@ struct TweenCore {
     bool hasTarget = false;
     bool targetLost = false;
     bool busy = false;        // inside its own update or completion
+    bool completeRequested = false;  // Complete() from its own callback: done once it returns
+    bool completeWithCallbacks = true;
     Ease ease = kDefaultEase;
     EaseParams easeParams;
     LoopType loopType = LoopType::Restart;
@@ -177,7 +179,9 @@ void TweenSystem::Advance(float gameDelta, float realDelta) {
         c->busy = true;
         bool done = Goto(*c, c->elapsed, true);
         c->busy = false;
-        if ((done || c->targetLost) && Lookup(index, gen)) Release(*c);
+        if (!Lookup(index, gen)) continue;
+        if (done || c->targetLost) Release(*c);
+        else if (c->completeRequested) CompleteCore(*c, c->completeWithCallbacks);
     }
     --passDepth_;
     if (passDepth_ == 0) {
@@ -334,7 +338,12 @@ void TweenSystem::CompleteCore(TweenCore& c, bool withCallbacks) {
         Log::Warning("A tween inside a sequence cannot be completed on its own; complete the sequence");
         return;
     }
-    if (c.loops < 0 || c.busy) return;
+    if (c.loops < 0) return;
+    if (c.busy) {
+        c.completeRequested = true;
+        c.completeWithCallbacks = withCallbacks;
+        return;
+    }
     if (c.hasTarget && !c.target) {
         Release(c);
         return;
@@ -370,8 +379,15 @@ void TweenSystem::FreePending() {
 }
 
 int TweenSystem::Kill(const Object* target, bool complete) {
-    if (!target) return 0;
-    const uint64_t id = target->instanceId();
+    return target ? KillById(target->instanceId(), complete) : 0;
+}
+
+int TweenSystem::Complete(const Object* target, bool withCallbacks) {
+    return target ? CompleteById(target->instanceId(), withCallbacks) : 0;
+}
+
+int TweenSystem::KillById(uint64_t id, bool complete) {
+    if (id == 0) return 0;
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (uint32_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].live && slots_[i].core->hasTarget && slots_[i].core->targetId == id)
@@ -380,16 +396,18 @@ int TweenSystem::Kill(const Object* target, bool complete) {
     for (auto [index, gen] : found) {
         TweenCore* c = Lookup(index, gen);
         if (!c) continue;
-        if (complete && !c->nested) CompleteCore(*c, true);
-        if ((c = Lookup(index, gen))) Release(*c);
         ++n;
+        if (complete && !c->nested) {
+            CompleteCore(*c, true);
+            if ((c = Lookup(index, gen)) && c->completeRequested) continue;
+        }
+        if ((c = Lookup(index, gen))) Release(*c);
     }
     return n;
 }
 
-int TweenSystem::Complete(const Object* target, bool withCallbacks) {
-    if (!target) return 0;
-    const uint64_t id = target->instanceId();
+int TweenSystem::CompleteById(uint64_t id, bool withCallbacks) {
+    if (id == 0) return 0;
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (uint32_t i : roots_) {
         const Slot& s = slots_[i];
@@ -398,7 +416,7 @@ int TweenSystem::Complete(const Object* target, bool withCallbacks) {
     int n = 0;
     for (auto [index, gen] : found) {
         TweenCore* c = Lookup(index, gen);
-        if (!c || c->loops < 0 || c->busy) continue;
+        if (!c || c->loops < 0) continue;
         CompleteCore(*c, withCallbacks);
         ++n;
     }
@@ -562,7 +580,10 @@ void Tween::Kill(bool complete) {
     TweenCore* c = Core();
     if (!c) return;
     TweenSystem* s = Owner();
-    if (complete && !c->nested) s->CompleteCore(*c, true);
+    if (complete && !c->nested) {
+        s->CompleteCore(*c, true);
+        if ((c = Core()) && c->completeRequested) return;  // asked from its own callback
+    }
     if ((c = Core())) s->Release(*c);
 }
 

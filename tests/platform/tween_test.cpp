@@ -409,6 +409,32 @@ TEST_F(TweenTest, KillFromInsideCallbacks) {
     EXPECT_NEAR(tr->localScale().x, 1 + (1 - std::pow(1 - 1 / 60.f, 2)), 1e-4f);
 }
 
+TEST_F(TweenTest, CompletingFromItsOwnCallbackFinishesOnceTheCallbackReturns) {
+    int completes = 0, updates = 0;
+    Tween self = DOMoveX(tr, 10, 1);
+    self.OnUpdate([&] {
+        ++updates;
+        self.Complete();
+        EXPECT_TRUE(self.IsActive());  // not under the running callback's feet
+    });
+    self.OnComplete([&] { ++completes; });
+    world.RunFrames(3);
+    EXPECT_FALSE(self.IsActive());
+    EXPECT_FLOAT_EQ(tr->position().x, 10);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(updates, 2);  // the first frame's, then the one of the jump to the end
+}
+
+TEST_F(TweenTest, KillByTheTargetsInstanceId) {
+    const uint64_t id = tr->instanceId();
+    DOMoveX(tr, 10, 1);
+    DOMoveY(tr, 10, 1);
+    world.RunFrames(1);
+    EXPECT_EQ(DOKillById(id), 2);
+    EXPECT_EQ(DOKillById(id), 0);
+    EXPECT_EQ(DOKillById(0), 0);
+}
+
 // ---------------------------------------------------------------- time scale
 
 TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPausedAndGameTimeOnesWait) {
