@@ -123,6 +123,7 @@ TEST(Camera, MainIsTheEnabledCameraTaggedMainCameraElseTheFirst) {
     first->SetEnabled(true);
     EXPECT_EQ(Camera::main(), first);
     Destroy(first->gameObject());
+    world.RunFrames(1);  // destruction takes effect at the end of the frame
     EXPECT_EQ(Camera::main(), second);
     second->SetDepth(-1);
     Camera* third = MakeCamera(world, "Third");

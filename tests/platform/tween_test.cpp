@@ -504,8 +504,9 @@ TEST_F(TweenTest, AnyFloatThroughGetterAndSetterWithAnOptionalTarget) {
     GameObject* owner = world.CreateGameObject("Owner");
     DOTo([&] { return guarded; }, [&](float v) { guarded = v; }, 1, 1).SetTarget(owner);
     world.RunFrames(5);
-    float seen = guarded;
     Destroy(owner);
+    world.RunFrames(1);  // destruction takes effect at the end of the frame
+    float seen = guarded;
     world.RunFrames(5);
     EXPECT_FLOAT_EQ(guarded, seen);
 }
