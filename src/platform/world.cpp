@@ -74,6 +74,7 @@ World::World(WorldConfig config) : config_(config) {
 
 World::~World() {
     inFrame_ = true;
+    shuttingDown_ = true;
     // Run the destruction hooks of everything still alive (saving on quit relies on them).
     for (auto& s : scenes_) UnloadScene(s.get());
     UnloadScene(ddol_.get());

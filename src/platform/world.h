@@ -102,6 +102,8 @@ public:
     bool CaptureScreenshot(const std::string& path, int superSize = 1);
     bool WindowOwned() const;
     bool quitRequested() const { return quit_; }
+    // True while the world is being torn down (the destruction hooks of quitting run then).
+    bool shuttingDown() const { return shuttingDown_; }
 
     // Notifications from objects.
     void NotifyActiveChanged(GameObject* go, bool wasActive);
@@ -156,6 +158,7 @@ private:
     float fixedAccumulator_ = 0;
     bool inFrame_ = false;
     bool quit_ = false;
+    bool shuttingDown_ = false;
     int64_t hookErrors_ = 0;
     World* previous_ = nullptr;
     InputReplay* replay_ = nullptr;
