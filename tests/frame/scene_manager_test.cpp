@@ -1,7 +1,8 @@
+#include "frame/scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "frame/manager_objects.h"
-#include "frame/scene_manager.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

@@ -1,8 +1,9 @@
+#include "frame/singleton.h"
+
 #include <gtest/gtest.h>
 
 #include "frame/main_system.h"
 #include "platform/camera.h"
-#include "frame/singleton.h"
 #include "platform/screen.h"
 #include "support/test_components.h"
 
@@ -92,8 +93,10 @@ TEST_P(StartUpSetingTest, CapsTheHeightAt1024) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartUpSetingTest,
-                         ::testing::Values(StartUpCase{720, 1280, 576, 1024}, StartUpCase{1080, 1920, 576, 1024},
-                                           StartUpCase{600, 1000, 600, 1000}, StartUpCase{1280, 720, 1280, 720}));
+                         ::testing::Values(StartUpCase{720, 1280, 576, 1024},
+                                           StartUpCase{1080, 1920, 576, 1024},
+                                           StartUpCase{600, 1000, 600, 1000},
+                                           StartUpCase{1280, 720, 1280, 720}));
 
 TEST_F(SingletonTest, SecondMainSystemDestroysItselfAndKeepsTheFirst) {
     GameObject* parent = world.CreateGameObject("Parent");

@@ -1,9 +1,10 @@
+#include "frame/uni_util.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "frame/pausable.h"
-#include "frame/uni_util.h"
 
 using namespace eng;
 
@@ -34,8 +35,13 @@ TEST(UniUtilFormat, ThousandsDigitsAndFractions) {
     struct Case {
         int v;
         const char* s;
-    } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {10000, "10,000"}, {-1234, "-1,234"},
-                 {1234567, "1,234,567"}, {-2147483647 - 1, "-2,147,483,648"}};
+    } cases[] = {{0, "0"},
+                 {999, "999"},
+                 {1000, "1,000"},
+                 {10000, "10,000"},
+                 {-1234, "-1,234"},
+                 {1234567, "1,234,567"},
+                 {-2147483647 - 1, "-2,147,483,648"}};
     for (auto& c : cases) EXPECT_EQ(UniUtil::Get3ketaFormatStr(c.v), c.s) << c.v;
     EXPECT_EQ(UniUtil::GetValueOfMaxStr(3, 10), "3/10");
     struct D {

@@ -1,0 +1,15 @@
+#pragma once
+// Where a character shows its form: the run state applies forms through it.
+#include "platform/engine.h"
+
+class C_CharaEvolutionStatus : public eng::Component {
+    PURRO_COMPONENT(C_CharaEvolutionStatus)
+public:
+    // Where the evolution effect appears.
+    eng::Ref<eng::Transform> m_CharaTrans;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_CharaTrans", m_CharaTrans);
+    }
+};

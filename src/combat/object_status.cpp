@@ -1,0 +1,3 @@
+#include "combat/object_status.h"
+
+PURRO_REGISTER_COMPONENT(C_ObjectStatus)

@@ -1,0 +1,3 @@
+#include "floors/map_system_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_MapSystemManager)

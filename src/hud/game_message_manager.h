@@ -1,0 +1,43 @@
+#pragma once
+// The game message feed: queued lines shown one at a time, each in a window that rises,
+// types its text out, fades and goes away; and the high-score and coin labels.
+#include <string>
+#include <vector>
+
+#include "frame/singleton.h"
+
+class C_GameMessageManager : public SingletonComponent<C_GameMessageManager> {
+    PURRO_COMPONENT(C_GameMessageManager)
+public:
+    eng::PrefabRef m_GameMassageWindowObj;
+    eng::Ref<eng::GameObject> m_GameMessagePointObj;
+    eng::Ref<eng::GameObject> m_CanvasObj;
+    float m_MessageMoveSpeed = 3;
+    float m_MessageTalkSpeed = 0.3f;
+    float m_MessageFadeSpeed = 1;
+    float m_TextPushTimer = 0;
+    float m_TextPushTimerMax = 0;
+    std::vector<std::string> m_MessageList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_GameMassageWindowObj", m_GameMassageWindowObj);
+        v("m_GameMessagePointObj", m_GameMessagePointObj);
+        v("m_CanvasObj", m_CanvasObj);
+        v("m_MessageMoveSpeed", m_MessageMoveSpeed);
+        v("m_MessageTalkSpeed", m_MessageTalkSpeed);
+        v("m_MessageFadeSpeed", m_MessageFadeSpeed);
+        v("m_TextPushTimer", m_TextPushTimer);
+        v("m_TextPushTimerMax", m_TextPushTimerMax);
+    }
+
+    void CreateGameMessage(const std::string& s_massage) { m_MessageList.push_back(s_massage); }
+    // Empties the queue; windows already on screen finish by themselves.
+    void DestroyMassage() { m_MessageList.clear(); }
+    void ShowWindow();
+    void HideWindow();
+    void HighScoreMessage();
+    void CoinMessage();
+    void GameMessage();
+    void Update() override;
+};

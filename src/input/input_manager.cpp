@@ -1,0 +1,3 @@
+#include "input/input_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_InputManager)

@@ -1,0 +1,3 @@
+#include "weapons/random_weapon_create_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_RandomWeaponCreateManager)

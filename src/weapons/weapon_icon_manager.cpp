@@ -1,0 +1,3 @@
+#include "weapons/weapon_icon_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_WeaponIconManager)
