@@ -1,0 +1,93 @@
+#pragma once
+// The small components of the menu scenes: each scene hides the pick-up windows before its
+// first frame, and each has its way back.
+#include <string>
+
+#include "platform/engine.h"
+
+// ---- options ----
+class C_OptionMenuMain : public eng::Component {
+    PURRO_COMPONENT(C_OptionMenuMain)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void Start() override;
+};
+
+class C_OptionAction : public eng::Component {
+    PURRO_COMPONENT(C_OptionAction)
+public:
+    template <class V>
+    void Fields(V&) {}
+    template <class V>
+    static void Methods(V& v) {
+        v("ReturnToModeSelect", &C_OptionAction::ReturnToModeSelect);
+    }
+    void ReturnToModeSelect();
+};
+
+// ---- custom menu ----
+class C_CharaCustomMain : public eng::Component {
+    PURRO_COMPONENT(C_CharaCustomMain)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void Start() override;
+};
+
+class C_CustomMenu : public eng::Component {
+    PURRO_COMPONENT(C_CustomMenu)
+public:
+    template <class V>
+    void Fields(V&) {}
+    template <class V>
+    static void Methods(V& v) {
+        v("ReturnToModeSelect", &C_CustomMenu::ReturnToModeSelect);
+    }
+    void ReturnToModeSelect();
+};
+
+// ---- stories ----
+class C_StoryPartMain : public eng::Component {
+    PURRO_COMPONENT(C_StoryPartMain)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void Start() override;
+};
+
+// One story of the story list; opens the reader unless its cover is up.
+class C_StorySelectButton : public eng::Component {
+    PURRO_COMPONENT(C_StorySelectButton)
+public:
+    eng::Ref<eng::GameObject> m_UnKnownObj;
+    std::string m_StoryName;
+    template <class V>
+    void Fields(V& v) {
+        v("m_UnKnownObj", m_UnKnownObj);
+        v("m_StoryName", m_StoryName);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("StorySelectButtonPush", &C_StorySelectButton::StorySelectButtonPush);
+    }
+    void StorySelectButtonPush();
+};
+
+// The story reader.
+class C_StoryPart : public eng::Component {
+    PURRO_COMPONENT(C_StoryPart)
+public:
+    template <class V>
+    void Fields(V&) {}
+    template <class V>
+    static void Methods(V& v) {
+        v("ReturnToStorySelectMenu", &C_StoryPart::ReturnToStorySelectMenu);
+    }
+    void ReturnToStorySelectMenu();
+};
+
+// Changes scene behind the loading screen.
+void MenuSceneChange(const std::string& name);
+// Hides the pick-up windows, as every menu scene does first.
+void MenuHidePickUps();

@@ -1,0 +1,54 @@
+#include "menus/title.h"
+
+#include "frame/player_data_manager.h"
+#include "frame/scene_manager.h"
+#include "hud/pickup_message_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_TitleMain)
+PURRO_REGISTER_COMPONENT(C_TitleAction)
+PURRO_REGISTER_COMPONENT(C_TitleMenuMain)
+PURRO_REGISTER_COMPONENT(C_TitleMenu)
+
+namespace {
+
+void HidePickUps() {
+    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
+}
+
+void ChangeScene(const std::string& name) {
+    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(name);
+}
+
+}  // namespace
+
+void C_TitleMain::Start() {
+    m_NowProc = en_NowProc::StartInit;
+    HidePickUps();
+    m_NowProc = en_NowProc::StartEndInit;
+}
+
+void C_TitleMain::Update() {
+    if (m_NowProc != en_NowProc::StartEndInit) return;
+    m_NowProc = en_NowProc::Main;
+}
+
+void C_TitleAction::TouchCheck() {
+    if (eng::RawInput::GetMouseButtonDown(0)) ChangeScene("S_TitleMenu");
+}
+
+void C_TitleMenuMain::Start() {
+    HidePickUps();
+}
+
+void C_TitleMenu::GameStartButtonPush() {
+    ChangeScene("S_PurroMain");
+}
+void C_TitleMenu::CustomButtonPush() {
+    ChangeScene("S_CustomMenu");
+}
+void C_TitleMenu::OptionButtonPush() {
+    ChangeScene("S_OptionMenu");
+}
+void C_TitleMenu::StoryButtonPush() {
+    ChangeScene("S_StoryMenu");
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The title screen (music, volumes, random speech, version, a touch to go on) and the title
+// menu with its four buttons.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+class C_TitleMain : public eng::Component {
+    PURRO_COMPONENT(C_TitleMain)
+public:
+    enum class en_NowProc { Create = 0, StartInit = 1, StartEndInit = 2, Main = 3 };
+    en_NowProc m_NowProc = en_NowProc::Create;
+    template <class V>
+    void Fields(V&) {}
+    void Start() override;
+    // Applies the stored volumes once, on the first frame.
+    void Update() override;
+};
+
+class C_TitleAction : public eng::Component {
+    PURRO_COMPONENT(C_TitleAction)
+public:
+    eng::Ref<eng::GameObject> m_LoadingUI;
+    eng::AsyncOperation* m_Async = nullptr;
+    template <class V>
+    void Fields(V& v) {
+        v("m_LoadingUI", m_LoadingUI);
+    }
+    void Update() override { TouchCheck(); }
+    // A press of the primary pointer (mouse button or touch) goes on to the title menu.
+    void TouchCheck();
+};
+
+class C_TitleMenuMain : public eng::Component {
+    PURRO_COMPONENT(C_TitleMenuMain)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void Start() override;
+};
+
+class C_TitleMenu : public eng::Component {
+    PURRO_COMPONENT(C_TitleMenu)
+public:
+    template <class V>
+    void Fields(V&) {}
+    template <class V>
+    static void Methods(V& v) {
+        v("GameStartButtonPush", &C_TitleMenu::GameStartButtonPush);
+        v("CustomButtonPush", &C_TitleMenu::CustomButtonPush);
+        v("OptionButtonPush", &C_TitleMenu::OptionButtonPush);
+        v("StoryButtonPush", &C_TitleMenu::StoryButtonPush);
+    }
+    void GameStartButtonPush();
+    void CustomButtonPush();
+    void OptionButtonPush();
+    void StoryButtonPush();
+};
+
+PURRO_ENUM(C_TitleMain::en_NowProc, Create, StartInit, StartEndInit, Main)
