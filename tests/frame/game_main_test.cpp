@@ -283,11 +283,14 @@ TEST_F(GameMainTest, TheTwoDirectWaysBackToTheTitleSkipTheLoadingScreen) {
     EXPECT_EQ(world->GetActiveScene()->name(), "S_Title");
 
     auto* timer = world->CreateGameObject("Timer")->AddComponent<C_GameTimer>();
+    Ref<C_GameTimer> alive(timer);
     timer->m_CountTimer = 0.5f;
     world->RunFrames(20);
     EXPECT_EQ(timer->m_Async, nullptr);
-    world->RunFrames(15);
-    EXPECT_NE(timer->m_Async, nullptr);
-    EXPECT_LT(timer->m_CountTimer, 0);
+    while (alive && alive->m_CountTimer >= 0) world->Frame(1.f / 60);
+    ASSERT_TRUE(alive);
+    EXPECT_NE(alive->m_Async, nullptr) << "asked in the frame the count runs out";
     EXPECT_FALSE(world->Find("LoadingUI"));
+    for (int i = 0; i < 120 && alive; ++i) world->Frame(1.f / 60);
+    EXPECT_FALSE(alive) << "the title was loaded again, replacing the timer's scene";
 }
