@@ -503,7 +503,7 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
     info->load = [](Component* c, const YAML::Node& n, LoadContext& ctx) {
         LoadVisitor v(n, ctx);
         static_cast<T*>(c)->Fields(v);
-        v.ReportUnknown({"type"});
+        v.ReportUnknown({"type", "enabled"});
     };
     info->copyFields = [](const Component* src, Component* dst) {
         CollectVisitor cv;

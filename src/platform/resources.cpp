@@ -186,9 +186,8 @@ struct ResourceBuilder {
                         if (ReadScalar(en, e, ctx)) target->enabled_ = e;
                         ctx.field.clear();
                     }
-                    YAML::Node fields = YAML::Clone(cn);
-                    fields.remove("enabled");
-                    type->load(target, fields, ctx);
+                    // The node itself, not a copy: copies lose the line numbers of the fields.
+                    type->load(target, cn, ctx);
                     if (c) g->components_.push_back(std::move(c));
                 }
             }
