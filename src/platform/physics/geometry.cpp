@@ -81,13 +81,7 @@ bool DecomposePolygon(const std::vector<Vector2>& pts, std::vector<std::vector<V
         error = "a polygon needs at least 3 distinct points that are not all on one line";
         return false;
     }
-    float area2 = SignedArea2(poly);
     float eps = Epsilon(poly);
-    if (std::fabs(area2) <= eps) {
-        error = "the polygon has no area";
-        return false;
-    }
-    if (area2 < 0) std::reverse(poly.begin(), poly.end());
     const size_t n = poly.size();
     for (size_t i = 0; i < n; ++i)
         for (size_t j = i + 1; j < n; ++j) {
@@ -97,6 +91,12 @@ bool DecomposePolygon(const std::vector<Vector2>& pts, std::vector<std::vector<V
                 return false;
             }
         }
+    float area2 = SignedArea2(poly);
+    if (std::fabs(area2) <= eps) {
+        error = "the polygon has no area";
+        return false;
+    }
+    if (area2 < 0) std::reverse(poly.begin(), poly.end());
     if (IsConvex(poly) && n <= static_cast<size_t>(kMaxPieceVertices)) {
         pieces.push_back(poly);
         return true;
