@@ -15,6 +15,8 @@ struct ImpulseCase {
     float explicitMass;  // 0: automatic
     float expectedMass;
 };
+void PrintTo(const ImpulseCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ImpulseTest : public PhysicsTest, public ::testing::WithParamInterface<ImpulseCase> {};
 
@@ -116,6 +118,8 @@ struct FollowCase {
     RigidbodyType2D type;
     bool withBody;
 };
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
 
 class FollowTest : public PhysicsTest, public ::testing::WithParamInterface<FollowCase> {};
 

@@ -211,6 +211,8 @@ struct LayerCase {
     const char* b;
     bool touch;
 };
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
+
 
 class LayerTest : public ContactsTest, public ::testing::WithParamInterface<LayerCase> {};
 
