@@ -29,14 +29,17 @@ struct LocalShape {
     std::vector<Vector2> points; // polygon (convex, at most 8 corners) or open chain
 };
 
-// What a Box2D fixture's user data points at.
+// A collider's Box2D fixture. The fixture's user data points at the collider; its filter
+// data (unused by our contact filter otherwise) carries the layer and the flags below, so
+// that Box2D's callbacks find them without leaving the fixture.
 struct FixtureRec {
     b2Fixture* fixture = nullptr;
-    Collider2D* collider = nullptr;
     float upX = 0, upY = 1;  // body-local "up" of a one-way shape
     bool oneWay = false;
     bool mirror = false;     // the reversed twin that makes an edge chain two-sided
 };
+constexpr int16_t kOneWayFlag = 1;
+constexpr int16_t kMirrorFlag = 2;
 }  // namespace physics_detail
 
 class Collider2D : public Component {
@@ -107,6 +110,9 @@ private:
     bool recreate_ = false;     // the shapes must be made anew, not edited in place
     bool materialDirty_ = false;
     bool multi_ = false;        // more than one fixture: contacts are counted per collider pair
+    // Whether the object has components that may handle contacts, as of hookCount_ components.
+    size_t hookCount_ = SIZE_MAX;
+    bool listens_ = true;
 };
 
 class BoxCollider2D final : public Collider2D {

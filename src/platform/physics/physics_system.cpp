@@ -6,6 +6,7 @@
 #include "platform/game_object.h"
 #include "platform/log.h"
 #include "platform/physics/geometry.h"
+#include "platform/physics/tile_map.h"
 #include "platform/settings.h"
 #include "platform/world.h"
 
@@ -22,7 +23,10 @@ constexpr int kPositionIterations = 3;
 
 inline b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
 inline Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
-inline FixtureRec* RecOf(b2Fixture* f) { return reinterpret_cast<FixtureRec*>(f->GetUserData().pointer); }
+inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+inline int LayerOf(const b2Fixture* f) { return f->GetFilterData().categoryBits; }
+inline bool IsOneWay(const b2Fixture* f) { return f->GetFilterData().groupIndex & kOneWayFlag; }
+inline bool IsMirror(const b2Fixture* f) { return f->GetFilterData().groupIndex & kMirrorFlag; }
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
@@ -385,6 +389,11 @@ void PhysicsSystem::TeleportBody(BodyRec* r, Vector2 position, const float* degr
     r->rot = now.rot;
 }
 
+void PhysicsSystem::ContactsEnded(BodyRec* r) {
+    ++leaves_;
+    for (Collider2D* c : r->colliders) ++c->simGen_;
+}
+
 void PhysicsSystem::QueueMove(BodyRec* r) {
     if (std::find(moves_.begin(), moves_.end(), r) == moves_.end()) moves_.push_back(r);
 }
@@ -434,6 +443,7 @@ void PhysicsSystem::RigidbodyDisabled(Rigidbody2D* rb) {
     rb->registered_ = false;
     BodyRec* r = rb->rec_;
     if (!r) return;
+    ContactsEnded(r);
     r->body->SetEnabled(false);
     // Colliders that stay in play find another owner.
     std::vector<Collider2D*> attached = r->colliders;
@@ -447,10 +457,10 @@ void PhysicsSystem::RigidbodyGone(Rigidbody2D* rb) {
     rb->registered_ = false;
     if (!r) return;
     std::vector<Collider2D*> attached = r->colliders;
+    ContactsEnded(r);
     DestroyBody(r);  // frees r
     rb->rec_ = nullptr;
     for (Collider2D* c : attached) {
-        ++c->simGen_;
         c->fixtures_.clear();
         c->body_ = nullptr;
         c->multi_ = false;
@@ -469,6 +479,7 @@ void PhysicsSystem::RigidbodyGone(Rigidbody2D* rb) {
 void PhysicsSystem::BodyTypeChanged(Rigidbody2D* rb) {
     BodyRec* r = rb->rec_;
     if (!r) return;
+    ContactsEnded(r);  // Box2D drops the body's contacts; they start again at the next step
     r->body->SetType(ToB2(rb->bodyType_));
     r->moving = rb->bodyType_ != RigidbodyType2D::Static;
     rb->ApplyMass();
@@ -479,6 +490,7 @@ void PhysicsSystem::SimulatedChanged(Rigidbody2D* rb) {
     BodyRec* r = rb->rec_;
     if (!r || !rb->registered_) return;
     if (rb->simulated_) FollowTransform(r);
+    else ContactsEnded(r);
     r->body->SetEnabled(rb->simulated_);
     DeliverQueue();
 }
@@ -582,6 +594,7 @@ void PhysicsSystem::Attach(Collider2D* c) {
 void PhysicsSystem::Detach(Collider2D* c, bool toPending) {
     BodyRec* body = c->body_;
     ++c->simGen_;
+    ++leaves_;
     if (body) {
         if (body->staticOwner == c) {
             DestroyBody(body);
@@ -642,15 +655,17 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
     fd.friction = c->friction_;
     fd.restitution = c->bounciness_;
     fd.isSensor = c->isTrigger_;
+    fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
+    fd.filter.categoryBits = static_cast<uint16>(c->layer_);
+    fd.filter.maskBits = 0xFFFF;
     auto add = [&](const b2Shape& shape, const ShapeSpec& spec, bool mirror) {
         FixtureRec& r = c->fixtures_.emplace_back();
-        r.collider = c;
         r.oneWay = spec.oneWay && !c->isTrigger_;
         r.mirror = mirror;
         r.upX = spec.up.x;
         r.upY = spec.up.y;
         fd.shape = &shape;
-        fd.userData.pointer = reinterpret_cast<uintptr_t>(&r);
+        fd.filter.groupIndex = static_cast<int16>((r.oneWay ? kOneWayFlag : 0) | (mirror ? kMirrorFlag : 0));
         r.fixture = body->body->CreateFixture(&fd);
     };
     for (const ShapeSpec& s : specs) {
@@ -746,6 +761,7 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
     }
     // Made anew: touching pairs end (exits) and start again at this step.
     ++c->simGen_;
+    ++leaves_;
     for (auto& f : c->fixtures_) body->body->DestroyFixture(f.fixture);
     c->fixtures_.clear();
     BuildFixtures(c, body);
@@ -756,6 +772,11 @@ void PhysicsSystem::OnLayerChanged(GameObject* go) {
         if (auto* c = dynamic_cast<Collider2D*>(comp.get())) {
             if (c->system_ != this) continue;
             c->layer_ = go->layer();
+            for (auto& f : c->fixtures_) {
+                b2Filter filter = f.fixture->GetFilterData();
+                filter.categoryBits = static_cast<uint16>(c->layer_);
+                f.fixture->SetFilterData(filter);
+            }
             Refiltered(c);
         }
 }
@@ -800,6 +821,12 @@ void PhysicsSystem::WakeAround(Collider2D* c) {
 }
 
 void PhysicsSystem::OnComponentDestroyed(Component* comp) {
+    // A component may be destroyed and another added in its place: look at the object again.
+    if (!comp->gameObject()->destroyPending())
+        for (auto& other : comp->gameObject()->components()) {
+            if (auto* c = dynamic_cast<Collider2D*>(other.get())) c->hookCount_ = SIZE_MAX;
+            else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get())) r->hookCount_ = SIZE_MAX;
+        }
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
         if (rb->system_ == this) RigidbodyGone(rb);
     } else if (auto* c = dynamic_cast<Collider2D*>(comp)) {
@@ -809,24 +836,25 @@ void PhysicsSystem::OnComponentDestroyed(Component* comp) {
 
 // ------------------------------------------------------------------ contacts
 
-bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
-    return Settings::LayersCollide(RecOf(a)->collider->layer_, RecOf(b)->collider->layer_);
-}
+bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) { return Settings::LayersCollide(LayerOf(a), LayerOf(b)); }
 
-bool PhysicsSystem::PassesOneWay(b2Contact* contact, const FixtureRec* platform, bool platformIsA) const {
+bool PhysicsSystem::PassesOneWay(b2Contact* contact, bool platformIsA) const {
+    b2Fixture* platform = platformIsA ? contact->GetFixtureA() : contact->GetFixtureB();
+    b2Vec2 localUp(0, 1);
+    for (auto& f : ColliderOf(platform)->fixtures_)
+        if (f.fixture == platform) localUp = {f.upX, f.upY};
     b2WorldManifold wm;
     contact->GetWorldManifold(&wm);
     b2Vec2 n = platformIsA ? wm.normal : -wm.normal;  // from the platform towards the other body
-    b2Body* pb = platform->fixture->GetBody();
+    b2Body* pb = platform->GetBody();
     b2Body* ob = (platformIsA ? contact->GetFixtureB() : contact->GetFixtureA())->GetBody();
-    b2Vec2 up = b2Mul(pb->GetTransform().q, b2Vec2(platform->upX, platform->upY));
+    b2Vec2 up = b2Mul(pb->GetTransform().q, localUp);
     if (b2Dot(n, up) < 0.5f) return true;  // from below or from the side
     b2Vec2 rel = ob->GetLinearVelocity() - pb->GetLinearVelocity();
     return b2Dot(rel, up) > 0.05f;  // still on its way up through it
 }
 
-uint32_t PhysicsSystem::StoreCollision(b2Contact* contact, bool withPoints) {
-    CollisionData d;
+void PhysicsSystem::FillData(b2Contact* contact, bool withPoints, CollisionData& d) {
     b2Body* a = contact->GetFixtureA()->GetBody();
     b2Body* b = contact->GetFixtureB()->GetBody();
     d.relativeVelocity = b->GetLinearVelocity() - a->GetLinearVelocity();
@@ -843,20 +871,22 @@ uint32_t PhysicsSystem::StoreCollision(b2Contact* contact, bool withPoints) {
             d.tangentImpulses[i] = m->points[i].tangentImpulse;
         }
     }
-    collisions_.push_back(d);
+}
+
+uint32_t PhysicsSystem::StoreCollision(b2Contact* contact, bool withPoints) {
+    CollisionData& d = collisions_.emplace_back();
+    FillData(contact, withPoints, d);
     return static_cast<uint32_t>(collisions_.size() - 1);
 }
 
 void PhysicsSystem::Record(b2Contact* contact, bool begin) {
     b2Fixture* fa = contact->GetFixtureA();
     b2Fixture* fb = contact->GetFixtureB();
-    FixtureRec* ra = RecOf(fa);
-    FixtureRec* rb = RecOf(fb);
     bool trigger = fa->IsSensor() || fb->IsSensor();
-    if (!trigger && (ra->oneWay || rb->oneWay)) {
+    if (!trigger && (IsOneWay(fa) || IsOneWay(fb))) {
         if (begin) {
             // Two one-way shapes: the first decides.
-            if (PassesOneWay(contact, ra->oneWay ? ra : rb, ra->oneWay)) {
+            if (PassesOneWay(contact, IsOneWay(fa))) {
                 passing_.push_back(contact);
                 return;
             }
@@ -866,19 +896,32 @@ void PhysicsSystem::Record(b2Contact* contact, bool begin) {
             return;
         }
     }
-    Collider2D* ca = ra->collider;
-    Collider2D* cb = rb->collider;
+    Collider2D* ca = ColliderOf(fa);
+    Collider2D* cb = ColliderOf(fb);
     if (ca->multi_ || cb->multi_) {
         PairKey key = ca < cb ? PairKey{ca, cb} : PairKey{cb, ca};
         if (begin) {
-            if (++pairs_[key].touching > 1) return;
+            PairState& st = pairs_.Insert(key);
+            if (++st.touching > 1) return;
+            st.index = AddTouching(nullptr, ca, cb, trigger);
         } else {
-            auto it = pairs_.find(key);
-            if (it == pairs_.end()) return;
-            if (--it->second.touching > 0) return;
-            pairs_.erase(it);
+            PairState* st = pairs_.Find(key);
+            if (!st) return;
+            if (--st->touching > 0) return;
+            uint32_t index = st->index;
+            pairs_.Erase(key);
+            RemoveTouching(index);
         }
+    } else if (begin) {
+        touchIndex_.Insert(contact) = AddTouching(contact, ca, cb, trigger);
+    } else {
+        uint32_t* index = touchIndex_.Find(contact);
+        if (!index) return;
+        uint32_t i = *index;
+        touchIndex_.Erase(contact);
+        RemoveTouching(i);
     }
+    if (silent_) return;
     ContactEvent e;
     e.a = ca;
     e.b = cb;
@@ -894,56 +937,76 @@ void PhysicsSystem::Record(b2Contact* contact, bool begin) {
     queue_.push_back(e);
 }
 
-void PhysicsSystem::BeginContact(b2Contact* contact) {
-    if (!silent_) Record(contact, true);
+uint32_t PhysicsSystem::AddTouching(b2Contact* contact, Collider2D* a, Collider2D* b, bool trigger) {
+    Touching& t = touching_.emplace_back();
+    t.contact = contact;
+    t.a = a;
+    t.b = b;
+    t.trigger = trigger;
+    return static_cast<uint32_t>(touching_.size() - 1);
 }
 
-void PhysicsSystem::EndContact(b2Contact* contact) {
-    if (!silent_) {
-        Record(contact, false);
-        return;
+void PhysicsSystem::RemoveTouching(uint32_t index) {
+    uint32_t last = static_cast<uint32_t>(touching_.size() - 1);
+    if (index != last) {
+        touching_[index] = touching_[last];
+        const Touching& moved = touching_[index];
+        if (moved.contact) {
+            *touchIndex_.Find(moved.contact) = index;
+        } else {
+            const Collider2D* x = moved.a.ptr;
+            const Collider2D* y = moved.b.ptr;
+            pairs_.Find(x < y ? PairKey{x, y} : PairKey{y, x})->index = index;
+        }
     }
-    if (auto it = std::find(passing_.begin(), passing_.end(), contact); it != passing_.end()) {
-        *it = passing_.back();
-        passing_.pop_back();
-    }
-    Collider2D* ca = RecOf(contact->GetFixtureA())->collider;
-    Collider2D* cb = RecOf(contact->GetFixtureB())->collider;
-    if (ca->multi_ || cb->multi_) {
-        auto it = pairs_.find(ca < cb ? PairKey{ca, cb} : PairKey{cb, ca});
-        if (it != pairs_.end() && --it->second.touching <= 0) pairs_.erase(it);
-    }
+    touching_.pop_back();
 }
+
+b2Contact* PhysicsSystem::TouchingContact(Collider2D* a, Collider2D* b) {
+    // Look from the side with fewer shapes (a body on a tile map, not the map).
+    Collider2D* from = a->fixtures_.size() <= b->fixtures_.size() ? a : b;
+    Collider2D* to = from == a ? b : a;
+    if (!from->body_) return nullptr;
+    for (b2ContactEdge* e = from->body_->body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        Collider2D* x = ColliderOf(c->GetFixtureA());
+        Collider2D* y = ColliderOf(c->GetFixtureB());
+        if ((x == from && y == to) || (x == to && y == from)) return c;
+    }
+    return nullptr;
+}
+
+void PhysicsSystem::BeginContact(b2Contact* contact) { Record(contact, true); }
+
+void PhysicsSystem::EndContact(b2Contact* contact) { Record(contact, false); }
 
 void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold*) {
-    if (!RecOf(contact->GetFixtureA())->oneWay && !RecOf(contact->GetFixtureB())->oneWay) return;
+    if (!IsOneWay(contact->GetFixtureA()) && !IsOneWay(contact->GetFixtureB())) return;
     if (std::find(passing_.begin(), passing_.end(), contact) != passing_.end()) contact->SetEnabled(false);
 }
 
 void PhysicsSystem::CollectStays() {
-    for (b2Contact* c = b2_->GetContactList(); c; c = c->GetNext()) {
-        if (!c->IsTouching() || !c->IsEnabled()) continue;  // one-way contacts let through are disabled
-        b2Fixture* fa = c->GetFixtureA();
-        b2Fixture* fb = c->GetFixtureB();
-        Collider2D* ca = RecOf(fa)->collider;
-        Collider2D* cb = RecOf(fb)->collider;
-        if (ca->multi_ || cb->multi_) {
-            auto it = pairs_.find(ca < cb ? PairKey{ca, cb} : PairKey{cb, ca});
-            if (it == pairs_.end() || it->second.stayStep == steps_) continue;
-            it->second.stayStep = steps_;
-        }
-        ContactEvent e;
-        e.a = ca;
-        e.b = cb;
-        e.genA = ca->simGen_;
-        e.genB = cb->simGen_;
-        if (fa->IsSensor() || fb->IsSensor()) {
+    // Only pairs that someone may hear about; the others cost nothing more.
+    for (const Touching& t : touching_) {
+        Collider2D* a = t.a.ptr;  // pairs leave the list before their colliders can go
+        Collider2D* b = t.b.ptr;
+        uint8_t hearA = Hearing(a, BodyOf(a));
+        uint8_t hearB = Hearing(b, BodyOf(b));
+        if (!hearA && !hearB) continue;
+        ContactEvent& e = queue_.emplace_back();
+        e.a = t.a;
+        e.b = t.b;
+        e.hearA = hearA;
+        e.hearB = hearB;
+        e.genA = a->simGen_;
+        e.genB = b->simGen_;
+        if (t.trigger) {
             e.kind = EventKind::TriggerStay;
         } else {
             e.kind = EventKind::CollisionStay;
-            e.data = StoreCollision(c, true);
+            e.contact = t.contact ? t.contact : TouchingContact(a, b);  // points read if delivered
         }
-        queue_.push_back(e);
     }
 }
 
@@ -963,19 +1026,28 @@ void PhysicsSystem::DeliverQueue() {
         }
     } reset{this};
     // Hooks may append events (colliders leaving); they are delivered in this same pass.
+    // Until something leaves the simulation, every collider named in the queue is alive.
+    const uint64_t start = leaves_;
     for (size_t i = 0; i < queue_.size(); ++i) {
         ContactEvent e = queue_[i];
-        Deliver(e);
+        Deliver(e, leaves_ == start);
     }
 }
 
 namespace {
-void FillCollision(Collision2D& out, Collider2D* self, Collider2D* other, const CollisionData* d, bool selfIsA) {
+bool IsPhysicsType(const TypeInfo* t) {
+    return t == &Transform::StaticType() || t == &Rigidbody2D::StaticType() || t == &BoxCollider2D::StaticType() ||
+           t == &CircleCollider2D::StaticType() || t == &PolygonCollider2D::StaticType() ||
+           t == &EdgeCollider2D::StaticType() || t == &TileMap::StaticType();
+}
+
+void FillCollision(Collision2D& out, Collider2D* self, Collider2D* other, Rigidbody2D* selfBody,
+                   Rigidbody2D* otherBody, const CollisionData* d, bool selfIsA) {
     out.collider = other;
     out.otherCollider = self;
-    out.rigidbody = other->attachedRigidbody();
-    out.otherRigidbody = self->attachedRigidbody();
-    out.gameObject = out.rigidbody ? out.rigidbody->gameObject() : other->gameObject();
+    out.rigidbody = otherBody;
+    out.otherRigidbody = selfBody;
+    out.gameObject = otherBody ? otherBody->gameObject() : other->gameObject();
     out.transform = out.gameObject->transform();
     if (!d) return;
     // Stored from a towards b; the receiver wants it from the other towards itself.
@@ -994,37 +1066,90 @@ void FillCollision(Collision2D& out, Collider2D* self, Collider2D* other, const 
 }
 }  // namespace
 
-void PhysicsSystem::Deliver(const ContactEvent& e) {
-    Collider2D* a = e.a.get();
-    Collider2D* b = e.b.get();
-    if (!a || !b) return;
-    const bool stay = e.kind == EventKind::TriggerStay || e.kind == EventKind::CollisionStay;
-    // A stay is stale once either collider left the simulation after the step.
-    auto stale = [&] { return stay && (a->simGen_ != e.genA || b->simGen_ != e.genB); };
-    if (stale()) return;
-    const bool collision = e.data != UINT32_MAX;
-    Collision2D ca, cb;
-    if (collision || e.kind == EventKind::CollisionExit) {
-        const CollisionData* d = collision ? &collisions_[e.data] : nullptr;
-        FillCollision(ca, a, b, d, true);
-        FillCollision(cb, b, a, d, false);
+bool PhysicsSystem::Listens(GameObject* g, size_t& count, bool& listens) {
+    // Re-scanned when the number of components changes; a component destroyed and another
+    // added in its place resets the count (OnComponentDestroyed).
+    size_t n = g->components().size();
+    if (n != count) {
+        count = n;
+        listens = false;
+        for (auto& comp : g->components())
+            if (!IsPhysicsType(&comp->Type())) {
+                listens = true;
+                break;
+            }
     }
-    DeliverSide(a, b, e.kind, &ca, e.removal);
-    // The first side's hooks may have removed either collider.
-    a = e.a.get();
-    b = e.b.get();
-    if (!a || !b || stale()) return;
-    DeliverSide(b, a, e.kind, &cb, e.removal);
+    return listens;
 }
 
-void PhysicsSystem::DeliverSide(Collider2D* self, Collider2D* other, EventKind kind, const Collision2D* col,
-                                bool removal) {
+uint8_t PhysicsSystem::Hearing(Collider2D* c, Rigidbody2D* body) {
+    GameObject* g = c->gameObject();
+    uint8_t mask = Listens(g, c->hookCount_, c->listens_) ? kOwnObject : 0;
+    if (body && body->gameObject() != g && Listens(body->gameObject(), body->hookCount_, body->listens_))
+        mask |= kBodyObject;
+    return mask;
+}
+
+void PhysicsSystem::Deliver(const ContactEvent& e, bool trusted) {
+    Collider2D* a = trusted ? e.a.ptr : e.a.Alive();
+    Collider2D* b = trusted ? e.b.ptr : e.b.Alive();
+    if (!a || !b) return;
+    const bool stay = e.kind == EventKind::TriggerStay || e.kind == EventKind::CollisionStay;
+    // A stay is stale once either collider left the simulation after the step; while neither
+    // did, its contact still exists.
+    auto stale = [&] { return stay && (a->simGen_ != e.genA || b->simGen_ != e.genB); };
+    if (!trusted && stale()) return;
+    Rigidbody2D* bodyA = BodyOf(a);
+    Rigidbody2D* bodyB = BodyOf(b);
+    // Stays were looked at when they were collected; the rest is looked at now.
+    uint8_t hearA = e.hearA != kUnknown ? e.hearA : Hearing(a, bodyA);
+    uint8_t hearB = e.hearB != kUnknown ? e.hearB : Hearing(b, bodyB);
+    if (!hearA && !hearB) return;
+    const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
+                           e.kind == EventKind::CollisionExit;
+    CollisionData lazy;
+    const CollisionData* d = nullptr;
+    if (e.data != UINT32_MAX) {
+        lazy = collisions_[e.data];  // the vector may grow while hooks run
+        d = &lazy;
+    } else if (e.contact) {
+        FillData(e.contact, true, lazy);
+        d = &lazy;
+    }
+    Collision2D col;
+    if (hearA) {
+        if (collision) FillCollision(col, a, b, bodyA, bodyB, d, true);
+        const uint64_t mark = leaves_;
+        DeliverSide(e.a, b, e.kind, &col, e.removal, hearA);
+        if (leaves_ != mark) {
+            // The first side's hooks took colliders out of play, maybe these.
+            a = e.a.Alive();
+            b = e.b.Alive();
+            if (!a || !b || stale()) return;
+            bodyA = BodyOf(a);
+            bodyB = BodyOf(b);
+            hearB = Hearing(b, bodyB);
+        }
+    }
+    if (!hearB) return;
+    col = Collision2D{};
+    if (collision) FillCollision(col, b, a, bodyB, bodyA, d, false);
+    DeliverSide(e.b, a, e.kind, &col, e.removal, hearB);
+}
+
+void PhysicsSystem::DeliverSide(const ColliderHandle& selfHandle, Collider2D* other, EventKind kind,
+                                const Collision2D* col, bool removal, uint8_t hear) {
+    Collider2D* self = selfHandle.ptr;
     GameObject* g = self->gameObject();
-    Rigidbody2D* rb = self->attachedRigidbody();
+    const uint64_t mark = leaves_;
+    if (hear & kOwnObject) CallHooks(g, kind, other, col, removal);
+    if (leaves_ != mark) {
+        self = selfHandle.Alive();
+        if (!self) return;
+        hear = Hearing(self, BodyOf(self));
+    }
     // The body's object hears about its children's colliders too.
-    Ref<GameObject> bodyObject(rb && rb->gameObject() != g ? rb->gameObject() : nullptr);
-    CallHooks(g, kind, other, col, removal);
-    if (GameObject* h = bodyObject.get()) CallHooks(h, kind, other, col, removal);
+    if (hear & kBodyObject) CallHooks(BodyOf(self)->gameObject(), kind, other, col, removal);
 }
 
 void PhysicsSystem::CallHooks(GameObject* g, EventKind kind, Collider2D* other, const Collision2D* col,
@@ -1032,9 +1157,11 @@ void PhysicsSystem::CallHooks(GameObject* g, EventKind kind, Collider2D* other, 
     auto eligible = [&] { return g->activeInHierarchy() && !(removal && g->destroyPending()); };
     if (!eligible()) return;
     Ref<GameObject> keep(g);
+    const uint64_t mark = leaves_;
     // Index 0 is the transform, which has no contact hooks.
     for (size_t i = 1;; ++i) {
-        if (i > 1 && (!keep || !eligible())) return;
+        // An object can only have been freed if some collider or body left meanwhile.
+        if (i > 1 && ((leaves_ != mark && !keep) || !eligible())) return;
         const auto& comps = g->components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
@@ -1084,9 +1211,8 @@ std::vector<Collider2D*> PhysicsSystem::OverlapPointAll(Vector2 point, uint32_t 
     b2_->QueryAABB(&q, box);
     std::vector<Collider2D*> out;
     for (b2Fixture* f : q.found) {
-        Collider2D* c = RecOf(f)->collider;
-        if (!InMask(layerMask, c->layer_) || (f->IsSensor() && !queriesHitTriggers)) continue;
-        if (f->TestPoint(p)) out.push_back(c);
+        if (!InMask(layerMask, LayerOf(f)) || (f->IsSensor() && !queriesHitTriggers)) continue;
+        if (f->TestPoint(p)) out.push_back(ColliderOf(f));
     }
     SortByCreation(out);
     return out;
@@ -1105,8 +1231,8 @@ std::vector<Collider2D*> PhysicsSystem::OverlapCircleAll(Vector2 center, float r
     b2Transform at(B2(center), b2Rot(0));
     std::vector<Collider2D*> out;
     for (b2Fixture* f : q.found) {
-        Collider2D* c = RecOf(f)->collider;
-        if (!InMask(layerMask, c->layer_) || (f->IsSensor() && !queriesHitTriggers)) continue;
+        Collider2D* c = ColliderOf(f);
+        if (!InMask(layerMask, LayerOf(f)) || (f->IsSensor() && !queriesHitTriggers)) continue;
         const b2Shape* shape = f->GetShape();
         for (int32 child = 0; child < shape->GetChildCount(); ++child)
             if (b2TestOverlap(&circle, 0, shape, child, at, f->GetBody()->GetTransform())) {
@@ -1131,7 +1257,7 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
         b2Vec2 point, normal;
         float fraction = 1;
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float frac) override {
-            if (!InMask(mask, RecOf(f)->collider->layer_) || (f->IsSensor() && !triggers)) return -1;
+            if (!InMask(mask, LayerOf(f)) || (f->IsSensor() && !triggers)) return -1;
             best = f;
             point = p;
             normal = n;
@@ -1143,7 +1269,7 @@ RaycastHit2D PhysicsSystem::Raycast(Vector2 origin, Vector2 direction, float dis
     cast.triggers = queriesHitTriggers;
     b2_->RayCast(&cast, B2(origin), B2(origin + dir * length));
     if (!cast.best) return hit;
-    Collider2D* c = RecOf(cast.best)->collider;
+    Collider2D* c = ColliderOf(cast.best);
     hit.collider = c;
     hit.rigidbody = c->attachedRigidbody();
     hit.transform = hit.rigidbody ? hit.rigidbody->transform() : c->transform();
@@ -1165,14 +1291,13 @@ void PhysicsSystem::Outlines(std::vector<PhysicsOutline>& out, int circleSegment
                                : b->GetType() == b2_kinematicBody ? RigidbodyType2D::Kinematic
                                                                   : RigidbodyType2D::Static;
         for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) {
-            FixtureRec* r = RecOf(f);
-            if (r->mirror) continue;
+            if (IsMirror(f)) continue;
             PhysicsOutline o;
             o.isTrigger = f->IsSensor();
-            o.oneWay = r->oneWay;
+            o.oneWay = IsOneWay(f);
             o.bodyType = type;
             o.awake = b->IsAwake();
-            o.collider = r->collider;
+            o.collider = ColliderOf(f);
             const b2Shape* shape = f->GetShape();
             switch (shape->GetType()) {
                 case b2Shape::e_polygon: {

@@ -15,10 +15,10 @@
 #include <box2d/box2d.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/physics/collider2d.h"
+#include "platform/physics/flat_map.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/system.h"
@@ -60,28 +60,47 @@ struct CollisionData {
 
 enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
 
+// A collider named by a queued event. Its life is checked only once colliders may have left
+// the simulation (and so may have been freed) since the event was queued.
+struct ColliderHandle {
+    Collider2D* ptr = nullptr;
+    uint32_t slot = 0, gen = 0;
+    ColliderHandle() = default;
+    ColliderHandle(Collider2D* c)  // NOLINT: made from the fixture's collider everywhere
+        : ptr(c), slot(static_cast<const Object*>(c)->slot()), gen(static_cast<const Object*>(c)->generation()) {}
+    Collider2D* Alive() const { return detail::SlotAlive(slot, gen) ? ptr : nullptr; }
+};
+
 struct ContactEvent {
-    Ref<Collider2D> a, b;
+    ColliderHandle a, b;
     uint32_t genA = 0, genB = 0;
     uint32_t data = UINT32_MAX;  // index into the collision data of the batch
+    b2Contact* contact = nullptr; // a collision stay's contact, read when it is delivered
     EventKind kind = EventKind::TriggerEnter;
     bool removal = false;        // a collider left the simulation (not a step's contact)
+    uint8_t hearA = 0xFF, hearB = 0xFF;  // who on each side listens (PhysicsSystem::Hearing), 0xFF: not looked at
 };
 
 struct PairKey {
-    const Collider2D* lo;
-    const Collider2D* hi;
+    const Collider2D* lo = nullptr;
+    const Collider2D* hi = nullptr;
     bool operator==(const PairKey&) const = default;
 };
 struct PairKeyHash {
     size_t operator()(const PairKey& k) const {
-        auto a = reinterpret_cast<uintptr_t>(k.lo), b = reinterpret_cast<uintptr_t>(k.hi);
-        return static_cast<size_t>(a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2)));
+        return Mix64(reinterpret_cast<uintptr_t>(k.lo) * 31 + Mix64(reinterpret_cast<uintptr_t>(k.hi)));
     }
 };
+// A pair of colliders with several fixtures between them (counted, reported once).
 struct PairState {
     int touching = 0;
-    int64_t stayStep = -1;
+    uint32_t index = 0;  // in the touching list
+};
+// A touching pair of colliders, for the stays of each step.
+struct Touching {
+    b2Contact* contact = nullptr;  // null for a pair counted in PairState
+    ColliderHandle a, b;
+    bool trigger = false;
 };
 
 }  // namespace physics_detail
@@ -171,14 +190,25 @@ private:
     void ApplyMoves(float dt);
     void WriteBack();
     void CollectStays();
-    void Deliver(const physics_detail::ContactEvent& e);
-    void DeliverSide(Collider2D* self, Collider2D* other, physics_detail::EventKind kind, const Collision2D* col,
-                     bool removal);
+    void Deliver(const physics_detail::ContactEvent& e, bool trusted);
+    void ContactsEnded(BodyRec* r);
+    void DeliverSide(const physics_detail::ColliderHandle& self, Collider2D* other, physics_detail::EventKind kind,
+                     const Collision2D* col, bool removal, uint8_t hear);
     void CallHooks(GameObject* g, physics_detail::EventKind kind, Collider2D* other, const Collision2D* col,
                    bool removal);
-    bool PassesOneWay(b2Contact* contact, const physics_detail::FixtureRec* platform, bool platformIsA) const;
+    static Rigidbody2D* BodyOf(Collider2D* c) { return c->body_ ? c->body_->rigidbody : c->attachedRigidbody(); }
+    // Who on a side may handle a contact: its collider's object and its body's object, each
+    // when it carries a component other than the transform and our physics ones.
+    static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
+    static uint8_t Hearing(Collider2D* c, Rigidbody2D* body);
+    static bool Listens(GameObject* g, size_t& count, bool& listens);
+    static void FillData(b2Contact* contact, bool withPoints, physics_detail::CollisionData& d);
+    bool PassesOneWay(b2Contact* contact, bool platformIsA) const;
     uint32_t StoreCollision(b2Contact* contact, bool withPoints);
     void Record(b2Contact* contact, bool begin);
+    uint32_t AddTouching(b2Contact* contact, Collider2D* a, Collider2D* b, bool trigger);
+    void RemoveTouching(uint32_t index);
+    b2Contact* TouchingContact(Collider2D* a, Collider2D* b);
 
     World& world_;
     std::unique_ptr<b2World> b2_;
@@ -188,11 +218,14 @@ private:
     std::vector<Collider2D*> pending_;  // enabled, waiting for their shapes
     std::vector<physics_detail::ContactEvent> queue_;
     std::vector<physics_detail::CollisionData> collisions_;
-    std::unordered_map<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash> pairs_;
+    physics_detail::FlatMap<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash> pairs_;
+    physics_detail::FlatMap<const b2Contact*, uint32_t, physics_detail::PointerHash> touchIndex_;
+    std::vector<physics_detail::Touching> touching_;
     std::vector<b2Contact*> passing_;   // one-way contacts let through
     std::vector<physics_detail::LocalShape> shapeScratch_;
     std::vector<Collider2D*> colliderScratch_;
     int64_t steps_ = 0;
+    uint64_t leaves_ = 0;  // counts colliders and bodies leaving the simulation
     bool stepping_ = false;
     bool holdDelivery_ = false;
     bool delivering_ = false;

@@ -108,6 +108,8 @@ private:
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyRec* rec_ = nullptr;
     bool registered_ = false;  // enabled and taking part in the simulation
+    size_t hookCount_ = SIZE_MAX;  // see Collider2D
+    bool listens_ = true;
 };
 
 }  // namespace eng
