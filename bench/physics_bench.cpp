@@ -26,7 +26,9 @@ constexpr float kDt = 0.02f;
 
 // Scene layout shared by both sides, in creation order.
 struct Layout {
-    static b2Vec2 Box(int i) { return {-30.f + 0.6f * static_cast<float>(i % 100), 0.3f + 0.6f * static_cast<float>(i / 100)}; }
+    static b2Vec2 Box(int i) {
+        return {-30.f + 0.6f * static_cast<float>(i % 100), 0.3f + 0.6f * static_cast<float>(i / 100)};
+    }
     static b2Vec2 Sensor(int i) {
         return {-40.f + 0.8f * static_cast<float>(i % 100), 0.4f + 0.4f * static_cast<float>(i / 100)};
     }
@@ -96,7 +98,7 @@ struct OurScene {
 
 struct RawScene : b2ContactListener {
     b2World world{b2Vec2(0, -9.81f)};
-    std::vector<b2Body*> moving;   // what a game draws every frame
+    std::vector<b2Body*> moving;  // what a game draws every frame
     std::vector<b2Body*> sensors;
     std::vector<b2Vec2> drawn;
     int64_t step = 0;
@@ -203,7 +205,8 @@ void BM_PhysicsOverhead(benchmark::State& state) {
         std::printf("  total time ratio %.3f: ours %.3f ms/step, raw Box2D %.3f ms/step over %d steps each\n",
                     tOurs / tRaw, 1e3 * tOurs / steps, 1e3 * tRaw / steps, steps);
         std::printf("  trigger enters+exits %lld / %lld; same simulation check: %.2f / %.2f\n",
-                    static_cast<long long>(oursEvents), static_cast<long long>(rawEvents), ours.Probe(), raw.Probe());
+                    static_cast<long long>(oursEvents), static_cast<long long>(rawEvents), ours.Probe(),
+                    raw.Probe());
         state.counters["ratio"] = median;
         state.counters["total_ratio"] = tOurs / tRaw;
         state.counters["ours_ms_per_step"] = 1e3 * tOurs / steps;

@@ -15,8 +15,9 @@ struct ImpulseCase {
     float explicitMass;  // 0: automatic
     float expectedMass;
 };
-void PrintTo(const ImpulseCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const ImpulseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ImpulseTest : public PhysicsTest, public ::testing::WithParamInterface<ImpulseCase> {};
 
@@ -118,8 +119,9 @@ struct FollowCase {
     RigidbodyType2D type;
     bool withBody;
 };
-void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FollowTest : public PhysicsTest, public ::testing::WithParamInterface<FollowCase> {};
 
@@ -134,7 +136,7 @@ TEST_P(FollowTest, MovingTheTransformMovesTheBody) {
     g->transform()->SetRotationZ(90);
     Step();
     EXPECT_FALSE(box->OverlapPoint({0.9f, 5}));
-    EXPECT_TRUE(box->OverlapPoint({10, 3.9f}));   // upright now
+    EXPECT_TRUE(box->OverlapPoint({10, 3.9f}));  // upright now
     EXPECT_FALSE(box->OverlapPoint({10.9f, 3}));
     EXPECT_NEAR(g->transform()->position().x, 10, 1e-5f);
     EXPECT_NEAR(g->transform()->rotationZ(), 90, 1e-3f);

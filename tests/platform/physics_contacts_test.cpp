@@ -12,7 +12,9 @@ using physics_test::PhysicsTest;
 
 namespace {
 
-std::vector<std::string>& Log() { return ContactProbe::Log(); }
+std::vector<std::string>& Log() {
+    return ContactProbe::Log();
+}
 
 // Per step, the log lines that step added.
 class StepLog {
@@ -149,7 +151,7 @@ TEST_F(ContactsTest, CollisionRecordSeenFromEachSide) {
     EXPECT_EQ(b.otherRigidbody, ball->GetComponent<Rigidbody2D>());
     EXPECT_EQ(b.gameObject, floor);
     EXPECT_EQ(b.transform, floor->transform());
-    EXPECT_NEAR(b.normal.y, 1, 1e-3f);  // from the floor up into the ball
+    EXPECT_NEAR(b.normal.y, 1, 1e-3f);   // from the floor up into the ball
     EXPECT_GT(b.relativeVelocity.y, 3);  // the floor rises towards the falling ball
     ASSERT_GE(b.contactCount, 1);
     EXPECT_NEAR(b.GetContact(0).point.y, 0, 0.05f);
@@ -211,8 +213,9 @@ struct LayerCase {
     const char* b;
     bool touch;
 };
-void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const LayerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LayerTest : public ContactsTest, public ::testing::WithParamInterface<LayerCase> {};
 
@@ -233,8 +236,10 @@ TEST_P(LayerTest, MatrixDecidesBothWays) {
     EXPECT_EQ(CountOf("Area: TriggerEnter Ball"), expected);
     EXPECT_EQ(CountOf("Ball: TriggerEnter Area"), expected);
     EXPECT_EQ(CountOf("Floor: CollisionEnter Crate"), expected);
-    if (k.touch) EXPECT_GT(crate->transform()->position().y, -4.6f);
-    else EXPECT_LT(crate->transform()->position().y, -6);  // fell through
+    if (k.touch)
+        EXPECT_GT(crate->transform()->position().y, -4.6f);
+    else
+        EXPECT_LT(crate->transform()->position().y, -6);  // fell through
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerTest,
@@ -380,7 +385,7 @@ TEST_F(ContactsTest, DestroyingSelfInAHookStillDeliversTheStepsOtherContacts) {
     EXPECT_EQ(CountOf("Shot: TriggerEnter TargetB"), 1u);
     EXPECT_EQ(CountOf("TargetA: TriggerEnter Shot"), 1u);
     EXPECT_EQ(CountOf("TargetB: TriggerEnter Shot"), 1u);
-    EXPECT_FALSE(shotRef);  // gone at the end of the frame...
+    EXPECT_FALSE(shotRef);                                // gone at the end of the frame...
     EXPECT_EQ(CountOf("TargetA: TriggerExit Shot"), 1u);  // ...and the targets heard it leave
     EXPECT_EQ(CountOf("TargetB: TriggerExit Shot"), 1u);
     Step(2);
@@ -389,7 +394,8 @@ TEST_F(ContactsTest, DestroyingSelfInAHookStillDeliversTheStepsOtherContacts) {
 TEST_F(ContactsTest, HooksMayDestroyTheOtherOrCreateObjects) {
     GameObject* floor = Floor();
     std::vector<Ref<GameObject>> crates;
-    for (int i = 0; i < 3; ++i) crates.emplace_back(Box("Crate", {static_cast<float>(i) * 2 - 2, 0.5f}, {1, 1}));
+    for (int i = 0; i < 3; ++i)
+        crates.emplace_back(Box("Crate", {static_cast<float>(i) * 2 - 2, 0.5f}, {1, 1}));
     int created = 0;
     Probe(floor)->react = [&](const std::string& hook, Collider2D* other) {
         if (hook != "CollisionEnter" || other->gameObject()->name() != "Crate") return;
@@ -500,6 +506,25 @@ TEST_F(ContactsTest, SwitchingTriggerOffTurnsThePairIntoACollision) {
     Step();
     EXPECT_EQ(CountOf("Floor: TriggerExit Crate"), 1u);
     EXPECT_EQ(CountOf("Floor: CollisionEnter Crate"), 1u);
+}
+
+TEST_F(ContactsTest, ComponentsAddedLaterHearContacts) {
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, RigidbodyType2D::Static, false, true);
+    auto* extra = zone->AddComponent<CircleCollider2D>();  // nothing on the zone handles contacts yet
+    extra->SetIsTrigger(true);
+    GameObject* b = Ball("Ball", {0, 0}, 0.3f);
+    b->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    Step(2);
+    EXPECT_TRUE(Log().empty());
+    // Swapped for a component that does, keeping the count of components.
+    world.Destroy(extra);
+    Probe(zone);
+    Step();
+    EXPECT_EQ(CountOf("Zone: TriggerStay Ball"), 1u);
+    Probe(b);
+    Step();
+    EXPECT_EQ(CountOf("Zone: TriggerStay Ball"), 2u);
+    EXPECT_EQ(CountOf("Ball: TriggerStay Zone"), 1u);
 }
 
 }  // namespace

@@ -57,7 +57,8 @@ TEST_F(QueryTest, OverlapCircleAllTouchesEveryKindOfShape) {
     Box("Outside", {0, -5}, {1, 1}, RigidbodyType2D::Static, false);
     EXPECT_TRUE(Physics2D::OverlapCircleAll({0, 0}, 2.4f).empty());
     EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, 2.6f)), (std::vector<std::string>{"Box", "Ball"}));
-    EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, 3.1f)), (std::vector<std::string>{"Box", "Ball", "Edge"}));
+    EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, 3.1f)),
+              (std::vector<std::string>{"Box", "Ball", "Edge"}));
     EXPECT_EQ(Physics2D::OverlapCircle({0, 3.2f}, 0.3f)->gameObject()->name(), "Edge");
     EXPECT_EQ(Physics2D::OverlapCircle({0, 10}, 1), nullptr);
 }
@@ -84,9 +85,9 @@ TEST_F(QueryTest, RaycastReportsTheClosestHitOnTheMaskedLayers) {
     EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
     EXPECT_NEAR(hit.fraction, 0.055f, 1e-5f);
 
-    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 2));      // too short
-    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));       // nothing that way
-    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}));        // no direction
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, 2));  // too short
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}));    // nothing that way
+    EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}));     // no direction
     // Starting inside a collider does not report that collider.
     hit = Physics2D::Raycast({3, 0}, {1, 0});
     ASSERT_TRUE(hit);

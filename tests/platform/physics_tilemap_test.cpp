@@ -12,8 +12,9 @@ struct MergeCase {
     std::vector<std::string> rows;
     std::vector<TileBox> boxes;
 };
-void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MergeTest : public PhysicsTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -40,10 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"UnequalRuns", {"###", "##."}, {{0, 0, 3, 1, S}, {0, 1, 2, 1, S}}},
         MergeCase{"Walls", {"#..#", "#..#", "####"}, {{0, 0, 1, 2, S}, {3, 0, 1, 2, S}, {0, 2, 4, 1, S}}},
         MergeCase{"Interrupted", {"##", "..", "##"}, {{0, 0, 2, 1, S}, {0, 2, 2, 1, S}}},
-        MergeCase{"OneWayAfterSolid", {"==..##", "######"}, {{4, 0, 2, 1, S}, {0, 1, 6, 1, S}, {0, 0, 2, 1, O}}},
+        MergeCase{
+            "OneWayAfterSolid", {"==..##", "######"}, {{4, 0, 2, 1, S}, {0, 1, 6, 1, S}, {0, 0, 2, 1, O}}},
         MergeCase{"DecorationHasNoCollider", {"*#*", "..."}, {{1, 0, 1, 1, S}}},
-        MergeCase{"RaggedRows", {"#", "###"}, {{0, 0, 1, 1, S}, {0, 1, 3, 1, S}}},
-        MergeCase{"Empty", {}, {}},
+        MergeCase{"RaggedRows", {"#", "###"}, {{0, 0, 1, 1, S}, {0, 1, 3, 1, S}}}, MergeCase{"Empty", {}, {}},
         MergeCase{"FullTenByTen", std::vector<std::string>(10, "##########"), {{0, 0, 10, 10, S}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,7 +83,8 @@ TEST_F(PhysicsTest, LegendEntriesCarryWhatTheRendererDraws) {
     auto* map = g->AddComponent<TileMap>();
     SpriteRef lamp;
     lamp.path = "Sprites/Tiles:Lamp";
-    map->SetLegend({{"*", TileKind::Decoration, lamp, Color{1, 0, 0, 1}}, {"#", TileKind::Solid, {}, Color{0, 1, 1, 1}}});
+    map->SetLegend({{"*", TileKind::Decoration, lamp, Color{1, 0, 0, 1}},
+                    {"#", TileKind::Solid, {}, Color{0, 1, 1, 1}}});
     map->SetRows({"*#="});
     ASSERT_NE(map->EntryAt(0, 0), nullptr);
     EXPECT_EQ(map->EntryAt(0, 0)->sprite.path, "Sprites/Tiles:Lamp");
@@ -114,7 +116,7 @@ TEST_F(OneWayTest, BodiesLandOnTopAndPassFromBelow) {
     float peak = jumper->transform()->position().y;
     Step(120);
     EXPECT_NEAR(faller->transform()->position().y, 2.25f, 0.03f);
-    EXPECT_GT(peak, 2.5f);  // went up through the platform
+    EXPECT_GT(peak, 2.5f);                                         // went up through the platform
     EXPECT_NEAR(jumper->transform()->position().y, 2.25f, 0.03f);  // and came down on it
     // Passing through is not a collision; landing is.
     EXPECT_EQ(CountOf("Platform: CollisionEnter Jumper"), 1u);
@@ -160,6 +162,11 @@ TEST_F(PhysicsTest, TileMapFloorReportsOncePerTouchingObject) {
     Step(10);
     EXPECT_EQ(CountOf("Floor: CollisionEnter Crate"), 1u);
     EXPECT_EQ(CountOf("Floor: CollisionExit Crate"), 0u);
+    // Stays carry the points of a contact with one of the boxes.
+    const auto& seen = g->GetComponent<physics_test::ContactProbe>()->collisions;
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GT(seen.back().contactCount, 0);
+    EXPECT_NEAR(seen.back().normal.y, -1, 1e-3f);  // from the crate down into the floor
 }
 
 // ---------------------------------------------------------------- loading from templates
@@ -232,8 +239,9 @@ struct BadCase {
     const char* field;
     const char* message;
 };
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
-
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadFieldTest : public PhysicsTest, public ::testing::WithParamInterface<BadCase> {};
 
@@ -259,26 +267,30 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Radius", "  - type: CircleCollider2D\n    radius: -1\n", "radius", "greater than 0"},
         BadCase{"Density", "  - type: BoxCollider2D\n    density: -2\n", "density", "not be negative"},
         BadCase{"Mass", "  - type: Rigidbody2D\n    mass: -1\n", "mass", "not be negative"},
-        BadCase{"BodyType", "  - type: Rigidbody2D\n    bodyType: Floating\n", "bodyType", "Dynamic, Kinematic, Static"},
-        BadCase{"CrossingPolygon", "  - type: PolygonCollider2D\n    points: [[0,0],[1,1],[1,0],[0,1]]\n", "points",
-                "cross"},
-        BadCase{"FlatPolygon", "  - type: PolygonCollider2D\n    points: [[0,0],[1,1],[2,2]]\n", "points", "3 distinct"},
+        BadCase{"BodyType", "  - type: Rigidbody2D\n    bodyType: Floating\n", "bodyType",
+                "Dynamic, Kinematic, Static"},
+        BadCase{"CrossingPolygon", "  - type: PolygonCollider2D\n    points: [[0,0],[1,1],[1,0],[0,1]]\n",
+                "points", "cross"},
+        BadCase{"FlatPolygon", "  - type: PolygonCollider2D\n    points: [[0,0],[1,1],[2,2]]\n", "points",
+                "3 distinct"},
         BadCase{"ShortEdge", "  - type: EdgeCollider2D\n    points: [[1,1]]\n", "points", "2 distinct"},
         BadCase{"TileSize", "  - type: TileMap\n    tileSize: 0\n", "tileSize", "greater than 0"},
         BadCase{"UnknownTile", "  - type: TileMap\n    rows:\n      - \"##\"\n      - \"#?#\"\n", "rows",
                 "'?' in row 2, column 2"},
-        BadCase{"LongLegendChar", "  - type: TileMap\n    legend:\n      - { char: \"ab\" }\n", "legend[0].char",
-                "exactly one"},
-        BadCase{"TwiceInLegend", "  - type: TileMap\n    legend:\n      - { char: x }\n      - { char: x, kind: OneWay }\n",
+        BadCase{"LongLegendChar", "  - type: TileMap\n    legend:\n      - { char: \"ab\" }\n",
+                "legend[0].char", "exactly one"},
+        BadCase{"TwiceInLegend",
+                "  - type: TileMap\n    legend:\n      - { char: x }\n      - { char: x, kind: OneWay }\n",
                 "legend", "twice"},
-        BadCase{"TileKind", "  - type: TileMap\n    legend:\n      - { char: x, kind: Lava }\n", "legend[0].kind",
-                "Empty, Solid, OneWay, Decoration"},
+        BadCase{"TileKind", "  - type: TileMap\n    legend:\n      - { char: x, kind: Lava }\n",
+                "legend[0].kind", "Empty, Solid, OneWay, Decoration"},
         BadCase{"UnknownField", "  - type: BoxCollider2D\n    sizes: [1, 1]\n", "sizes", "unknown field"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, UnknownTileLineIsTheRowsLine) {
     ContentErrors errors;
-    Parse("name: Floor\ncomponents:\n  - type: TileMap\n    rows:\n      - \"###\"\n      - \"#x#\"\n", errors);
+    Parse("name: Floor\ncomponents:\n  - type: TileMap\n    rows:\n      - \"###\"\n      - \"#x#\"\n",
+          errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 6);
     EXPECT_EQ(errors[0].component, "TileMap");
@@ -286,8 +298,9 @@ TEST_F(PhysicsTest, UnknownTileLineIsTheRowsLine) {
 
 TEST_F(PhysicsTest, LegendReadBeforeRowsWhateverTheKeyOrder) {
     ContentErrors errors;
-    auto t = Parse("name: Floor\ncomponents:\n  - type: TileMap\n    rows: [\"xx\"]\n    legend:\n      - { char: x }\n",
-                   errors);
+    auto t = Parse(
+        "name: Floor\ncomponents:\n  - type: TileMap\n    rows: [\"xx\"]\n    legend:\n      - { char: x }\n",
+        errors);
     EXPECT_TRUE(t) << (errors.empty() ? "" : errors.front().ToString());
 }
 

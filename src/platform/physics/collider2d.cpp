@@ -59,7 +59,9 @@ void Collider2D::SetBounciness(float bounciness) {
     materialDirty_ = true;
 }
 
-void Collider2D::MarkShapeChanged() { shapeDirty_ = true; }
+void Collider2D::MarkShapeChanged() {
+    shapeDirty_ = true;
+}
 
 std::string Collider2D::Where() const {
     std::string p = gameObject()->name();
@@ -116,7 +118,8 @@ Bounds2D Collider2D::bounds() const {
                 for (int32 i = 0; i < c->m_count; ++i) grow(world(c->m_vertices[i]));
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
     if (any) return b;
@@ -143,7 +146,8 @@ Bounds2D Collider2D::bounds() const {
 
 int Collider2D::shapeCount() const {
     if (system_) system_->Flush();
-    return static_cast<int>(std::count_if(fixtures_.begin(), fixtures_.end(), [](auto& f) { return !f.mirror; }));
+    return static_cast<int>(
+        std::count_if(fixtures_.begin(), fixtures_.end(), [](auto& f) { return !f.mirror; }));
 }
 
 bool Collider2D::inSimulation() const {
@@ -155,7 +159,8 @@ bool Collider2D::inSimulation() const {
 
 void BoxCollider2D::SetSize(Vector2 size) {
     if (!(size.x > 0 && size.y > 0))
-        Log::Error(Where() + ": the box size must be greater than 0 on both axes; it has no collider until it is");
+        Log::Error(Where() +
+                   ": the box size must be greater than 0 on both axes; it has no collider until it is");
     if (size_ == size) return;
     size_ = size;
     MarkShapeChanged();
@@ -166,12 +171,14 @@ void BoxCollider2D::BuildLocalShapes(std::vector<LocalShape>& out) const {
     Vector2 h = size_ * 0.5f, o = offset();
     LocalShape s;
     s.kind = LocalShape::Polygon;
-    s.points = {{o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
+    s.points = {
+        {o.x - h.x, o.y - h.y}, {o.x + h.x, o.y - h.y}, {o.x + h.x, o.y + h.y}, {o.x - h.x, o.y + h.y}};
     out.push_back(std::move(s));
 }
 
 void CircleCollider2D::SetRadius(float radius) {
-    if (!(radius > 0)) Log::Error(Where() + ": the radius must be greater than 0; it has no collider until it is");
+    if (!(radius > 0))
+        Log::Error(Where() + ": the radius must be greater than 0; it has no collider until it is");
     if (radius_ == radius) return;
     radius_ = radius;
     MarkShapeChanged();
@@ -229,7 +236,8 @@ void EdgeCollider2D::CheckPoints(const std::vector<Vector2>& pts, const YAML::No
 }
 
 void EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
-    if (!TwoDistinct(points)) Log::Error(Where() + ": an edge needs at least 2 distinct points; it has no collider until it has");
+    if (!TwoDistinct(points))
+        Log::Error(Where() + ": an edge needs at least 2 distinct points; it has no collider until it has");
     points_ = std::move(points);
     MarkShapeChanged();
 }

@@ -23,10 +23,10 @@ struct BodyRec;
 struct LocalShape {
     enum Kind : uint8_t { Polygon, Circle, Chain };
     Kind kind = Polygon;
-    bool oneWay = false;         // passable from below (see TileMap)
-    Vector2 center;              // circle
-    float radius = 0;            // circle
-    std::vector<Vector2> points; // polygon (convex, at most 8 corners) or open chain
+    bool oneWay = false;          // passable from below (see TileMap)
+    Vector2 center;               // circle
+    float radius = 0;             // circle
+    std::vector<Vector2> points;  // polygon (convex, at most 8 corners) or open chain
 };
 
 // A collider's Box2D fixture. The fixture's user data points at the collider; its filter
@@ -36,7 +36,7 @@ struct FixtureRec {
     b2Fixture* fixture = nullptr;
     float upX = 0, upY = 1;  // body-local "up" of a one-way shape
     bool oneWay = false;
-    bool mirror = false;     // the reversed twin that makes an edge chain two-sided
+    bool mirror = false;  // the reversed twin that makes an edge chain two-sided
 };
 constexpr int16_t kOneWayFlag = 1;
 constexpr int16_t kMirrorFlag = 2;
@@ -101,15 +101,15 @@ private:
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyRec* body_ = nullptr;
     std::vector<physics_detail::FixtureRec> fixtures_;
-    Affine2 shapeMatrix_;       // object-local to body-local, as the fixtures were built
+    Affine2 shapeMatrix_;  // object-local to body-local, as the fixtures were built
     size_t listIndex_ = SIZE_MAX;
-    uint32_t simGen_ = 0;       // changes whenever the shapes leave the simulation
+    uint32_t simGen_ = 0;  // changes whenever the shapes leave the simulation
     int layer_ = 0;
     Sim sim_ = Sim::Out;
     bool shapeDirty_ = false;
-    bool recreate_ = false;     // the shapes must be made anew, not edited in place
+    bool recreate_ = false;  // the shapes must be made anew, not edited in place
     bool materialDirty_ = false;
-    bool multi_ = false;        // more than one fixture: contacts are counted per collider pair
+    bool multi_ = false;  // more than one fixture: contacts are counted per collider pair
     // Whether the object has components that may handle contacts, as of hookCount_ components.
     size_t hookCount_ = SIZE_MAX;
     bool listens_ = true;
@@ -121,9 +121,11 @@ public:
     template <class V>
     void Fields(V& v) {
         ColliderFields(v);
-        physics_detail::CheckedField(v, "size", size_, [](const Vector2& s, const YAML::Node& n, LoadContext& ctx) {
-            if (!(s.x > 0 && s.y > 0)) ctx.Error(n, "the box size must be greater than 0 on both axes");
-        });
+        physics_detail::CheckedField(v, "size", size_,
+                                     [](const Vector2& s, const YAML::Node& n, LoadContext& ctx) {
+                                         if (!(s.x > 0 && s.y > 0))
+                                             ctx.Error(n, "the box size must be greater than 0 on both axes");
+                                     });
     }
     Vector2 size() const { return size_; }
     void SetSize(Vector2 size);

@@ -16,7 +16,7 @@ public:
 
     Value* Find(const Key& k) {
         size_t mask = slots_.size() - 1;
-        for (size_t i = Hash{}(k) & mask;; i = (i + 1) & mask) {
+        for (size_t i = Hash{}(k)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (!s.used) return nullptr;
             if (s.key == k) return &s.value;
@@ -27,7 +27,7 @@ public:
     Value& Insert(const Key& k) {
         if ((size_ + 1) * 2 > slots_.size()) Grow();
         size_t mask = slots_.size() - 1;
-        for (size_t i = Hash{}(k) & mask;; i = (i + 1) & mask) {
+        for (size_t i = Hash{}(k)&mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
             if (!s.used) {
                 s.used = true;
@@ -42,7 +42,7 @@ public:
 
     bool Erase(const Key& k) {
         size_t mask = slots_.size() - 1;
-        size_t i = Hash{}(k) & mask;
+        size_t i = Hash{}(k)&mask;
         for (;; i = (i + 1) & mask) {
             if (!slots_[i].used) return false;
             if (slots_[i].key == k) break;

@@ -7,7 +7,9 @@ namespace eng::physics_detail {
 
 namespace {
 
-float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float Cross(Vector2 o, Vector2 a, Vector2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // Tolerance for "on the line" tests, scaled by the size of the figure.
 float Epsilon(const std::vector<Vector2>& pts) {
@@ -23,7 +25,8 @@ bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c, float eps) {
 
 bool SegmentsCross(Vector2 a, Vector2 b, Vector2 c, Vector2 d, float eps) {
     float d1 = Cross(a, b, c), d2 = Cross(a, b, d), d3 = Cross(c, d, a), d4 = Cross(c, d, b);
-    return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
+    return ((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
+           ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps));
 }
 
 std::vector<Vector2> DropCollinear(const std::vector<Vector2>& poly, float eps) {
@@ -109,7 +112,8 @@ bool DecomposePolygon(const std::vector<Vector2>& pts, std::vector<std::vector<V
     while (ring.size() > 3) {
         bool clipped = false;
         for (size_t k = 0; k < ring.size(); ++k) {
-            int ia = ring[(k + ring.size() - 1) % ring.size()], ib = ring[k], ic = ring[(k + 1) % ring.size()];
+            int ia = ring[(k + ring.size() - 1) % ring.size()], ib = ring[k],
+                ic = ring[(k + 1) % ring.size()];
             Vector2 a = poly[ia], b = poly[ib], c = poly[ic];
             if (Cross(a, b, c) <= eps) continue;  // reflex or flat corner
             bool empty = true;
@@ -160,7 +164,8 @@ bool DecomposePolygon(const std::vector<Vector2>& pts, std::vector<std::vector<V
                         // Corners that became flat do not count against the limit.
                         std::vector<int> kept;
                         for (size_t k = 0; k < m.size(); ++k) {
-                            Vector2 prev = poly[m[(k + m.size() - 1) % m.size()]], next = poly[m[(k + 1) % m.size()]];
+                            Vector2 prev = poly[m[(k + m.size() - 1) % m.size()]],
+                                    next = poly[m[(k + 1) % m.size()]];
                             if (std::fabs(Cross(prev, poly[m[k]], next)) > eps) kept.push_back(m[k]);
                         }
                         if (kept.size() > static_cast<size_t>(kMaxPieceVertices) || kept.size() < 3) break;
@@ -178,7 +183,8 @@ bool DecomposePolygon(const std::vector<Vector2>& pts, std::vector<std::vector<V
 }
 
 std::vector<Vector2> ConvexHull(std::vector<Vector2> pts, float weld) {
-    std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(pts.begin(), pts.end(),
+              [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vector2> uniq;
     const float w2 = weld * weld;
     for (auto& p : pts) {

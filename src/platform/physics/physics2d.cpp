@@ -37,7 +37,9 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     if (PhysicsSystem* s = PhysicsSystem::Current()) s->RefilterLayers(layerA, layerB);
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) { return !Settings::LayersCollide(layerA, layerB); }
+bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return !Settings::LayersCollide(layerA, layerB);
+}
 
 Vector2 Physics2D::gravity() {
     PhysicsSystem* s = PhysicsSystem::Current();

@@ -16,11 +16,13 @@ public:
     // Every layer but "Ignore Raycast" (layer 2).
     static constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);
 
-    static std::vector<Collider2D*> OverlapPointAll(Vector2 point, uint32_t layerMask = kDefaultRaycastLayers);
+    static std::vector<Collider2D*> OverlapPointAll(Vector2 point,
+                                                    uint32_t layerMask = kDefaultRaycastLayers);
     static Collider2D* OverlapPoint(Vector2 point, uint32_t layerMask = kDefaultRaycastLayers);
     static std::vector<Collider2D*> OverlapCircleAll(Vector2 center, float radius,
                                                      uint32_t layerMask = kDefaultRaycastLayers);
-    static Collider2D* OverlapCircle(Vector2 center, float radius, uint32_t layerMask = kDefaultRaycastLayers);
+    static Collider2D* OverlapCircle(Vector2 center, float radius,
+                                     uint32_t layerMask = kDefaultRaycastLayers);
     // The closest hit along the ray within distance (unbounded by default).
     static RaycastHit2D Raycast(Vector2 origin, Vector2 direction,
                                 float distance = std::numeric_limits<float>::infinity(),

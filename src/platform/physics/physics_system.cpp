@@ -21,18 +21,33 @@ namespace {
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
-inline b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
-inline Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
-inline Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
-inline int LayerOf(const b2Fixture* f) { return f->GetFilterData().categoryBits; }
-inline bool IsOneWay(const b2Fixture* f) { return f->GetFilterData().groupIndex & kOneWayFlag; }
-inline bool IsMirror(const b2Fixture* f) { return f->GetFilterData().groupIndex & kMirrorFlag; }
+inline b2Vec2 B2(Vector2 v) {
+    return {v.x, v.y};
+}
+inline Vector2 V2(const b2Vec2& v) {
+    return {v.x, v.y};
+}
+inline Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+inline int LayerOf(const b2Fixture* f) {
+    return f->GetFilterData().categoryBits;
+}
+inline bool IsOneWay(const b2Fixture* f) {
+    return f->GetFilterData().groupIndex & kOneWayFlag;
+}
+inline bool IsMirror(const b2Fixture* f) {
+    return f->GetFilterData().groupIndex & kMirrorFlag;
+}
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        case RigidbodyType2D::Static: return b2_staticBody;
-        default: return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        case RigidbodyType2D::Static:
+            return b2_staticBody;
+        default:
+            return b2_dynamicBody;
     }
 }
 
@@ -51,7 +66,9 @@ inline Pose ReadPose(const Transform* t) {
     return {p.x, p.y, t->eulerAngles().z};
 }
 
-inline bool Finite(const Pose& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.rot); }
+inline bool Finite(const Pose& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.rot);
+}
 
 // Writes a body placement to a transform and returns the pose as it now reads.
 Pose WritePose(Transform* t, float x, float y, const float* degrees) {
@@ -140,7 +157,8 @@ void MakeSpecs(const std::vector<LocalShape>& shapes, const Affine2& m, std::vec
             case LocalShape::Chain: {
                 for (auto& p : s.points) {
                     b2Vec2 q = B2(m.Apply(p));
-                    if (spec.chain.empty() || b2DistanceSquared(q, spec.chain.back()) > b2_linearSlop * b2_linearSlop)
+                    if (spec.chain.empty() ||
+                        b2DistanceSquared(q, spec.chain.back()) > b2_linearSlop * b2_linearSlop)
                         spec.chain.push_back(q);
                 }
                 if (spec.chain.size() < 2) continue;
@@ -166,19 +184,23 @@ void CreateChain(b2ChainShape& shape, const std::vector<b2Vec2>& pts, bool rever
     shape.CreateChain(v.data(), static_cast<int32>(n), prev, next);
 }
 
-bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
+bool InMask(uint32_t mask, int layer) {
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
 
 void SortByCreation(std::vector<Collider2D*>& v) {
     std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
-    std::sort(v.begin(), v.end(), [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
+    std::sort(v.begin(), v.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
 }
 
 }  // namespace
 
 // ------------------------------------------------------------------ lifetime
 
-PhysicsSystem::PhysicsSystem(World& world) : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
+PhysicsSystem::PhysicsSystem(World& world)
+    : world_(world), b2_(std::make_unique<b2World>(b2Vec2(0, -9.81f))) {
     b2_->SetContactListener(this);
     b2_->SetContactFilter(this);
     queue_.reserve(256);
@@ -207,11 +229,17 @@ PhysicsSystem::~PhysicsSystem() {
     b2_.reset();
 }
 
-PhysicsSystem* PhysicsSystem::Of(const World* world) { return world ? world->GetSystem<PhysicsSystem>() : nullptr; }
+PhysicsSystem* PhysicsSystem::Of(const World* world) {
+    return world ? world->GetSystem<PhysicsSystem>() : nullptr;
+}
 
-PhysicsSystem* PhysicsSystem::Current() { return Of(World::CurrentOrNull()); }
+PhysicsSystem* PhysicsSystem::Current() {
+    return Of(World::CurrentOrNull());
+}
 
-Vector2 PhysicsSystem::gravity() const { return V2(b2_->GetGravity()); }
+Vector2 PhysicsSystem::gravity() const {
+    return V2(b2_->GetGravity());
+}
 
 void PhysicsSystem::SetGravity(Vector2 g) {
     b2_->SetGravity(B2(g));
@@ -222,7 +250,9 @@ void PhysicsSystem::SetGravity(Vector2 g) {
 
 // ------------------------------------------------------------------ the step
 
-void PhysicsSystem::BeforePhysicsStep() { Flush(); }
+void PhysicsSystem::BeforePhysicsStep() {
+    Flush();
+}
 
 void PhysicsSystem::PhysicsStep(float dt) {
     if (!(dt > 0)) return;
@@ -291,7 +321,8 @@ void PhysicsSystem::CheckShapes() {
         }
         Affine2 m;
         bool placed = ShapeMatrix(c, body, m);
-        if (c->shapeDirty_ || c->recreate_ || c->materialDirty_ || !placed || !Near(m, c->shapeMatrix_)) UpdateShapes(c);
+        if (c->shapeDirty_ || c->recreate_ || c->materialDirty_ || !placed || !Near(m, c->shapeMatrix_))
+            UpdateShapes(c);
         ++i;
     }
 }
@@ -428,11 +459,13 @@ void PhysicsSystem::RigidbodyEnabled(Rigidbody2D* rb) {
     self->ForEachInTree([&](GameObject* g) {
         for (auto& comp : g->components()) {
             if (g != self)
-                if (auto* other = dynamic_cast<Rigidbody2D*>(comp.get()); other && other->registered_) return false;
+                if (auto* other = dynamic_cast<Rigidbody2D*>(comp.get()); other && other->registered_)
+                    return false;
         }
         for (auto& comp : g->components())
             if (auto* c = dynamic_cast<Collider2D*>(comp.get()))
-                if (c->system_ == this && c->sim_ == Collider2D::Sim::In && c->body_ != rb->rec_) moved.push_back(c);
+                if (c->system_ == this && c->sim_ == Collider2D::Sim::In && c->body_ != rb->rec_)
+                    moved.push_back(c);
         return true;
     });
     for (Collider2D* c : moved) Reattach(c);
@@ -489,8 +522,10 @@ void PhysicsSystem::BodyTypeChanged(Rigidbody2D* rb) {
 void PhysicsSystem::SimulatedChanged(Rigidbody2D* rb) {
     BodyRec* r = rb->rec_;
     if (!r || !rb->registered_) return;
-    if (rb->simulated_) FollowTransform(r);
-    else ContactsEnded(r);
+    if (rb->simulated_)
+        FollowTransform(r);
+    else
+        ContactsEnded(r);
     r->body->SetEnabled(rb->simulated_);
     DeliverQueue();
 }
@@ -617,7 +652,9 @@ void PhysicsSystem::Detach(Collider2D* c, bool toPending) {
     }
 }
 
-void PhysicsSystem::Reattach(Collider2D* c) { Detach(c, true); }
+void PhysicsSystem::Reattach(Collider2D* c) {
+    Detach(c, true);
+}
 
 Rigidbody2D* PhysicsSystem::FindOwner(const Collider2D* c) const {
     for (const GameObject* g = c->gameObject(); g; g = g->parent())
@@ -670,8 +707,12 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
     };
     for (const ShapeSpec& s : specs) {
         switch (s.kind) {
-            case LocalShape::Polygon: add(s.polygon, s, false); break;
-            case LocalShape::Circle: add(s.circle, s, false); break;
+            case LocalShape::Polygon:
+                add(s.polygon, s, false);
+                break;
+            case LocalShape::Circle:
+                add(s.circle, s, false);
+                break;
             case LocalShape::Chain: {
                 // Box2D chains collide on one side; a reversed twin covers the other.
                 b2ChainShape forward, backward;
@@ -720,8 +761,12 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
                 FixtureRec& r = c->fixtures_[f];
                 b2Fixture* fx = r.fixture;
                 switch (s.kind) {
-                    case LocalShape::Polygon: *static_cast<b2PolygonShape*>(fx->GetShape()) = s.polygon; break;
-                    case LocalShape::Circle: *static_cast<b2CircleShape*>(fx->GetShape()) = s.circle; break;
+                    case LocalShape::Polygon:
+                        *static_cast<b2PolygonShape*>(fx->GetShape()) = s.polygon;
+                        break;
+                    case LocalShape::Circle:
+                        *static_cast<b2CircleShape*>(fx->GetShape()) = s.circle;
+                        break;
                     case LocalShape::Chain: {
                         auto* fw = static_cast<b2ChainShape*>(fx->GetShape());
                         fw->Clear();
@@ -824,8 +869,10 @@ void PhysicsSystem::OnComponentDestroyed(Component* comp) {
     // A component may be destroyed and another added in its place: look at the object again.
     if (!comp->gameObject()->destroyPending())
         for (auto& other : comp->gameObject()->components()) {
-            if (auto* c = dynamic_cast<Collider2D*>(other.get())) c->hookCount_ = SIZE_MAX;
-            else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get())) r->hookCount_ = SIZE_MAX;
+            if (auto* c = dynamic_cast<Collider2D*>(other.get()))
+                c->hookCount_ = SIZE_MAX;
+            else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get()))
+                r->hookCount_ = SIZE_MAX;
         }
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
         if (rb->system_ == this) RigidbodyGone(rb);
@@ -836,7 +883,9 @@ void PhysicsSystem::OnComponentDestroyed(Component* comp) {
 
 // ------------------------------------------------------------------ contacts
 
-bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) { return Settings::LayersCollide(LayerOf(a), LayerOf(b)); }
+bool PhysicsSystem::ShouldCollide(b2Fixture* a, b2Fixture* b) {
+    return Settings::LayersCollide(LayerOf(a), LayerOf(b));
+}
 
 bool PhysicsSystem::PassesOneWay(b2Contact* contact, bool platformIsA) const {
     b2Fixture* platform = platformIsA ? contact->GetFixtureA() : contact->GetFixtureB();
@@ -977,9 +1026,13 @@ b2Contact* PhysicsSystem::TouchingContact(Collider2D* a, Collider2D* b) {
     return nullptr;
 }
 
-void PhysicsSystem::BeginContact(b2Contact* contact) { Record(contact, true); }
+void PhysicsSystem::BeginContact(b2Contact* contact) {
+    Record(contact, true);
+}
 
-void PhysicsSystem::EndContact(b2Contact* contact) { Record(contact, false); }
+void PhysicsSystem::EndContact(b2Contact* contact) {
+    Record(contact, false);
+}
 
 void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold*) {
     if (!IsOneWay(contact->GetFixtureA()) && !IsOneWay(contact->GetFixtureB())) return;
@@ -1036,9 +1089,10 @@ void PhysicsSystem::DeliverQueue() {
 
 namespace {
 bool IsPhysicsType(const TypeInfo* t) {
-    return t == &Transform::StaticType() || t == &Rigidbody2D::StaticType() || t == &BoxCollider2D::StaticType() ||
-           t == &CircleCollider2D::StaticType() || t == &PolygonCollider2D::StaticType() ||
-           t == &EdgeCollider2D::StaticType() || t == &TileMap::StaticType();
+    return t == &Transform::StaticType() || t == &Rigidbody2D::StaticType() ||
+           t == &BoxCollider2D::StaticType() || t == &CircleCollider2D::StaticType() ||
+           t == &PolygonCollider2D::StaticType() || t == &EdgeCollider2D::StaticType() ||
+           t == &TileMap::StaticType();
 }
 
 void FillCollision(Collision2D& out, Collider2D* self, Collider2D* other, Rigidbody2D* selfBody,
@@ -1302,7 +1356,8 @@ void PhysicsSystem::Outlines(std::vector<PhysicsOutline>& out, int circleSegment
             switch (shape->GetType()) {
                 case b2Shape::e_polygon: {
                     auto* p = static_cast<const b2PolygonShape*>(shape);
-                    for (int32 i = 0; i < p->m_count; ++i) o.points.push_back(V2(b2Mul(xf, p->m_vertices[i])));
+                    for (int32 i = 0; i < p->m_count; ++i)
+                        o.points.push_back(V2(b2Mul(xf, p->m_vertices[i])));
                     break;
                 }
                 case b2Shape::e_circle: {
@@ -1319,7 +1374,8 @@ void PhysicsSystem::Outlines(std::vector<PhysicsOutline>& out, int circleSegment
                 case b2Shape::e_chain: {
                     auto* c = static_cast<const b2ChainShape*>(shape);
                     o.closed = false;
-                    for (int32 i = 0; i < c->m_count; ++i) o.points.push_back(V2(b2Mul(xf, c->m_vertices[i])));
+                    for (int32 i = 0; i < c->m_count; ++i)
+                        o.points.push_back(V2(b2Mul(xf, c->m_vertices[i])));
                     break;
                 }
                 case b2Shape::e_edge: {
@@ -1329,7 +1385,8 @@ void PhysicsSystem::Outlines(std::vector<PhysicsOutline>& out, int circleSegment
                     o.points.push_back(V2(b2Mul(xf, e->m_vertex2)));
                     break;
                 }
-                default: continue;
+                default:
+                    continue;
             }
             out.push_back(std::move(o));
         }

@@ -32,24 +32,24 @@ namespace physics_detail {
 // One Box2D body: a Rigidbody2D's, or the hidden static body of a collider without one.
 struct BodyRec {
     b2Body* body = nullptr;
-    Transform* transform = nullptr;   // the object whose placement the body follows
-    Rigidbody2D* rigidbody = nullptr; // null for a hidden static body
+    Transform* transform = nullptr;    // the object whose placement the body follows
+    Rigidbody2D* rigidbody = nullptr;  // null for a hidden static body
     Collider2D* staticOwner = nullptr;
     std::vector<Collider2D*> colliders;
-    size_t index = 0;                 // in PhysicsSystem::bodies_
-    float x = 0, y = 0, rot = 0;      // placement last seen on (or written to) the transform
+    size_t index = 0;                           // in PhysicsSystem::bodies_
+    float x = 0, y = 0, rot = 0;                // placement last seen on (or written to) the transform
     float bodyX = 0, bodyY = 0, bodyAngle = 0;  // Box2D placement as last set or written back
-    bool moving = false;              // dynamic or kinematic: writes back after steps
+    bool moving = false;                        // dynamic or kinematic: writes back after steps
     bool movePos = false, moveRot = false;
     b2Vec2 moveTarget{0, 0};
-    float moveAngle = 0;              // radians
+    float moveAngle = 0;  // radians
     bool restoreVelocity = false;
     b2Vec2 savedVelocity{0, 0};
     float savedAngular = 0;
 };
 
 struct CollisionData {
-    b2Vec2 normal{0, 0};       // from collider a towards b
+    b2Vec2 normal{0, 0};            // from collider a towards b
     b2Vec2 relativeVelocity{0, 0};  // b's velocity minus a's
     int count = 0;
     b2Vec2 points[2];
@@ -58,7 +58,14 @@ struct CollisionData {
     float tangentImpulses[2] = {0, 0};
 };
 
-enum class EventKind : uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionStay, CollisionExit };
+enum class EventKind : uint8_t {
+    TriggerEnter,
+    TriggerStay,
+    TriggerExit,
+    CollisionEnter,
+    CollisionStay,
+    CollisionExit
+};
 
 // A collider named by a queued event. Its life is checked only once colliders may have left
 // the simulation (and so may have been freed) since the event was queued.
@@ -67,18 +74,21 @@ struct ColliderHandle {
     uint32_t slot = 0, gen = 0;
     ColliderHandle() = default;
     ColliderHandle(Collider2D* c)  // NOLINT: made from the fixture's collider everywhere
-        : ptr(c), slot(static_cast<const Object*>(c)->slot()), gen(static_cast<const Object*>(c)->generation()) {}
+        : ptr(c),
+          slot(static_cast<const Object*>(c)->slot()),
+          gen(static_cast<const Object*>(c)->generation()) {}
     Collider2D* Alive() const { return detail::SlotAlive(slot, gen) ? ptr : nullptr; }
 };
 
 struct ContactEvent {
     ColliderHandle a, b;
     uint32_t genA = 0, genB = 0;
-    uint32_t data = UINT32_MAX;  // index into the collision data of the batch
-    b2Contact* contact = nullptr; // a collision stay's contact, read when it is delivered
+    uint32_t data = UINT32_MAX;    // index into the collision data of the batch
+    b2Contact* contact = nullptr;  // a collision stay's contact, read when it is delivered
     EventKind kind = EventKind::TriggerEnter;
-    bool removal = false;        // a collider left the simulation (not a step's contact)
-    uint8_t hearA = 0xFF, hearB = 0xFF;  // who on each side listens (PhysicsSystem::Hearing), 0xFF: not looked at
+    bool removal = false;  // a collider left the simulation (not a step's contact)
+    uint8_t hearA = 0xFF,
+            hearB = 0xFF;  // who on each side listens (PhysicsSystem::Hearing), 0xFF: not looked at
 };
 
 struct PairKey {
@@ -157,7 +167,7 @@ private:
     // Components call these.
     void ColliderEnabled(Collider2D* c);
     void ColliderDisabled(Collider2D* c);
-    void ColliderForgotten(Collider2D* c);   // from a destructor: no hooks run
+    void ColliderForgotten(Collider2D* c);  // from a destructor: no hooks run
     void RigidbodyForgotten(Rigidbody2D* rb);
     void RigidbodyEnabled(Rigidbody2D* rb);
     void RigidbodyDisabled(Rigidbody2D* rb);
@@ -192,11 +202,13 @@ private:
     void CollectStays();
     void Deliver(const physics_detail::ContactEvent& e, bool trusted);
     void ContactsEnded(BodyRec* r);
-    void DeliverSide(const physics_detail::ColliderHandle& self, Collider2D* other, physics_detail::EventKind kind,
-                     const Collision2D* col, bool removal, uint8_t hear);
+    void DeliverSide(const physics_detail::ColliderHandle& self, Collider2D* other,
+                     physics_detail::EventKind kind, const Collision2D* col, bool removal, uint8_t hear);
     void CallHooks(GameObject* g, physics_detail::EventKind kind, Collider2D* other, const Collision2D* col,
                    bool removal);
-    static Rigidbody2D* BodyOf(Collider2D* c) { return c->body_ ? c->body_->rigidbody : c->attachedRigidbody(); }
+    static Rigidbody2D* BodyOf(Collider2D* c) {
+        return c->body_ ? c->body_->rigidbody : c->attachedRigidbody();
+    }
     // Who on a side may handle a contact: its collider's object and its body's object, each
     // when it carries a component other than the transform and our physics ones.
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
@@ -218,10 +230,11 @@ private:
     std::vector<Collider2D*> pending_;  // enabled, waiting for their shapes
     std::vector<physics_detail::ContactEvent> queue_;
     std::vector<physics_detail::CollisionData> collisions_;
-    physics_detail::FlatMap<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash> pairs_;
+    physics_detail::FlatMap<physics_detail::PairKey, physics_detail::PairState, physics_detail::PairKeyHash>
+        pairs_;
     physics_detail::FlatMap<const b2Contact*, uint32_t, physics_detail::PointerHash> touchIndex_;
     std::vector<physics_detail::Touching> touching_;
-    std::vector<b2Contact*> passing_;   // one-way contacts let through
+    std::vector<b2Contact*> passing_;  // one-way contacts let through
     std::vector<physics_detail::LocalShape> shapeScratch_;
     std::vector<Collider2D*> colliderScratch_;
     int64_t steps_ = 0;

@@ -72,8 +72,8 @@ struct PhysicsOutline {
     std::vector<Vector2> points;
     bool closed = true;  // polygons and circles; edge chains are open
     bool isCircle = false;
-    Vector2 center;      // circles only
-    float radius = 0;    // circles only
+    Vector2 center;    // circles only
+    float radius = 0;  // circles only
     bool isTrigger = false;
     bool oneWay = false;
     RigidbodyType2D bodyType = RigidbodyType2D::Static;

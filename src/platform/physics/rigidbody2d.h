@@ -29,7 +29,8 @@ public:
         // 0: from the colliders' density and area.
         physics_detail::CheckedField(v, "mass", mass_, physics_detail::NotNegative("mass"));
         physics_detail::CheckedField(v, "drag", drag_, physics_detail::NotNegative("drag"));
-        physics_detail::CheckedField(v, "angularDrag", angularDrag_, physics_detail::NotNegative("angularDrag"));
+        physics_detail::CheckedField(v, "angularDrag", angularDrag_,
+                                     physics_detail::NotNegative("angularDrag"));
         v("freezeRotation", freezeRotation_);
         v("collisionDetection", collisionDetection_);
     }
@@ -107,7 +108,7 @@ private:
 
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyRec* rec_ = nullptr;
-    bool registered_ = false;  // enabled and taking part in the simulation
+    bool registered_ = false;      // enabled and taking part in the simulation
     size_t hookCount_ = SIZE_MAX;  // see Collider2D
     bool listens_ = true;
 };

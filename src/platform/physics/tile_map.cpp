@@ -30,7 +30,8 @@ std::array<Meaning, 256> MakeTable(const std::vector<TileLegendEntry>& legend) {
     t[static_cast<unsigned char>('=')] = {TileKind::OneWay, true, -1};
     for (size_t i = 0; i < legend.size(); ++i)
         if (legend[i].character.size() == 1)
-            t[static_cast<unsigned char>(legend[i].character[0])] = {legend[i].kind, true, static_cast<int>(i)};
+            t[static_cast<unsigned char>(legend[i].character[0])] = {legend[i].kind, true,
+                                                                     static_cast<int>(i)};
     return t;
 }
 
@@ -74,15 +75,17 @@ void TileMap::Refresh() const {
     if (fresh_) return;
     fresh_ = true;
     auto meanings = MakeTable(legend_);
-    for (size_t i = 0; i < meanings.size(); ++i) table_[i] = {meanings[i].kind, meanings[i].entry, meanings[i].known};
+    for (size_t i = 0; i < meanings.size(); ++i)
+        table_[i] = {meanings[i].kind, meanings[i].entry, meanings[i].known};
     columns_ = 0;
     for (auto& r : rows_) columns_ = std::max(columns_, static_cast<int>(r.size()));
     for (size_t r = 0; r < rows_.size(); ++r)
         for (size_t c = 0; c < rows_[r].size(); ++c)
             if (!table_[static_cast<unsigned char>(rows_[r][c])].known) {
                 std::string path = gameObject() ? gameObject()->name() : std::string("?");
-                Log::Error("TileMap on '" + path + "': unknown tile character " + Quoted(rows_[r][c]) + " in row " +
-                           std::to_string(r + 1) + ", column " + std::to_string(c + 1) + "; it is left empty");
+                Log::Error("TileMap on '" + path + "': unknown tile character " + Quoted(rows_[r][c]) +
+                           " in row " + std::to_string(r + 1) + ", column " + std::to_string(c + 1) +
+                           "; it is left empty");
             }
 
     // Runs of equal tiles in each row, merged with the identical run of the row below.
@@ -100,8 +103,9 @@ void TileMap::Refresh() const {
                 }
                 int start = c;
                 while (c < columns_ && KindAt(c, r) == kind) ++c;
-                auto same = std::find_if(open.begin(), open.end(),
-                                         [&](const TileBox& b) { return b.column == start && b.columns == c - start; });
+                auto same = std::find_if(open.begin(), open.end(), [&](const TileBox& b) {
+                    return b.column == start && b.columns == c - start;
+                });
                 if (same != open.end()) {
                     TileBox b = *same;
                     b.rows += 1;
@@ -115,8 +119,9 @@ void TileMap::Refresh() const {
             open.swap(next);
         }
         done.insert(done.end(), open.begin(), open.end());
-        std::sort(done.begin(), done.end(),
-                  [](const TileBox& a, const TileBox& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+        std::sort(done.begin(), done.end(), [](const TileBox& a, const TileBox& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
         boxes_.insert(boxes_.end(), done.begin(), done.end());
     }
 }
@@ -175,7 +180,8 @@ const TileLegendEntry* TileMap::EntryAt(int column, int row) const {
 
 TileRect TileMap::CellRect(int column, int row) const {
     float s = tileSize_;
-    Vector2 min{origin_.x + static_cast<float>(column) * s, origin_.y + static_cast<float>(rowCount() - 1 - row) * s};
+    Vector2 min{origin_.x + static_cast<float>(column) * s,
+                origin_.y + static_cast<float>(rowCount() - 1 - row) * s};
     return {min, min + Vector2(s, s)};
 }
 

@@ -35,7 +35,7 @@ namespace eng {
 struct TileLegendEntry {
     std::string character;  // exactly one ASCII character
     TileKind kind = TileKind::Solid;
-    SpriteRef sprite;       // optional; drawn by the renderer
+    SpriteRef sprite;  // optional; drawn by the renderer
     Color color = Color::white();
 
     template <class V>
@@ -74,13 +74,11 @@ public:
         v("origin", origin_);
         // The legend comes first so that the rows are checked against it while loading.
         physics_detail::CheckedField(v, "legend", legend_,
-                                     [](const std::vector<TileLegendEntry>& l, const YAML::Node& n, LoadContext& ctx) {
-                                         CheckLegend(l, n, ctx);
-                                     });
+                                     [](const std::vector<TileLegendEntry>& l, const YAML::Node& n,
+                                        LoadContext& ctx) { CheckLegend(l, n, ctx); });
         physics_detail::CheckedField(v, "rows", rows_,
-                                     [this](const std::vector<std::string>& r, const YAML::Node& n, LoadContext& ctx) {
-                                         CheckRows(r, n, ctx);
-                                     });
+                                     [this](const std::vector<std::string>& r, const YAML::Node& n,
+                                            LoadContext& ctx) { CheckRows(r, n, ctx); });
     }
 
     float tileSize() const { return tileSize_; }
@@ -113,7 +111,8 @@ private:
         int entry = -1;  // index into legend_, -1 for built-in meanings
         bool known = false;
     };
-    static void CheckLegend(const std::vector<TileLegendEntry>& legend, const YAML::Node& n, LoadContext& ctx);
+    static void CheckLegend(const std::vector<TileLegendEntry>& legend, const YAML::Node& n,
+                            LoadContext& ctx);
     void CheckRows(const std::vector<std::string>& rows, const YAML::Node& n, LoadContext& ctx) const;
     void Refresh() const;
     void Changed();
