@@ -135,6 +135,17 @@ TEST_F(OneWayTest, SolidTilesBlockFromBelow) {
     EXPECT_LT(highest, 0.8f);
 }
 
+TEST_F(OneWayTest, EditedRowsSwitchBetweenSolidAndOneWay) {
+    GameObject* platform = Platform("########");
+    Step();
+    platform->GetComponent<TileMap>()->SetRows({"========", "........"});
+    GameObject* jumper = Box("Jumper", {5, -1}, {0.5f, 0.5f});
+    jumper->GetComponent<Rigidbody2D>()->SetVelocity({0, 10});
+    Step(30);
+    EXPECT_GT(jumper->transform()->position().y, 2.5f);
+    EXPECT_EQ(platform->GetComponent<TileMap>()->shapeCount(), 1);
+}
+
 TEST_F(OneWayTest, SidewaysBodiesPassThroughOneWayTiles) {
     Platform("...==...");
     GameObject* runner = Box("Runner", {0, 1.5f}, {0.5f, 0.5f});

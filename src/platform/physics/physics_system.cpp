@@ -758,8 +758,7 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
         if (same) {
             for (size_t i = 0, f = 0; i < specs.size(); ++i) {
                 const ShapeSpec& s = specs[i];
-                FixtureRec& r = c->fixtures_[f];
-                b2Fixture* fx = r.fixture;
+                b2Fixture* fx = c->fixtures_[f].fixture;
                 switch (s.kind) {
                     case LocalShape::Polygon:
                         *static_cast<b2PolygonShape*>(fx->GetShape()) = s.polygon;
@@ -785,8 +784,15 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
                     rk.fixture->SetDensity(c->density_);
                     rk.fixture->SetFriction(c->friction_);
                     rk.fixture->SetRestitution(c->bounciness_);
+                    bool oneWay = s.oneWay && !c->isTrigger_;
+                    if (oneWay != rk.oneWay) {  // a tile map row turned solid or one-way
+                        rk.oneWay = oneWay;
+                        b2Filter filter = rk.fixture->GetFilterData();
+                        filter.groupIndex =
+                            static_cast<int16>((oneWay ? kOneWayFlag : 0) | (rk.mirror ? kMirrorFlag : 0));
+                        rk.fixture->SetFilterData(filter);
+                    }
                 }
-                (void)r;
                 f += n;
             }
             // Refresh the broad-phase boxes of the edited shapes.
