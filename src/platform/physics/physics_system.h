@@ -5,7 +5,17 @@
 // bodies follow their transforms, dynamic ones are teleported), shape edits are applied,
 // queued MovePosition calls turn into velocities, Box2D steps, moving bodies write their
 // placement back, and the contacts of the step are delivered: trigger and collision enter
-// and exit in the order Box2D reported them, then one stay per touching pair.
+// and exit in the order Box2D reported them, then one stay per touching pair (a pair that
+// starts touching gets its enter and its first stay in the same step; pairs of sleeping
+// bodies go on getting stays).
+//
+// Each hook goes to every awakened component of the collider's object and, when the collider
+// sits on a child, of the body's object too; a disabled component still hears its object's
+// contacts. Objects whose components are only the transform and physics components are
+// skipped, which is what keeps resting piles cheap.
+//
+// The layer matrix is read when Box2D finds a new pair; Physics2D::IgnoreLayerCollision and
+// layer changes look at existing pairs again.
 //
 // No game code runs while Box2D is locked: contacts are only collected inside the step, so
 // hooks may destroy, deactivate, re-layer or instantiate freely. A collider that leaves the
