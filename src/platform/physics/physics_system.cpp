@@ -115,7 +115,7 @@ std::string PathOf(const GameObject* g) {
 }
 
 // Box2D shapes made from a collider's local shapes, in body space.
-struct ShapeSpec {
+struct BuiltShape {
     LocalShape::Kind kind = LocalShape::Polygon;
     bool oneWay = false;
     b2PolygonShape polygon;
@@ -124,15 +124,15 @@ struct ShapeSpec {
     b2Vec2 up{0, 1};
 };
 
-void MakeSpecs(const std::vector<LocalShape>& shapes, const Affine2& m, std::vector<ShapeSpec>& out) {
+void MakeShapes(const std::vector<LocalShape>& shapes, const Affine2& m, std::vector<BuiltShape>& out) {
     out.clear();
     const float weld = 0.6f * b2_linearSlop;
     for (const LocalShape& s : shapes) {
-        ShapeSpec spec;
-        spec.kind = s.kind;
-        spec.oneWay = s.oneWay;
+        BuiltShape shape;
+        shape.kind = s.kind;
+        shape.oneWay = s.oneWay;
         Vector2 up = m.ApplyVector({0, 1}).normalized();
-        spec.up = {up.x, up.y};
+        shape.up = {up.x, up.y};
         switch (s.kind) {
             case LocalShape::Polygon: {
                 std::vector<Vector2> pts;
@@ -144,34 +144,34 @@ void MakeSpecs(const std::vector<LocalShape>& shapes, const Affine2& m, std::vec
                 if (std::fabs(SignedArea2(hull)) <= 4 * b2_linearSlop * b2_linearSlop) continue;
                 b2Vec2 v[b2_maxPolygonVertices];
                 for (size_t i = 0; i < hull.size(); ++i) v[i] = B2(hull[i]);
-                spec.polygon.Set(v, static_cast<int32>(hull.size()));
+                shape.polygon.Set(v, static_cast<int32>(hull.size()));
                 break;
             }
             case LocalShape::Circle: {
                 float r = s.radius * MaxAxisScale(m);
                 if (!(r > b2_linearSlop)) continue;
-                spec.circle.m_p = B2(m.Apply(s.center));
-                spec.circle.m_radius = r;
+                shape.circle.m_p = B2(m.Apply(s.center));
+                shape.circle.m_radius = r;
                 break;
             }
             case LocalShape::Chain: {
                 for (auto& p : s.points) {
                     b2Vec2 q = B2(m.Apply(p));
-                    if (spec.chain.empty() ||
-                        b2DistanceSquared(q, spec.chain.back()) > b2_linearSlop * b2_linearSlop)
-                        spec.chain.push_back(q);
+                    if (shape.chain.empty() ||
+                        b2DistanceSquared(q, shape.chain.back()) > b2_linearSlop * b2_linearSlop)
+                        shape.chain.push_back(q);
                 }
-                if (spec.chain.size() < 2) continue;
+                if (shape.chain.size() < 2) continue;
                 break;
             }
         }
-        out.push_back(std::move(spec));
+        out.push_back(std::move(shape));
     }
 }
 
-int FixtureCount(const std::vector<ShapeSpec>& specs) {
+int FixtureCount(const std::vector<BuiltShape>& built) {
     int n = 0;
-    for (auto& s : specs) n += s.kind == LocalShape::Chain ? 2 : 1;
+    for (auto& s : built) n += s.kind == LocalShape::Chain ? 2 : 1;
     return n;
 }
 
@@ -682,11 +682,11 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
     c->shapeMatrix_ = m;
     shapeScratch_.clear();
     c->BuildLocalShapes(shapeScratch_);
-    std::vector<ShapeSpec> specs;
-    MakeSpecs(shapeScratch_, m, specs);
+    std::vector<BuiltShape> built;
+    MakeShapes(shapeScratch_, m, built);
 
     c->fixtures_.clear();
-    c->fixtures_.reserve(static_cast<size_t>(FixtureCount(specs)));  // records must not move
+    c->fixtures_.reserve(static_cast<size_t>(FixtureCount(built)));  // records must not move
     b2FixtureDef fd;
     fd.density = c->density_;
     fd.friction = c->friction_;
@@ -695,17 +695,17 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
     fd.userData.pointer = reinterpret_cast<uintptr_t>(c);
     fd.filter.categoryBits = static_cast<uint16>(c->layer_);
     fd.filter.maskBits = 0xFFFF;
-    auto add = [&](const b2Shape& shape, const ShapeSpec& spec, bool mirror) {
+    auto add = [&](const b2Shape& shape, const BuiltShape& from, bool mirror) {
         FixtureRec& r = c->fixtures_.emplace_back();
-        r.oneWay = spec.oneWay && !c->isTrigger_;
+        r.oneWay = from.oneWay && !c->isTrigger_;
         r.mirror = mirror;
-        r.upX = spec.up.x;
-        r.upY = spec.up.y;
+        r.upX = from.up.x;
+        r.upY = from.up.y;
         fd.shape = &shape;
         fd.filter.groupIndex = static_cast<int16>((r.oneWay ? kOneWayFlag : 0) | (mirror ? kMirrorFlag : 0));
         r.fixture = body->body->CreateFixture(&fd);
     };
-    for (const ShapeSpec& s : specs) {
+    for (const BuiltShape& s : built) {
         switch (s.kind) {
             case LocalShape::Polygon:
                 add(s.polygon, s, false);
@@ -740,24 +740,24 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
         if (!ShapeMatrix(c, body, m)) m = Affine2{};
         shapeScratch_.clear();
         c->BuildLocalShapes(shapeScratch_);
-        std::vector<ShapeSpec> specs;
-        MakeSpecs(shapeScratch_, m, specs);
+        std::vector<BuiltShape> built;
+        MakeShapes(shapeScratch_, m, built);
         // Same kinds of shapes as before: edit them in place, so that touching pairs go on
         // touching (no exit and enter when an animation scales a hit box).
-        bool same = FixtureCount(specs) == static_cast<int>(c->fixtures_.size());
-        for (size_t i = 0, f = 0; same && i < specs.size(); ++i) {
-            b2Shape::Type want = specs[i].kind == LocalShape::Polygon  ? b2Shape::e_polygon
-                                 : specs[i].kind == LocalShape::Circle ? b2Shape::e_circle
+        bool same = FixtureCount(built) == static_cast<int>(c->fixtures_.size());
+        for (size_t i = 0, f = 0; same && i < built.size(); ++i) {
+            b2Shape::Type want = built[i].kind == LocalShape::Polygon  ? b2Shape::e_polygon
+                                 : built[i].kind == LocalShape::Circle ? b2Shape::e_circle
                                                                        : b2Shape::e_chain;
             b2Shape* shape = c->fixtures_[f].fixture->GetShape();
             same = shape->GetType() == want &&
                    (want != b2Shape::e_chain ||
-                    static_cast<b2ChainShape*>(shape)->m_count == static_cast<int32>(specs[i].chain.size()));
+                    static_cast<b2ChainShape*>(shape)->m_count == static_cast<int32>(built[i].chain.size()));
             f += want == b2Shape::e_chain ? 2 : 1;
         }
         if (same) {
-            for (size_t i = 0, f = 0; i < specs.size(); ++i) {
-                const ShapeSpec& s = specs[i];
+            for (size_t i = 0, f = 0; i < built.size(); ++i) {
+                const BuiltShape& s = built[i];
                 b2Fixture* fx = c->fixtures_[f].fixture;
                 switch (s.kind) {
                     case LocalShape::Polygon:
