@@ -527,4 +527,22 @@ TEST_F(ContactsTest, ComponentsAddedLaterHearContacts) {
     EXPECT_EQ(CountOf("Ball: TriggerStay Zone"), 1u);
 }
 
+TEST_F(ContactsTest, ExitsOfAChildColliderReachTheBodyObject) {
+    GameObject* zone = Box("Zone", {0, 0}, {2, 2}, RigidbodyType2D::Static, false, true);
+    GameObject* chara = Make("Chara", {0, 0});
+    chara->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    GameObject* pick = Make("PickUp", {0, 0}, chara->transform());
+    auto* area = pick->AddComponent<CircleCollider2D>();
+    area->SetIsTrigger(true);
+    Probe(zone);
+    Probe(chara);
+    Probe(pick);
+    Step();
+    ASSERT_EQ(CountOf("Chara: TriggerEnter Zone"), 1u);
+    area->SetEnabled(false);
+    EXPECT_EQ(CountOf("PickUp: TriggerExit Zone"), 1u);
+    EXPECT_EQ(CountOf("Chara: TriggerExit Zone"), 1u);
+    EXPECT_EQ(CountOf("Zone: TriggerExit PickUp"), 1u);
+}
+
 }  // namespace

@@ -90,29 +90,30 @@ protected:
 
 private:
     friend class PhysicsSystem;
+    enum class Sim : uint8_t { Out, Pending, In };
+    // Simulation state, kept by the physics system. What contact delivery reads every step
+    // comes first, next to the component's own fields.
+    physics_detail::BodyRec* body_ = nullptr;
+    GameObject* bodyObject_ = nullptr;  // the object of the body's Rigidbody2D, null when static
+    size_t hookCount_ = SIZE_MAX;       // listens_ holds for this many components on the object
+    uint32_t simGen_ = 0;               // changes whenever the shapes leave the simulation
+    bool listens_ = true;               // the object has components that may handle contacts
+    bool multi_ = false;                // more than one fixture: contacts are counted per collider pair
+    Sim sim_ = Sim::Out;
+    bool shapeDirty_ = false;
+    bool recreate_ = false;  // the shapes must be made anew, not edited in place
+    bool materialDirty_ = false;
+    int layer_ = 0;
+    PhysicsSystem* system_ = nullptr;
+    std::vector<physics_detail::FixtureRec> fixtures_;
+    Affine2 shapeMatrix_;  // object-local to body-local, as the fixtures were built
+    size_t listIndex_ = SIZE_MAX;
+
     bool isTrigger_ = false;
     Vector2 offset_{};
     float density_ = 1;
     float friction_ = 0.4f;
     float bounciness_ = 0;
-
-    // Simulation state, kept by the physics system.
-    enum class Sim : uint8_t { Out, Pending, In };
-    PhysicsSystem* system_ = nullptr;
-    physics_detail::BodyRec* body_ = nullptr;
-    std::vector<physics_detail::FixtureRec> fixtures_;
-    Affine2 shapeMatrix_;  // object-local to body-local, as the fixtures were built
-    size_t listIndex_ = SIZE_MAX;
-    uint32_t simGen_ = 0;  // changes whenever the shapes leave the simulation
-    int layer_ = 0;
-    Sim sim_ = Sim::Out;
-    bool shapeDirty_ = false;
-    bool recreate_ = false;  // the shapes must be made anew, not edited in place
-    bool materialDirty_ = false;
-    bool multi_ = false;  // more than one fixture: contacts are counted per collider pair
-    // Whether the object has components that may handle contacts, as of hookCount_ components.
-    size_t hookCount_ = SIZE_MAX;
-    bool listens_ = true;
 };
 
 class BoxCollider2D final : public Collider2D {

@@ -496,6 +496,7 @@ void PhysicsSystem::RigidbodyGone(Rigidbody2D* rb) {
     for (Collider2D* c : attached) {
         c->fixtures_.clear();
         c->body_ = nullptr;
+        c->bodyObject_ = nullptr;
         c->multi_ = false;
         RemoveFromLive(c);
         if (ColliderIsLive(c)) {
@@ -641,6 +642,7 @@ void PhysicsSystem::Detach(Collider2D* c, bool toPending) {
     }
     c->fixtures_.clear();
     c->body_ = nullptr;
+    c->bodyObject_ = nullptr;
     c->multi_ = false;
     RemoveFromLive(c);
     if (toPending) {
@@ -725,6 +727,7 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
         }
     }
     c->body_ = body;
+    c->bodyObject_ = body->rigidbody ? body->rigidbody->gameObject() : nullptr;
     if (std::find(body->colliders.begin(), body->colliders.end(), c) == body->colliders.end())
         body->colliders.push_back(c);
     c->multi_ = c->fixtures_.size() > 1;
@@ -1050,8 +1053,8 @@ void PhysicsSystem::CollectStays() {
     for (const Touching& t : touching_) {
         Collider2D* a = t.a.ptr;  // pairs leave the list before their colliders can go
         Collider2D* b = t.b.ptr;
-        uint8_t hearA = Hearing(a, BodyOf(a));
-        uint8_t hearB = Hearing(b, BodyOf(b));
+        uint8_t hearA = Hearing(a);
+        uint8_t hearB = Hearing(b);
         if (!hearA && !hearB) continue;
         ContactEvent& e = queue_.emplace_back();
         e.a = t.a;
@@ -1142,11 +1145,22 @@ bool PhysicsSystem::Listens(GameObject* g, size_t& count, bool& listens) {
     return listens;
 }
 
-uint8_t PhysicsSystem::Hearing(Collider2D* c, Rigidbody2D* body) {
+Rigidbody2D* PhysicsSystem::BodyObjectOf(Collider2D* c, GameObject*& object) {
+    if (c->body_) {  // in the simulation: known without a look-up
+        object = c->bodyObject_;
+        return object ? c->body_->rigidbody : nullptr;
+    }
+    Rigidbody2D* rb = c->attachedRigidbody();  // just left it (an exit)
+    object = rb ? rb->gameObject() : nullptr;
+    return rb;
+}
+
+uint8_t PhysicsSystem::Hearing(Collider2D* c) {
     GameObject* g = c->gameObject();
     uint8_t mask = Listens(g, c->hookCount_, c->listens_) ? kOwnObject : 0;
-    if (body && body->gameObject() != g && Listens(body->gameObject(), body->hookCount_, body->listens_))
-        mask |= kBodyObject;
+    GameObject* h = nullptr;
+    Rigidbody2D* rb = BodyObjectOf(c, h);
+    if (h && h != g && Listens(h, rb->hookCount_, rb->listens_)) mask |= kBodyObject;
     return mask;
 }
 
@@ -1159,26 +1173,24 @@ void PhysicsSystem::Deliver(const ContactEvent& e, bool trusted) {
     // did, its contact still exists.
     auto stale = [&] { return stay && (a->simGen_ != e.genA || b->simGen_ != e.genB); };
     if (!trusted && stale()) return;
-    Rigidbody2D* bodyA = BodyOf(a);
-    Rigidbody2D* bodyB = BodyOf(b);
     // Stays were looked at when they were collected; the rest is looked at now.
-    uint8_t hearA = e.hearA != kUnknown ? e.hearA : Hearing(a, bodyA);
-    uint8_t hearB = e.hearB != kUnknown ? e.hearB : Hearing(b, bodyB);
+    uint8_t hearA = e.hearA != kUnknown && trusted ? e.hearA : Hearing(a);
+    uint8_t hearB = e.hearB != kUnknown && trusted ? e.hearB : Hearing(b);
     if (!hearA && !hearB) return;
     const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
                            e.kind == EventKind::CollisionExit;
-    CollisionData lazy;
+    CollisionData data;
     const CollisionData* d = nullptr;
     if (e.data != UINT32_MAX) {
-        lazy = collisions_[e.data];  // the vector may grow while hooks run
-        d = &lazy;
+        data = collisions_[e.data];  // the vector may grow while hooks run
+        d = &data;
     } else if (e.contact) {
-        FillData(e.contact, true, lazy);
-        d = &lazy;
+        FillData(e.contact, true, data);
+        d = &data;
     }
     Collision2D col;
     if (hearA) {
-        if (collision) FillCollision(col, a, b, bodyA, bodyB, d, true);
+        if (collision) FillCollision(col, a, b, BodyOf(a), BodyOf(b), d, true);
         const uint64_t mark = leaves_;
         DeliverSide(e.a, b, e.kind, &col, e.removal, hearA);
         if (leaves_ != mark) {
@@ -1186,30 +1198,31 @@ void PhysicsSystem::Deliver(const ContactEvent& e, bool trusted) {
             a = e.a.Alive();
             b = e.b.Alive();
             if (!a || !b || stale()) return;
-            bodyA = BodyOf(a);
-            bodyB = BodyOf(b);
-            hearB = Hearing(b, bodyB);
+            hearB = Hearing(b);
         }
     }
     if (!hearB) return;
-    col = Collision2D{};
-    if (collision) FillCollision(col, b, a, bodyB, bodyA, d, false);
+    if (collision) {
+        col = Collision2D{};
+        FillCollision(col, b, a, BodyOf(b), BodyOf(a), d, false);
+    }
     DeliverSide(e.b, a, e.kind, &col, e.removal, hearB);
 }
 
 void PhysicsSystem::DeliverSide(const ColliderHandle& selfHandle, Collider2D* other, EventKind kind,
                                 const Collision2D* col, bool removal, uint8_t hear) {
     Collider2D* self = selfHandle.ptr;
-    GameObject* g = self->gameObject();
     const uint64_t mark = leaves_;
-    if (hear & kOwnObject) CallHooks(g, kind, other, col, removal);
+    if (hear & kOwnObject) CallHooks(self->gameObject(), kind, other, col, removal);
+    if (!(hear & kBodyObject)) return;
     if (leaves_ != mark) {
         self = selfHandle.Alive();
-        if (!self) return;
-        hear = Hearing(self, BodyOf(self));
+        if (!self || !(Hearing(self) & kBodyObject)) return;
     }
     // The body's object hears about its children's colliders too.
-    if (hear & kBodyObject) CallHooks(BodyOf(self)->gameObject(), kind, other, col, removal);
+    GameObject* h = nullptr;
+    BodyObjectOf(self, h);
+    if (h) CallHooks(h, kind, other, col, removal);
 }
 
 void PhysicsSystem::CallHooks(GameObject* g, EventKind kind, Collider2D* other, const Collision2D* col,

@@ -222,7 +222,8 @@ private:
     // Who on a side may handle a contact: its collider's object and its body's object, each
     // when it carries a component other than the transform and our physics ones.
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
-    static uint8_t Hearing(Collider2D* c, Rigidbody2D* body);
+    static uint8_t Hearing(Collider2D* c);
+    static Rigidbody2D* BodyObjectOf(Collider2D* c, GameObject*& object);
     static bool Listens(GameObject* g, size_t& count, bool& listens);
     static void FillData(b2Contact* contact, bool withPoints, physics_detail::CollisionData& d);
     bool PassesOneWay(b2Contact* contact, bool platformIsA) const;
