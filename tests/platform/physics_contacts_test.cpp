@@ -292,6 +292,7 @@ TEST_F(ContactsTest, MoreThanSixteenLayersWork) {
         EXPECT_EQ(CountOf("Zone: TriggerEnter Mover"), p.touch ? 1u : 0u) << p.a << " / " << p.b;
         world.Destroy(zone);
         world.Destroy(mover);
+        world.RunFrames(1);  // destruction takes effect at the end of the frame
     }
 }
 
@@ -518,6 +519,7 @@ TEST_F(ContactsTest, ComponentsAddedLaterHearContacts) {
     EXPECT_TRUE(Log().empty());
     // Swapped for a component that does, keeping the count of components.
     world.Destroy(extra);
+    world.RunFrames(1);  // destruction takes effect at the end of the frame
     Probe(zone);
     Step();
     EXPECT_EQ(CountOf("Zone: TriggerStay Ball"), 1u);
