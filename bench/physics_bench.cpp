@@ -10,7 +10,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -158,11 +158,18 @@ struct RawScene : b2ContactListener {
     }
 };
 
+// CPU time of this thread: on a shared machine, time spent waiting for a core is not ours.
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 template <class Scene>
 double TimeSteps(Scene& s, int steps) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadSeconds();
     for (int i = 0; i < steps; ++i) s.Step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return ThreadSeconds() - t0;
 }
 
 void BM_PhysicsOverhead(benchmark::State& state) {
@@ -170,8 +177,8 @@ void BM_PhysicsOverhead(benchmark::State& state) {
         OurScene ours;
         RawScene raw;
         // Let the pile settle, then measure in short alternating rounds, so that both sides
-        // see the same machine conditions. The figure is the median of the rounds' ratios,
-        // which a burst of other load on the machine does not move.
+        // see the same machine conditions. The figure is the median of the rounds' ratios of
+        // thread CPU time, which a burst of other load on the machine does not move.
         TimeSteps(ours, 100);
         TimeSteps(raw, 100);
         int64_t oursEvents = 0, rawEvents = 0;

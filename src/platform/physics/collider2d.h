@@ -7,6 +7,7 @@
 
 #include "platform/component.h"
 #include "platform/physics/field_checks.h"
+#include "platform/physics/hook_list.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect.h"
 
@@ -95,9 +96,10 @@ private:
     // comes first, next to the component's own fields.
     physics_detail::BodyRec* body_ = nullptr;
     GameObject* bodyObject_ = nullptr;  // the object of the body's Rigidbody2D, null when static
-    size_t hookCount_ = SIZE_MAX;       // listens_ holds for this many components on the object
+    physics_detail::HookList hooks_;    // on this collider's object
+    int64_t heardStep_ = -1;            // the step `heard_` was worked out for
     uint32_t simGen_ = 0;               // changes whenever the shapes leave the simulation
-    bool listens_ = true;               // the object has components that may handle contacts
+    uint8_t heard_ = 0;                 // who hears this collider's contacts (PhysicsSystem::Hearing)
     bool multi_ = false;                // more than one fixture: contacts are counted per collider pair
     Sim sim_ = Sim::Out;
     bool shapeDirty_ = false;

@@ -879,9 +879,9 @@ void PhysicsSystem::OnComponentDestroyed(Component* comp) {
     if (!comp->gameObject()->destroyPending())
         for (auto& other : comp->gameObject()->components()) {
             if (auto* c = dynamic_cast<Collider2D*>(other.get()))
-                c->hookCount_ = SIZE_MAX;
+                c->hooks_.count = SIZE_MAX;
             else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get()))
-                r->hookCount_ = SIZE_MAX;
+                r->hooks_.count = SIZE_MAX;
         }
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
         if (rb->system_ == this) RigidbodyGone(rb);
@@ -1049,12 +1049,20 @@ void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 void PhysicsSystem::CollectStays() {
-    // Only pairs that someone may hear about; the others cost nothing more.
+    // Only pairs that someone may hear about; the others cost nothing more. No hook runs
+    // while they are collected, so who hears a collider is worked out once per step.
+    auto hearing = [this](Collider2D* c) {
+        if (c->heardStep_ != steps_) {
+            c->heardStep_ = steps_;
+            c->heard_ = Hearing(c);
+        }
+        return c->heard_;
+    };
     for (const Touching& t : touching_) {
         Collider2D* a = t.a.ptr;  // pairs leave the list before their colliders can go
         Collider2D* b = t.b.ptr;
-        uint8_t hearA = Hearing(a);
-        uint8_t hearB = Hearing(b);
+        uint8_t hearA = hearing(a);
+        uint8_t hearB = hearing(b);
         if (!hearA && !hearB) continue;
         ContactEvent& e = queue_.emplace_back();
         e.a = t.a;
@@ -1129,20 +1137,23 @@ void FillCollision(Collision2D& out, Collider2D* self, Collider2D* other, Rigidb
 }
 }  // namespace
 
-bool PhysicsSystem::Listens(GameObject* g, size_t& count, bool& listens) {
-    // Re-scanned when the number of components changes; a component destroyed and another
-    // added in its place resets the count (OnComponentDestroyed).
-    size_t n = g->components().size();
-    if (n != count) {
-        count = n;
-        listens = false;
-        for (auto& comp : g->components())
-            if (!IsPhysicsType(&comp->Type())) {
-                listens = true;
+bool PhysicsSystem::Listens(GameObject* g, HookList& hooks) {
+    // Remade when the number of components changes; a component destroyed and another added
+    // in its place resets the count (OnComponentDestroyed).
+    const auto& comps = g->components();
+    if (comps.size() != hooks.count) {
+        hooks.count = comps.size();
+        hooks.size = 0;
+        for (size_t i = 1; i < comps.size(); ++i) {
+            if (IsPhysicsType(&comps[i]->Type())) continue;
+            if (hooks.size == sizeof hooks.index || i > 0xFE) {
+                hooks.size = HookList::kAll;
                 break;
             }
+            hooks.index[hooks.size++] = static_cast<uint8_t>(i);
+        }
     }
-    return listens;
+    return hooks.any();
 }
 
 Rigidbody2D* PhysicsSystem::BodyObjectOf(Collider2D* c, GameObject*& object) {
@@ -1157,10 +1168,10 @@ Rigidbody2D* PhysicsSystem::BodyObjectOf(Collider2D* c, GameObject*& object) {
 
 uint8_t PhysicsSystem::Hearing(Collider2D* c) {
     GameObject* g = c->gameObject();
-    uint8_t mask = Listens(g, c->hookCount_, c->listens_) ? kOwnObject : 0;
+    uint8_t mask = Listens(g, c->hooks_) ? kOwnObject : 0;
     GameObject* h = nullptr;
     Rigidbody2D* rb = BodyObjectOf(c, h);
-    if (h && h != g && Listens(h, rb->hookCount_, rb->listens_)) mask |= kBodyObject;
+    if (h && h != g && Listens(h, rb->hooks_)) mask |= kBodyObject;
     return mask;
 }
 
@@ -1213,7 +1224,7 @@ void PhysicsSystem::DeliverSide(const ColliderHandle& selfHandle, Collider2D* ot
                                 const Collision2D* col, bool removal, uint8_t hear) {
     Collider2D* self = selfHandle.ptr;
     const uint64_t mark = leaves_;
-    if (hear & kOwnObject) CallHooks(self->gameObject(), kind, other, col, removal);
+    if (hear & kOwnObject) CallHooks(self->gameObject(), self->hooks_, kind, other, col, removal);
     if (!(hear & kBodyObject)) return;
     if (leaves_ != mark) {
         self = selfHandle.Alive();
@@ -1221,24 +1232,17 @@ void PhysicsSystem::DeliverSide(const ColliderHandle& selfHandle, Collider2D* ot
     }
     // The body's object hears about its children's colliders too.
     GameObject* h = nullptr;
-    BodyObjectOf(self, h);
-    if (h) CallHooks(h, kind, other, col, removal);
+    Rigidbody2D* rb = BodyObjectOf(self, h);
+    if (h) CallHooks(h, rb->hooks_, kind, other, col, removal);
 }
 
-void PhysicsSystem::CallHooks(GameObject* g, EventKind kind, Collider2D* other, const Collision2D* col,
-                              bool removal) {
+void PhysicsSystem::CallHooks(GameObject* g, HookList hooks, EventKind kind, Collider2D* other,
+                              const Collision2D* col, bool removal) {
     auto eligible = [&] { return g->activeInHierarchy() && !(removal && g->destroyPending()); };
     if (!eligible()) return;
     Ref<GameObject> keep(g);
     const uint64_t mark = leaves_;
-    // Index 0 is the transform, which has no contact hooks.
-    for (size_t i = 1;; ++i) {
-        // An object can only have been freed if some collider or body left meanwhile.
-        if (i > 1 && ((leaves_ != mark && !keep) || !eligible())) return;
-        const auto& comps = g->components();
-        if (i >= comps.size()) return;
-        Component* c = comps[i].get();
-        if (!c->awakened()) continue;
+    auto call = [&](Component* c) {
         switch (kind) {
             case EventKind::TriggerEnter:
                 world_.SafeCall(c, "OnTriggerEnter2D", [&] { c->OnTriggerEnter2D(other); });
@@ -1259,6 +1263,17 @@ void PhysicsSystem::CallHooks(GameObject* g, EventKind kind, Collider2D* other, 
                 world_.SafeCall(c, "OnCollisionExit2D", [&] { c->OnCollisionExit2D(*col); });
                 break;
         }
+    };
+    // The components listed as they were when the hook began; later ones start next time.
+    const size_t n = hooks.size == HookList::kAll ? SIZE_MAX : hooks.size;
+    for (size_t k = 0; k < n; ++k) {
+        // An object can only have been freed if some collider or body left meanwhile.
+        if (k > 0 && ((leaves_ != mark && !keep) || !eligible())) return;
+        const size_t i = hooks.size == HookList::kAll ? k + 1 : hooks.index[k];  // 0 is the transform
+        const auto& comps = g->components();
+        if (i >= comps.size()) return;
+        Component* c = comps[i].get();
+        if (c->awakened()) call(c);
     }
 }
 

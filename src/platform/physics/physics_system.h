@@ -214,8 +214,8 @@ private:
     void ContactsEnded(BodyRec* r);
     void DeliverSide(const physics_detail::ColliderHandle& self, Collider2D* other,
                      physics_detail::EventKind kind, const Collision2D* col, bool removal, uint8_t hear);
-    void CallHooks(GameObject* g, physics_detail::EventKind kind, Collider2D* other, const Collision2D* col,
-                   bool removal);
+    void CallHooks(GameObject* g, physics_detail::HookList hooks, physics_detail::EventKind kind,
+                   Collider2D* other, const Collision2D* col, bool removal);
     static Rigidbody2D* BodyOf(Collider2D* c) {
         return c->body_ ? c->body_->rigidbody : c->attachedRigidbody();
     }
@@ -224,7 +224,7 @@ private:
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
     static uint8_t Hearing(Collider2D* c);
     static Rigidbody2D* BodyObjectOf(Collider2D* c, GameObject*& object);
-    static bool Listens(GameObject* g, size_t& count, bool& listens);
+    static bool Listens(GameObject* g, physics_detail::HookList& hooks);
     static void FillData(b2Contact* contact, bool withPoints, physics_detail::CollisionData& d);
     bool PassesOneWay(b2Contact* contact, bool platformIsA) const;
     uint32_t StoreCollision(b2Contact* contact, bool withPoints);

@@ -5,6 +5,7 @@
 // Colliders on this object and on children without a body of their own move with it.
 #include "platform/component.h"
 #include "platform/physics/field_checks.h"
+#include "platform/physics/hook_list.h"
 #include "platform/physics/physics_types.h"
 #include "platform/reflect.h"
 
@@ -108,9 +109,8 @@ private:
 
     PhysicsSystem* system_ = nullptr;
     physics_detail::BodyRec* rec_ = nullptr;
-    bool registered_ = false;      // enabled and taking part in the simulation
-    size_t hookCount_ = SIZE_MAX;  // see Collider2D
-    bool listens_ = true;
+    bool registered_ = false;         // enabled and taking part in the simulation
+    physics_detail::HookList hooks_;  // on this body's object
 };
 
 }  // namespace eng
