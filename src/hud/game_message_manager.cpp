@@ -1,9 +1,11 @@
 #include "hud/game_message_manager.h"
 
 #include "frame/player_data_manager.h"
+#include "platform/physics.h"
 #include "platform/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMessageManager)
+PURRO_REGISTER_COMPONENT(C_HitTalkGameMessage)
 
 void C_GameMessageManager::ShowWindow() {
     if (m_CanvasObj) m_CanvasObj->SetActive(true);
@@ -29,4 +31,11 @@ void C_GameMessageManager::Update() {
     HighScoreMessage();
     CoinMessage();
     GameMessage();
+}
+
+void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
+    if (!other || !other->CompareTag("Chara_Player")) return;
+    if (auto* feed = C_GameMessageManager::Instance())
+        for (const auto& line : m_MessageList) feed->CreateGameMessage(line);
+    if (m_EndDestroy) eng::Destroy(gameObject());
 }

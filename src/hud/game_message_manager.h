@@ -41,3 +41,17 @@ public:
     void GameMessage();
     void Update() override;
 };
+
+// A trigger area that tells its lines when the player walks in (once, with m_EndDestroy).
+class C_HitTalkGameMessage : public eng::Component {
+    PURRO_COMPONENT(C_HitTalkGameMessage)
+public:
+    std::vector<std::string> m_MessageList;
+    bool m_EndDestroy = false;
+    template <class V>
+    void Fields(V& v) {
+        v("m_MessageList", m_MessageList);
+        v("m_EndDestroy", m_EndDestroy);
+    }
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+};
