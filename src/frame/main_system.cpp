@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/camera.h"
 #include "platform/screen.h"
 
 namespace TovrelEditer {
@@ -29,6 +30,14 @@ eng::SpriteRef C_MainSystemM::GetSprite(const std::string& fileName, const std::
     std::string path = fileName + ":" + spriteName;
     if (eng::ResourceCheckers::Run(eng::SpriteRef::kKind, path).empty()) ref.path = path;
     return ref;
+}
+
+eng::Vector2 C_MainSystemM::GetMousePos() const {
+    eng::Vector2 screen = eng::RawInput::pointerPosition();
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam) return screen;
+    eng::Vector3 w = cam->ScreenToWorldPoint({screen.x, screen.y, 0});
+    return {w.x, w.y};
 }
 
 float C_MainSystemM::Get2VecDegree(eng::Vector2 p1, eng::Vector2 p2) {

@@ -23,6 +23,8 @@ public:
     eng::GameObject* GetPrefab(const std::string& s_PrefabName) const;
     // The sprite named spriteName in the sprite file fileName, or an empty reference.
     eng::SpriteRef GetSprite(const std::string& fileName, const std::string& spriteName) const;
+    // The pointer in world coordinates of the main camera.
+    eng::Vector2 GetMousePos() const;
 
     static float Get2VecDegree(eng::Vector2 p1, eng::Vector2 p2);
     static eng::Vector2 RotVecDegree(eng::Vector2 s_vec, float s_Degree, float s_speed);

@@ -72,6 +72,44 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     return raw;
 }
 
+std::unique_ptr<GameObject> GameObject::CloneTree(const GameObject* src, RemapTable& table, bool asTemplate) {
+    auto dst = std::make_unique<GameObject>(src->name_);
+    dst->isTemplate_ = asTemplate;
+    dst->tag_ = src->tag_;
+    dst->layer_ = src->layer_;
+    dst->activeSelf_ = src->activeSelf_;
+    Transform* st = src->transform_;
+    Transform* dt = dst->transform_;
+    dt->SetLocalPosition(st->localPosition());
+    dt->SetLocalEulerAngles(st->localEulerAngles());
+    dt->SetLocalScale(st->localScale());
+    table[src] = dst.get();
+    table[st] = dt;
+    for (auto& c : src->components_) {
+        if (c.get() == st || c->destroyPending_) continue;
+        const TypeInfo& type = c->Type();
+        std::unique_ptr<Component> copy = type.create();
+        type.copyFields(c.get(), copy.get());
+        copy->enabled_ = c->enabled_;
+        copy->gameObject_ = dst.get();
+        table[c.get()] = copy.get();
+        dst->components_.push_back(std::move(copy));
+    }
+    for (auto& ch : src->children_) {
+        if (ch->destroyPending_) continue;
+        auto cc = CloneTree(ch.get(), table, asTemplate);
+        cc->parent_ = dst.get();
+        dst->children_.push_back(std::move(cc));
+    }
+    return dst;
+}
+
+void GameObject::RemapTree(GameObject* root, const RemapTable& table) {
+    root->ForEachInTree([&](GameObject* g) {
+        for (auto& c : g->components_) c->Type().remap(c.get(), table);
+    });
+}
+
 // ---------------- Component ----------------
 
 Transform* Component::transform() const { return gameObject_->transform(); }

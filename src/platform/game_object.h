@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/component.h"
@@ -12,6 +13,7 @@
 namespace eng {
 
 class Scene;
+using RemapTable = std::unordered_map<const Object*, Object*>;
 struct TypeInfo;
 
 class GameObject final : public Object {
@@ -50,6 +52,11 @@ public:
     Component* GetComponent(const TypeInfo& type) const;
     template <class T> T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
+
+    // Copies an object tree (fields, placement, flags); `table` maps every source object and
+    // component to its copy. Call RemapTree afterwards so internal references follow.
+    static std::unique_ptr<GameObject> CloneTree(const GameObject* src, RemapTable& table, bool asTemplate);
+    static void RemapTree(GameObject* root, const RemapTable& table);
 
     // Depth-first walk over this object and its descendants.
     template <class F> void ForEachInTree(F&& f);

@@ -191,5 +191,9 @@ float RawInput::GetPadAxis(int pad, SDL_GameControllerAxis a) {
 }
 int RawInput::activePad() { return activePad_; }
 std::string RawInput::padName(int pad) { return padConnected(pad) ? pads_[pad].name : std::string(); }
+SDL_GameControllerType RawInput::padType(int pad) {
+    if (!padConnected(pad) || !pads_[pad].controller) return SDL_CONTROLLER_TYPE_UNKNOWN;
+    return SDL_GameControllerGetType(pads_[pad].controller);
+}
 
 }  // namespace eng

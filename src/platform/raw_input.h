@@ -50,6 +50,8 @@ public:
     // The pad that was used last (-1 when keyboard or mouse was).
     static int activePad();
     static std::string padName(int pad);
+    // The kind of controller (Xbox, PlayStation...); UNKNOWN for pads SDL cannot identify.
+    static SDL_GameControllerType padType(int pad);
 
     // Window size used to convert real window coordinates; reference size is 1280 x 720.
     static void SetPointerScale(float sx, float sy, float ox, float oy);

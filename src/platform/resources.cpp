@@ -186,6 +186,7 @@ struct ResourceBuilder {
                         if (ReadScalar(en, e, ctx)) target->enabled_ = e;
                         ctx.field.clear();
                     }
+                    // The component's own node, not a clone: a clone has no line numbers.
                     type->load(target, cn, ctx);
                     if (c) g->components_.push_back(std::move(c));
                 }
@@ -211,38 +212,9 @@ struct ResourceBuilder {
     // Copies a template tree into a new template tree (a nested template instance).
     static std::unique_ptr<GameObject> CloneTemplate(const GameObject* src) {
         RemapTable table;
-        std::unique_ptr<GameObject> root(CloneRec(src, table));
-        root->ForEachInTree([&](GameObject* g) {
-            for (auto& c : g->components()) c->Type().remap(c.get(), table);
-        });
+        auto root = GameObject::CloneTree(src, table, true);
+        GameObject::RemapTree(root.get(), table);
         return root;
-    }
-    static GameObject* CloneRec(const GameObject* src, RemapTable& table) {
-        auto* dst = new GameObject(src->name());
-        dst->isTemplate_ = true;
-        dst->tag_ = src->tag();
-        dst->layer_ = src->layer();
-        dst->activeSelf_ = src->activeSelf();
-        dst->transform()->SetLocalPosition(src->transform()->localPosition());
-        dst->transform()->SetLocalEulerAngles(src->transform()->localEulerAngles());
-        dst->transform()->SetLocalScale(src->transform()->localScale());
-        table[src] = dst;
-        table[src->transform()] = dst->transform();
-        for (auto& c : src->components()) {
-            if (c.get() == src->transform()) continue;
-            auto copy = c->Type().create();
-            c->Type().copyFields(c.get(), copy.get());
-            copy->gameObject_ = dst;
-            copy->enabled_ = c->enabled();
-            table[c.get()] = copy.get();
-            dst->components_.push_back(std::move(copy));
-        }
-        for (auto& ch : src->children()) {
-            GameObject* cc = CloneRec(ch.get(), table);
-            cc->parent_ = dst;
-            dst->children_.push_back(std::unique_ptr<GameObject>(cc));
-        }
-        return dst;
     }
 };
 

@@ -115,8 +115,7 @@ void World::RunFrames(int count) {
 
 void World::Frame(float realElapsed) {
     inFrame_ = true;
-    // 1. input
-    RawInput::BeginFrame();
+    // 1. input (edges of events dispatched since the last frame are still set)
     if (SDL_WasInit(SDL_INIT_EVENTS)) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) DispatchEvent(e);
@@ -221,6 +220,9 @@ void World::Frame(float realElapsed) {
     // 9. render
     if (!config_.headless)
         for (auto& s : systems_) s->Render();
+    // Edges are cleared after the frame has seen them, not before the next one starts, so that
+    // events dispatched between frames count for the next frame.
+    RawInput::BeginFrame();
     inFrame_ = false;
 }
 
@@ -252,34 +254,27 @@ GameObject* World::CreateGameObject(const std::string& name, Transform* parent) 
 }
 
 GameObject* World::CloneTree(const GameObject* src, RemapTable& table) {
-    auto* dst = new GameObject(src->name_);
-    dst->tag_ = src->tag_;
-    dst->layer_ = src->layer_;
-    dst->activeSelf_ = src->activeSelf_;
-    Transform* st = src->transform_;
-    Transform* dt = dst->transform_;
-    dt->SetLocalPosition(st->localPosition());
-    dt->SetLocalEulerAngles(st->localEulerAngles());
-    dt->SetLocalScale(st->localScale());
-    table[src] = dst;
-    table[st] = dt;
-    for (auto& c : src->components_) {
-        if (c.get() == st || c->destroyPending_) continue;
-        const TypeInfo& type = c->Type();
-        std::unique_ptr<Component> copy = type.create();
-        type.copyFields(c.get(), copy.get());
-        copy->enabled_ = c->enabled_;
-        copy->gameObject_ = dst;
-        table[c.get()] = copy.get();
-        dst->components_.push_back(std::move(copy));
+    return GameObject::CloneTree(src, table, false).release();
+}
+
+GameObject* World::CloneAndPlace(const GameObject* original, Transform* parent) {
+    RemapTable table;
+    GameObject* clone = CloneTree(original, table);
+    GameObject::RemapTree(clone, table);
+    if (parent) {
+        clone->parent_ = parent->gameObject();
+        parent->gameObject()->children_.push_back(std::unique_ptr<GameObject>(clone));
+    } else {
+        PlaceInScene(clone, activeScene_ ? activeScene_ : scenes_.front().get());
     }
-    for (auto& ch : src->children_) {
-        if (ch->destroyPending_) continue;
-        GameObject* cc = CloneTree(ch.get(), table);
-        cc->parent_ = dst;
-        dst->children_.push_back(std::unique_ptr<GameObject>(cc));
-    }
-    return dst;
+    return clone;
+}
+
+GameObject* World::Awake(GameObject* clone) {
+    GameObject* p = clone->parent_;
+    clone->RefreshActiveInHierarchy(p ? p->activeInHierarchy_ : clone->scene()->loaded_);
+    if (clone->activeInHierarchy_) Awaken(clone);
+    return clone;
 }
 
 GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
@@ -287,27 +282,14 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
     }
-    RemapTable table;
-    GameObject* clone = CloneTree(original, table);
-    clone->ForEachInTree([&](GameObject* g) {
-        for (auto& c : g->components_) c->Type().remap(c.get(), table);
-    });
     Vector3 wp = original->transform()->position();
     float wz = original->transform()->eulerAngles().z;
-    if (parent) {
-        clone->parent_ = parent->gameObject();
-        parent->gameObject()->children_.push_back(std::unique_ptr<GameObject>(clone));
-        if (worldPositionStays) {
-            clone->transform_->SetPosition(wp);
-            clone->transform_->SetRotationZ(wz);
-        }
-    } else {
-        PlaceInScene(clone, activeScene_ ? activeScene_ : scenes_.front().get());
+    GameObject* clone = CloneAndPlace(original, parent);
+    if (parent && worldPositionStays) {
+        clone->transform_->SetPosition(wp);
+        clone->transform_->SetRotationZ(wz);
     }
-    GameObject* p = clone->parent_;
-    clone->RefreshActiveInHierarchy(p ? p->activeInHierarchy_ : clone->scene()->loaded_);
-    if (clone->activeInHierarchy_) Awaken(clone);
-    return clone;
+    return Awake(clone);
 }
 
 GameObject* World::Instantiate(const GameObject* original, Vector3 position, float rotationZ, Transform* parent) {
@@ -315,24 +297,11 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, flo
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
     }
-    // Place before the creation hooks run, so that they see the final position.
-    RemapTable table;
-    GameObject* clone = CloneTree(original, table);
-    clone->ForEachInTree([&](GameObject* g) {
-        for (auto& c : g->components_) c->Type().remap(c.get(), table);
-    });
-    if (parent) {
-        clone->parent_ = parent->gameObject();
-        parent->gameObject()->children_.push_back(std::unique_ptr<GameObject>(clone));
-    } else {
-        PlaceInScene(clone, activeScene_ ? activeScene_ : scenes_.front().get());
-    }
+    // Placed before the creation hooks run, so that they see the final position.
+    GameObject* clone = CloneAndPlace(original, parent);
     clone->transform_->SetPosition(position);
     clone->transform_->SetRotationZ(rotationZ);
-    GameObject* p = clone->parent_;
-    clone->RefreshActiveInHierarchy(p ? p->activeInHierarchy_ : clone->scene()->loaded_);
-    if (clone->activeInHierarchy_) Awaken(clone);
-    return clone;
+    return Awake(clone);
 }
 
 GameObject* World::Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ, Transform* parent) {
@@ -856,10 +825,7 @@ bool World::ActivateStaged(AsyncOperation& op) {
                 pair(s->children_[k].get(), d->children_[k].get());
         };
         for (size_t k = 0; k < srcRoots.size() && k < dstRoots.size(); ++k) pair(srcRoots[k].get(), dstRoots[k].get());
-        for (auto& r : dstRoots)
-            r->ForEachInTree([&](GameObject* g) {
-                for (auto& c : g->components_) c->Type().remap(c.get(), table);
-            });
+        for (auto& r : dstRoots) GameObject::RemapTree(r.get(), table);
     }
     Scene* prevActive = activeScene_;
     if (op.mode_ == LoadSceneMode::Single) {

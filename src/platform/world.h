@@ -131,6 +131,8 @@ private:
     bool ActivateStaged(AsyncOperation& op);
     void UnloadScene(Scene* s);
     GameObject* CloneTree(const GameObject* src, RemapTable& table);
+    GameObject* CloneAndPlace(const GameObject* original, Transform* parent);
+    GameObject* Awake(GameObject* placedClone);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void LogHookError(Component* c, const char* hook, const char* what);

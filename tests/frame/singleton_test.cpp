@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/main_system.h"
+#include "platform/camera.h"
 #include "frame/singleton.h"
 #include "platform/screen.h"
 #include "support/test_components.h"
@@ -136,4 +137,21 @@ TEST_F(SingletonTest, ObjectChildDeleteDestroysChildrenAtTheEndOfTheFrame) {
     EXPECT_EQ(countAfterCall, 2) << "children stay reachable until the end of the frame";
     EXPECT_EQ(p->transform()->childCount(), 0);
     EXPECT_FALSE(c1);
+}
+
+TEST_F(SingletonTest, MousePositionGoesThroughTheMainCamera) {
+    GameObject* camObj = world.CreateGameObject("Cam");
+    camObj->SetTag("MainCamera");
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetOrthographicSize(5);
+    camObj->transform()->SetPosition({10, 2, -10});
+    auto* ms = world.CreateGameObject("MS")->AddComponent<TovrelEditer::C_MainSystemM>();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 640 + 72;  // one unit right of the centre at 72 px per unit
+    e.motion.y = 360;
+    world.DispatchEvent(e);
+    Vector2 p = ms->GetMousePos();
+    EXPECT_NEAR(p.x, 11, 1e-3);
+    EXPECT_NEAR(p.y, 2, 1e-3);
 }

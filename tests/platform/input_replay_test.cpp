@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/input_replay.h"
+#include "support/test_components.h"
 
 using namespace eng;
 
@@ -15,14 +16,16 @@ TEST(InputReplay, EventsArriveAtTheirTimeLikeDeviceInput) {
     world.SetReplay(&replay);
     bool sawDown = false, sawUp = false;
     int downFrame = -1;
-    for (int i = 0; i < 90; ++i) {
-        world.Frame(1.f / 60);
+    // Game code sees the edges during the frame, as it would for a real key.
+    auto* probe = world.CreateGameObject("Probe")->AddComponent<testing_support::Hooked>();
+    probe->onUpdate = [&](testing_support::Hooked*) {
         if (RawInput::GetKeyDown(SDL_SCANCODE_RETURN)) {
             sawDown = true;
             downFrame = static_cast<int>(Time::frameCount());
         }
         sawUp = sawUp || RawInput::GetKeyUp(SDL_SCANCODE_RETURN);
-    }
+    };
+    for (int i = 0; i < 90; ++i) world.Frame(1.f / 60);
     EXPECT_TRUE(sawDown);
     EXPECT_TRUE(sawUp);
     EXPECT_EQ(downFrame, 31) << "0.5 s of real time have passed before frame 31";

@@ -237,3 +237,14 @@ TEST_F(TemplateTest, DumpWritesFieldsBack) {
     EXPECT_NE(dump.find("m_Mood: Angry"), std::string::npos) << dump;
     EXPECT_NE(dump.find("name: Arm"), std::string::npos);
 }
+
+TEST_F(TemplateTest, SpriteAndClipReferencesAreChecked) {
+    ContentErrors errors;
+    testing_support::TempDir dir;
+    dir.Write("Resources/Audio/SE/Beep.sfx", "x");
+    Resources::SetAssetsDir(dir.path());
+    EXPECT_EQ(ResourceCheckers::Run("clip", "Audio/SE/Beep"), "");
+    EXPECT_NE(ResourceCheckers::Run("clip", "Audio/SE/Nope").find("missing audio clip"), std::string::npos);
+    EXPECT_NE(ResourceCheckers::Run("sprite", "Sprites/None:Thing").find("missing sprite"), std::string::npos);
+    Resources::SetAssetsDir("assets");
+}

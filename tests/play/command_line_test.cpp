@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "play/run_binary.h"
 #include "support/temp_dir.h"
@@ -47,8 +48,7 @@ TEST(CommandLine, CheckPassesOnShippedAssetsAndNamesABrokenTemplate) {
     testing_support::TempDir copy;
     fs::copy(SourceAssets(), copy.path() / "assets", fs::copy_options::recursive);
     auto broken = copy.path() / "assets/Resources/Prefab/Broken.yaml";
-    testing_support::TempDir().Write("unused", "");
-    fs::create_directories(broken.parent_path());  // the shipped assets may have no templates yet
+    fs::create_directories(broken.parent_path());
     {
         std::ofstream f(broken);
         f << "name: Broken\ncomponents:\n  - type: DontDestroyManager\n    m_NoSuchField: 3\n";

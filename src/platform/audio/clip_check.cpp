@@ -1,0 +1,16 @@
+// Fields that name an audio clip must name one that exists.
+#include "platform/reflect.h"
+#include "platform/resources.h"
+
+namespace eng {
+namespace {
+[[maybe_unused]] const bool g_clipCheck = [] {
+    ResourceCheckers::Register("clip", [](const std::string& path) -> std::string {
+        if (Resources::FindFile(path, {".sfx", ".mml", ".wav", ".ogg"}).empty())
+            return "reference to a missing audio clip '" + path + "'";
+        return {};
+    });
+    return true;
+}();
+}  // namespace
+}  // namespace eng

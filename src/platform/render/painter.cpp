@@ -1,0 +1,188 @@
+#include "platform/render/painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log.h"
+
+namespace eng::render {
+
+namespace {
+
+SDL_BlendMode ToSDL(Blend b, bool opaque) {
+    if (b == Blend::Add) return SDL_BLENDMODE_ADD;
+    // Opaque runs skip blending: the software renderer blends through a scratch surface per triangle.
+    return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
+int TintFactor(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+Uint8 Scale8(Uint8 c, int f) {
+    return static_cast<Uint8>((c * f + 127) / 255);
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Painter::~Painter() {
+    for (auto& [id, tex] : textures_) SDL_DestroyTexture(tex);
+}
+
+bool Painter::OffScreen(const Rect2& b, const Affine2& m) const {
+    int w = 0, h = 0;
+    SDL_RenderGetLogicalSize(renderer_, &w, &h);
+    if (w == 0 || h == 0) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Vec2 c[4] = {m.Apply(b.min), m.Apply({b.max.x, b.min.y}), m.Apply(b.max), m.Apply({b.min.x, b.max.y})};
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > static_cast<float>(w) || y0 > static_cast<float>(h);
+}
+
+void Painter::DrawSprite(const Sprite& sprite, const Transform2D& transform, Color tint, const View2D& view) {
+    DrawSprite(sprite, transform.Matrix(), tint, view);
+}
+
+void Painter::DrawSprite(const Sprite& sprite, const Affine2& objectToWorld, Color tint, const View2D& view) {
+    Affine2 toScreen = view.toScreen * objectToWorld * sprite.LocalToObject();
+    if (!sprite.IsImage()) {
+        // Screen pixels per sprite pixel, from the area scale (rotation-free).
+        float k = std::sqrt(std::fabs(toScreen.Determinant()));
+        const Mesh& mesh = sprite.Geometry(DetailForScale(k));
+        if (mesh.Empty()) return;
+        if (OffScreen(mesh.bounds, toScreen)) {
+            ++stats_.culled;
+            return;
+        }
+        ++stats_.sprites;
+        DrawMesh(mesh, toScreen, tint);
+        return;
+    }
+    Rect2 b = sprite.Bounds();
+    if (OffScreen(b, toScreen)) {
+        ++stats_.culled;
+        return;
+    }
+    SDL_Texture* tex = TextureOf(*sprite.image);
+    if (!tex) return;
+    ++stats_.sprites;
+    float tw = static_cast<float>(sprite.image->surface->w),
+          th = static_cast<float>(sprite.image->surface->h);
+    const SDL_Rect& r = sprite.rect;
+    float u0 = r.x / tw, u1 = (r.x + r.w) / tw, v0 = r.y / th, v1 = (r.y + r.h) / th;
+    Vec2 corners[4] = {toScreen.Apply(b.min), toScreen.Apply({b.max.x, b.min.y}), toScreen.Apply(b.max),
+                       toScreen.Apply({b.min.x, b.max.y})};
+    // Sprite space is y up, texels y down: the bottom edge samples the rectangle's last row.
+    SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    Quad(tex, corners, uv, tint, Blend::Normal);
+}
+
+void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
+    size_t n = mesh.positions.size();
+    if (n == 0 || tint.a <= 0) return;
+    scratch_.resize(n);
+    bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1;
+    int fr = TintFactor(tint.r), fg = TintFactor(tint.g), fb = TintFactor(tint.b), fa = TintFactor(tint.a);
+    for (size_t i = 0; i < n; ++i) {
+        const Vec2 p = mesh.positions[i];
+        SDL_Vertex& v = scratch_[i];
+        v.position = {m.a * p.x + m.c * p.y + m.tx, m.b * p.x + m.d * p.y + m.ty};
+        SDL_Color c = mesh.colors[i];
+        if (!white) c = {Scale8(c.r, fr), Scale8(c.g, fg), Scale8(c.b, fb), Scale8(c.a, fa)};
+        v.color = c;
+        v.tex_coord = {0, 0};
+    }
+    for (const MeshRun& run : mesh.runs) {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSDL(run.blend, run.opaque && fa == 255));
+        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(n),
+                           mesh.indices.data() + run.firstIndex, run.indexCount);
+        stats_.triangles += run.indexCount / 3;
+        ++stats_.calls;
+    }
+}
+
+void Painter::Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint,
+                   Blend blend) {
+    SDL_Color c = tint.ToSDL();
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, uv[i]};
+    static const int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    if (texture) {
+        // Colour comes from the vertices; a modulation left on the texture would apply twice.
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, blend == Blend::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, ToSDL(blend, c.a == 255));
+    }
+    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+    stats_.triangles += 2;
+    ++stats_.calls;
+}
+
+void Painter::FillQuad(const Transform2D& transform, Vec2 size, Color color, const View2D& view,
+                       Blend blend) {
+    Affine2 m = view.toScreen * transform.Matrix();
+    Vec2 h = size * 0.5f;
+    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}),
+                       m.Apply({-h.x, h.y})};
+    SDL_FPoint uv[4] = {};
+    Quad(nullptr, corners, uv, color, blend);
+}
+
+void Painter::DrawTextureQuad(SDL_Texture* texture, const SDL_Rect* src, const Transform2D& transform,
+                              Vec2 size, Color tint, const View2D& view, Blend blend) {
+    if (!texture) return;
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect r = src ? *src : SDL_Rect{0, 0, tw, th};
+    float u0 = float(r.x) / tw, u1 = float(r.x + r.w) / tw, v0 = float(r.y) / th, v1 = float(r.y + r.h) / th;
+    Affine2 m = view.toScreen * transform.Matrix();
+    Vec2 h = size * 0.5f;
+    Vec2 corners[4] = {m.Apply({-h.x, -h.y}), m.Apply({h.x, -h.y}), m.Apply({h.x, h.y}),
+                       m.Apply({-h.x, h.y})};
+    SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    Quad(texture, corners, uv, tint, blend);
+}
+
+void Painter::FillRect(const SDL_FRect& r, Color color, Blend blend) {
+    Vec2 corners[4] = {{r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}, {r.x + r.w, r.y}, {r.x, r.y}};
+    SDL_FPoint uv[4] = {};
+    Quad(nullptr, corners, uv, color, blend);
+}
+
+void Painter::DrawImage(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, Color tint,
+                        float rotation, bool flipX, bool flipY, Blend blend) {
+    if (!texture) return;
+    int tw = 1, th = 1;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    SDL_Rect r = src ? *src : SDL_Rect{0, 0, tw, th};
+    float u0 = float(r.x) / tw, u1 = float(r.x + r.w) / tw, v0 = float(r.y) / th, v1 = float(r.y + r.h) / th;
+    if (flipX) std::swap(u0, u1);
+    if (flipY) std::swap(v0, v1);
+    // Screen y points down, so a positive angle here turns clockwise as seen.
+    Affine2 m = Affine2::Translate({dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}) * Affine2::Rotate(rotation);
+    float hw = dst.w * 0.5f, hh = dst.h * 0.5f;
+    Vec2 corners[4] = {m.Apply({-hw, hh}), m.Apply({hw, hh}), m.Apply({hw, -hh}), m.Apply({-hw, -hh})};
+    SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    Quad(texture, corners, uv, tint, blend);
+}
+
+SDL_Texture* Painter::TextureOf(const SpriteImage& image) {
+    if (auto it = textures_.find(image.id); it != textures_.end()) return it->second;
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, image.surface.get());
+    if (tex)
+        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    else  // kept as null so the failure is logged once, not every frame
+        Log::Error("render: cannot make a texture of " + image.path + ": " + SDL_GetError());
+    textures_[image.id] = tex;
+    return tex;
+}
+
+}  // namespace eng::render

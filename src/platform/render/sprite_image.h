@@ -1,0 +1,13 @@
+#pragma once
+// Loading PNG (or any SDL_image format) pixels for image sprites.
+#include <memory>
+#include <string>
+
+#include "platform/render/sprite.h"
+
+namespace eng::render {
+
+// The image converted to RGBA, or nothing with `error` set.
+std::shared_ptr<const SpriteImage> LoadSpriteImage(const std::string& path, std::string& error);
+
+}  // namespace eng::render

@@ -1,0 +1,167 @@
+#include "platform/render/text_layout.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/render/text_markup.h"
+
+namespace eng::render {
+
+namespace {
+
+constexpr std::u32string_view kNoStart =
+    U"、。，．・：；？！゛゜ヽヾゝゞ々ー〜…‥’”）〕］｝〉》」』】〙〗〟｠"
+    U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ"
+    U"!),.:;?]}｡｣､･ｰ";
+constexpr std::u32string_view kNoEnd = U"（〔［｛〈《「『【〘〖〝‘“｟([{｢";
+
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+// A line may break before chars[k] (0 < k).
+bool CanBreakBefore(const std::vector<StyledChar>& chars, size_t k) {
+    char32_t prev = chars[k - 1].cp, next = chars[k].cp;
+    if (IsSpace(next)) return false;  // spaces stay with the line they end
+    if (IsNoLineStart(next) || IsNoLineEnd(prev)) return false;
+    if (IsSpace(prev)) return true;
+    return IsCjk(prev) || IsCjk(next);
+}
+
+}  // namespace
+
+bool IsNoLineStart(char32_t cp) {
+    return kNoStart.find(cp) != std::u32string_view::npos;
+}
+bool IsNoLineEnd(char32_t cp) {
+    return kNoEnd.find(cp) != std::u32string_view::npos;
+}
+
+bool IsCjk(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, CJK punctuation, kana, ideographs
+           (c >= 0xAC00 && c <= 0xD7AF) ||  // Hangul
+           (c >= 0xF900 && c <= 0xFAFF) ||  // compatibility ideographs
+           (c >= 0xFE30 && c <= 0xFE4F) ||  // vertical forms
+           (c >= 0xFF00 && c <= 0xFFEF) ||  // full- and half-width forms
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+float FontMetrics::RunWidth(std::u32string_view text, int size) {
+    float w = 0;
+    for (char32_t c : text) w += Advance(c, size);
+    return w;
+}
+
+std::u32string TextLine::Text() const {
+    std::u32string s;
+    for (const auto& r : runs) s += r.text;
+    return s;
+}
+
+TextLayout LayoutText(const Label& label, float boxWidth, float boxHeight, FontMetrics& metrics) {
+    TextLayout out;
+    MarkedText marked = ParseMarkup(label.text, std::max(label.fontSize, 1), label.richText);
+    const auto& chars = marked.chars;
+    const auto& styles = marked.styles;
+    const float maxWidth = label.wrap && boxWidth > 0 ? boxWidth : std::numeric_limits<float>::infinity();
+
+    // Visible-character index of every char (line breaks have none).
+    std::vector<int> charIndex(chars.size(), -1);
+    for (size_t i = 0; i < chars.size(); ++i)
+        if (chars[i].cp != U'\n') charIndex[i] = out.characters++;
+
+    // Break into [begin, end) spans of chars, one per line.
+    std::vector<std::pair<size_t, size_t>> spans;
+    size_t start = 0;
+    float width = 0;
+    for (size_t j = 0; j < chars.size();) {
+        if (chars[j].cp == U'\n') {
+            spans.push_back({start, j});
+            start = ++j;
+            width = 0;
+            continue;
+        }
+        float adv = metrics.Advance(chars[j].cp, styles[chars[j].style].size);
+        if (width + adv > maxWidth && j > start && !IsSpace(chars[j].cp)) {
+            size_t k = j;
+            while (k > start && !CanBreakBefore(chars, k)) --k;
+            if (k == start) {
+                // No allowed break: cut the word here, letting closing punctuation hang.
+                k = j;
+                if (IsNoLineStart(chars[j].cp)) k = j + 1;
+            }
+            spans.push_back({start, k});
+            while (k < chars.size() && chars[k].cp == U' ') ++k;  // a wrapped line starts at its text
+            start = j = k;
+            width = 0;
+            continue;
+        }
+        width += adv;
+        ++j;
+    }
+    // The rest, unless a wrap already took it all (an ending line break still opens a line).
+    if (start < chars.size() || spans.empty() || chars.back().cp == U'\n')
+        spans.push_back({start, chars.size()});
+
+    float y = 0;
+    for (auto [b, e] : spans) {
+        size_t end = e;
+        if (end < chars.size() && chars[end].cp != U'\n')  // wrapped: trailing spaces take no room
+            while (end > b && IsSpace(chars[end - 1].cp)) --end;
+        TextLine line;
+        line.top = y;
+        float ascent = 0, lineHeight = 0;
+        if (b == end) {
+            int size = styles[b < chars.size() ? chars[b].style : 0].size;
+            ascent = metrics.Ascent(size);
+            lineHeight = metrics.LineHeight(size);
+        }
+        for (size_t i = b; i < end;) {
+            int st = chars[i].style;
+            size_t r = i;
+            while (r < end && chars[r].style == st) ++r;
+            TextRun run;
+            run.size = styles[st].size;
+            Color c = styles[st].color.value_or(label.color);
+            run.color = {c.r, c.g, c.b, c.a * (styles[st].color ? label.color.a : 1.0f)};
+            for (size_t k = i; k < r; ++k) run.text.push_back(chars[k].cp);
+            run.firstChar = charIndex[i];
+            run.charCount = static_cast<int>(r - i);
+            run.width = metrics.RunWidth(run.text, run.size);
+            run.x = line.width;
+            line.width += run.width;
+            ascent = std::max(ascent, metrics.Ascent(run.size));
+            lineHeight = std::max(lineHeight, metrics.LineHeight(run.size));
+            line.runs.push_back(std::move(run));
+            i = r;
+        }
+        line.height = lineHeight * label.lineSpacing;
+        // Runs of different sizes share the line's baseline.
+        for (auto& run : line.runs) run.top = y + ascent - metrics.Ascent(run.size);
+        y += line.height;
+        out.width = std::max(out.width, line.width);
+        out.lines.push_back(std::move(line));
+    }
+    out.height = y;
+
+    float shiftY = 0;
+    if (boxHeight > 0) {
+        if (label.vAlign == VAlign::Middle) shiftY = (boxHeight - out.height) * 0.5f;
+        if (label.vAlign == VAlign::Bottom) shiftY = boxHeight - out.height;
+    }
+    float alignWidth = boxWidth > 0 ? boxWidth : out.width;
+    for (auto& line : out.lines) {
+        float shiftX = 0;
+        if (label.hAlign == HAlign::Center) shiftX = (alignWidth - line.width) * 0.5f;
+        if (label.hAlign == HAlign::Right) shiftX = alignWidth - line.width;
+        line.x = shiftX;
+        line.top += shiftY;
+        for (auto& run : line.runs) {
+            run.x += shiftX;
+            run.top += shiftY;
+        }
+    }
+    return out;
+}
+
+}  // namespace eng::render
