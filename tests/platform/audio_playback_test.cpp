@@ -476,7 +476,7 @@ TEST_P(BadAudioSourceTemplate, IsReportedWithFileLineAndField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, BadAudioSourceTemplate,
-                         ::testing::Values(BadSourceField{"clip: Audio/SE/Nope", "missing clip 'Audio/SE/Nope'"},
+                         ::testing::Values(BadSourceField{"clip: Audio/SE/Nope", "missing audio clip 'Audio/SE/Nope'"},
                                            BadSourceField{"output: Audio/AudioMixer:Voice", "no group 'Voice'"},
                                            BadSourceField{"output: Audio/NoMixer:SE", "missing mixer"},
                                            BadSourceField{"output: SE", "expected a mixer group"},

@@ -8,7 +8,6 @@
 
 #include "platform/audio/synth_cache.h"
 #include "platform/log.h"
-#include "platform/reflect.h"
 #include "platform/resources.h"
 
 namespace eng {
@@ -78,12 +77,6 @@ namespace {
 
 [[maybe_unused]] const bool g_registered = [] {
     RegisterClipDecoder(".ogg", DecodeWithMixer);
-    // Clip fields name files that must exist.
-    ResourceCheckers::Register("clip", [](const std::string& path) -> std::string {
-        if (Resources::FindFile(path, {".sfx", ".mml", ".wav", ".ogg"}).empty())
-            return "reference to a missing clip '" + path + "' (looked for .sfx, .mml, .wav, .ogg)";
-        return {};
-    });
     return true;
 }();
 
