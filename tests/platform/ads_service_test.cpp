@@ -276,6 +276,14 @@ TEST_F(ShownInterstitial, ASecondAdWaitsItsTurn) {
     EXPECT_TRUE(other.IsLoaded()) << "still there for later";
 }
 
+TEST_F(ShownInterstitial, GoesAwayWithTheWorldThatShowedIt) {
+    world.reset();
+    EXPECT_FALSE(service().shown());
+    world = std::make_unique<eng::World>();
+    Key(SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(eng::RawInput::GetKey(SDL_SCANCODE_RIGHT)) << "the next world gets its input";
+}
+
 TEST_F(AdsTest, ShowingBeforeTheLoadShowsNothing) {
     InterstitialAd ad("unit");
     eng::LogCapture log;

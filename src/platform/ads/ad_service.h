@@ -177,6 +177,8 @@ public:
     bool Close();
     // The player follows the ad's link: the app is left, the ad stays open.
     void LeaveApplication();
+    // Takes the shown ad off the screen without any event (the world that showed it is going).
+    void Dismiss() { shown_.reset(); }
 
     // Load requests made since the last Reset (tests count retries with it).
     int loadRequests() const { return loadRequests_; }

@@ -12,7 +12,8 @@ namespace eng {
 
 AdsSystem::AdsSystem(World& world) : world_(world), passOwner_(std::make_unique<Object>()) {}
 
-AdsSystem::~AdsSystem() = default;
+// An ad left on screen by this world must not take the input of the next one.
+AdsSystem::~AdsSystem() { ads::AdService::Get().Dismiss(); }
 
 bool AdsSystem::TakesEvent(const SDL_Event& e) {
     if (!ads::AdService::Get().shown()) return false;

@@ -50,9 +50,12 @@ bool DecodeWithMixer(const std::string& path, PcmClip& out, std::string& error) 
         error = std::string("cannot open SDL_mixer to decode: ") + Mix_GetError();
     } else {
         SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here: SDL_mixer 2.6 leaves it open on some of its error paths.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        const std::string why = chunk ? std::string() : std::string(rw ? Mix_GetError() : SDL_GetError());
+        if (rw) SDL_RWclose(rw);
         if (!chunk) {
-            error = std::string("cannot decode: ") + (rw ? Mix_GetError() : SDL_GetError());
+            error = "cannot decode: " + why;
             ok = false;
         } else {
             const size_t frameBytes = 2 * sizeof(float);
