@@ -30,6 +30,24 @@ void RawInput::BeginFrame() {
     }
 }
 
+void RawInput::ReleaseAll() {
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        if (keys_[k]) keysUp_[k] = true;
+        keys_[k] = false;
+    }
+    for (size_t b = 0; b < mouse_.size(); ++b) {
+        if (mouse_[b]) mouseUp_[b] = true;
+        mouse_[b] = false;
+    }
+    for (auto& p : pads_) {
+        for (size_t b = 0; b < p.held.size(); ++b) {
+            if (p.held[b]) p.up[b] = true;
+            p.held[b] = false;
+        }
+        p.axis.fill(0);
+    }
+}
+
 int RawInput::PadSlot(SDL_JoystickID id) {
     for (int i = 0; i < kMaxPads; ++i)
         if (pads_[i].connected && pads_[i].id == id) return i;

@@ -27,6 +27,9 @@ public:
     static void Reset();
     static void BeginFrame();  // clears the pressed/released edges of the previous frame
     static void HandleEvent(const SDL_Event& e);
+    // Lets go of every held key, mouse button, pad button and stick, with release edges, as when
+    // something over the game takes the input.
+    static void ReleaseAll();
 
     // Keyboard, by scancode.
     static bool GetKey(SDL_Scancode s);

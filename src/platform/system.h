@@ -22,6 +22,9 @@ public:
     virtual int order() const { return 0; }
 
     virtual void OnEvent(const SDL_Event& /*e*/) {}       // 1. input, one call per device event
+    // True to take an event for itself: only its OnEvent then sees it, not the device state the
+    // game reads nor the other systems (an ad shown over the game takes the input).
+    virtual bool TakesEvent(const SDL_Event& /*e*/) { return false; }
     virtual void BeginFrame() {}                         // 1. after the events, before time advances
     virtual void BeforePhysicsStep() {}                  // 3. after the physics-step hooks
     virtual void PhysicsStep(float /*dt*/) {}            // 3. step the world, deliver contacts

@@ -229,6 +229,11 @@ void World::Frame(float realElapsed) {
 
 void World::DispatchEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT) quit_ = true;
+    for (auto& s : systems_)
+        if (s->TakesEvent(e)) {
+            s->OnEvent(e);
+            return;
+        }
     RawInput::HandleEvent(e);
     for (auto& s : systems_) s->OnEvent(e);
 }

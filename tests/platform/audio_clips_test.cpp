@@ -180,7 +180,8 @@ TEST(SynthCache, MissingAmbiguousAndUndecodableKeysAreErrors) {
     const eng::ClipResult ogg = eng::SynthCache::Get(dir.Path(), "Audio/BGM/later");
     ASSERT_FALSE(ogg);
     EXPECT_EQ(ogg.errors.at(0).file, "Resources/Audio/BGM/later.ogg");
-    EXPECT_NE(ogg.errors.at(0).message.find("no decoder is registered for '.ogg'"), std::string::npos);
+    // The audio platform registers SDL_mixer for .ogg; a file it cannot read is an error.
+    EXPECT_NE(ogg.errors.at(0).message.find("cannot decode"), std::string::npos) << ogg.errors.at(0).message;
 }
 
 TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
