@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "ads/interstitial_ad_manager.h"
+#include "ads/reward_ad_manager.h"
+#include "audio/audio_util.h"
 #include "characters/chara_manager.h"
 #include "combat/object_status.h"
 #include "floors/map_system_manager.h"
@@ -68,6 +71,10 @@ void C_GameMain::Start() {
         }
     }
 
+    if (auto* audio = AudioUtil::Instance()) {
+        audio->StopAudioType(AudioUtil::AudioType::BGM, "stage1");
+        audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
+    }
     if (auto* feed = C_GameMessageManager::Instance()) {
         feed->CreateGameMessage(kGreeting);
         feed->CreateGameMessage(kSwipeHint);
@@ -94,7 +101,15 @@ void C_ResultUI::CoinContinue() {
     }
 }
 
-void C_ResultUI::MovieContinue() {}
+void C_ResultUI::MovieContinue() {
+    auto* ads = C_InterstitialAdManager::Instance();
+    if (ads && ads->m_TestAppFlg) return;
+    eng::Ref<C_ResultUI> self(this);
+    // A continue by video costs nothing and does not raise the continue count.
+    RewardAdManager::Show([self] {
+        if (self) self->GameContinue();
+    });
+}
 
 void C_ResultUI::GameContinue() {
     // Everything under the character container dies: the (inactive) player and the floor's
@@ -111,6 +126,10 @@ void C_ResultUI::GameContinue() {
 }
 
 void C_ResultUI::LeaveRun(const std::string& scene) {
+    if (auto* audio = AudioUtil::Instance()) {
+        audio->Stop("stage1", AudioUtil::AudioType::BGM);
+        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+    }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }

@@ -49,9 +49,12 @@ eng::Vector2 C_MainSystemM::RotVecDegree(eng::Vector2 /*s_vec*/, float s_Degree,
     return {std::cos(a) * s_speed, std::sin(a) * s_speed};
 }
 
-eng::Vector2 C_MainSystemM::SetVelocity(float direction, float speed) { return RotVecDegree({}, direction, speed); }
+eng::Vector2 C_MainSystemM::SetVelocity(float direction, float speed) {
+    return RotVecDegree({}, direction, speed);
+}
 
-bool C_MainSystemM::ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y, float s_2size) {
+bool C_MainSystemM::ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y,
+                                      float s_2size) {
     float dx = s_2x - s_1x, dy = s_2y - s_1y, r = s_1size + s_2size;
     return dx * dx + dy * dy <= r * r;
 }

@@ -6,8 +6,10 @@ PURRO_REGISTER_COMPONENT(Pausable)
 
 void Pausable::Update() {
     if (pausing != prevPausing) {
-        if (pausing) Pause();
-        else Resume();
+        if (pausing)
+            Pause();
+        else
+            Resume();
         prevPausing = pausing;
     }
 }
@@ -16,8 +18,9 @@ void Pausable::Pause() {
     pausingRigidbodies.clear();
     for (eng::Rigidbody* rb : gameObject()->GetComponentsInChildren<eng::Rigidbody>()) {
         if (rb->IsSleeping()) continue;
-        bool ignored = std::any_of(ignoreGameObjects.begin(), ignoreGameObjects.end(),
-                                   [&](const eng::Ref<eng::GameObject>& g) { return g.get() == rb->gameObject(); });
+        bool ignored =
+            std::any_of(ignoreGameObjects.begin(), ignoreGameObjects.end(),
+                        [&](const eng::Ref<eng::GameObject>& g) { return g.get() == rb->gameObject(); });
         if (!ignored) pausingRigidbodies.emplace_back(rb);
     }
     rigidbodyVelocities.assign(pausingRigidbodies.size(), RigidbodyVelocity{});

@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "ads/interstitial_ad_manager.h"
 #include "hud/game_message_manager.h"
 #include "menus/story_manager.h"
 #include "platform/save_data.h"
@@ -78,6 +79,7 @@ void C_PlayerDataManager::Update() {
 }
 
 void C_PlayerDataManager::OpenResult() {
+    if (auto* ads = C_InterstitialAdManager::Instance()) ads->InterstitialShow();
     if (!m_ResultObj) {
         eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
         return;

@@ -3,8 +3,8 @@
 PURRO_REGISTER_COMPONENT(C_SceneManager)
 
 void C_SceneManager::Start() {
-    eng::World::Current().AddActiveSceneChanged([this](eng::Scene* p, eng::Scene* n) { OnActiveSceneChanged(p, n); },
-                                                this);
+    eng::World::Current().AddActiveSceneChanged(
+        [this](eng::Scene* p, eng::Scene* n) { OnActiveSceneChanged(p, n); }, this);
 }
 
 void C_SceneManager::SceneChange(const std::string& s_NextSceneName) {

@@ -24,7 +24,8 @@ bool UniUtil::CheckSubTime(float& timer, float add_time, float check_time) {
 
 void UniUtil::DestroyChildObject(eng::Transform* parent_trans) {
     if (!parent_trans) return;
-    for (int i = 0; i < parent_trans->childCount(); ++i) eng::Destroy(parent_trans->GetChild(i)->gameObject());
+    for (int i = 0; i < parent_trans->childCount(); ++i)
+        eng::Destroy(parent_trans->GetChild(i)->gameObject());
 }
 
 void UniUtil::DestroyImmediateChildObject(eng::Transform* parent_trans) {
@@ -47,13 +48,19 @@ std::string UniUtil::Get3ketaFormatStr(int val) {
     return negative ? "-" + out : out;
 }
 
-std::string UniUtil::GetValueOfMaxStr(int x, int max_x) { return std::to_string(x) + "/" + std::to_string(max_x); }
+std::string UniUtil::GetValueOfMaxStr(int x, int max_x) {
+    return std::to_string(x) + "/" + std::to_string(max_x);
+}
 
 int UniUtil::GetDigit(int num) {
     if (num <= 0) return 1;
     return static_cast<int>(std::log10(static_cast<float>(num))) + 1;
 }
 
-bool UniUtil::CheckRate(int rate) { return eng::Random::Range(0, 100) < rate; }
+bool UniUtil::CheckRate(int rate) {
+    return eng::Random::Range(0, 100) < rate;
+}
 
-bool UniUtil::CheckRate(float rate) { return eng::Random::Range(0.f, 1.f) * 100.f < rate; }
+bool UniUtil::CheckRate(float rate) {
+    return eng::Random::Range(0.f, 1.f) * 100.f < rate;
+}

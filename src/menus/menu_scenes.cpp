@@ -1,5 +1,6 @@
 #include "menus/menu_scenes.h"
 
+#include "audio/audio_util.h"
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
 #include "menus/story_manager.h"
@@ -22,6 +23,10 @@ void MenuHidePickUps() {
 
 void C_OptionMenuMain::Start() {
     MenuHidePickUps();
+    if (auto* audio = AudioUtil::Instance()) {
+        audio->StopAudioType(AudioUtil::AudioType::BGM, "stage1");
+        audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
+    }
 }
 void C_OptionAction::ReturnToModeSelect() {
     MenuSceneChange("S_TitleMenu");

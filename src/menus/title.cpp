@@ -1,5 +1,6 @@
 #include "menus/title.h"
 
+#include "audio/audio_util.h"
 #include "frame/player_data_manager.h"
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
@@ -24,11 +25,19 @@ void ChangeScene(const std::string& name) {
 void C_TitleMain::Start() {
     m_NowProc = en_NowProc::StartInit;
     HidePickUps();
+    if (auto* audio = AudioUtil::Instance())
+        audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
     m_NowProc = en_NowProc::StartEndInit;
 }
 
 void C_TitleMain::Update() {
     if (m_NowProc != en_NowProc::StartEndInit) return;
+    auto* data = C_PlayerDataManager::Instance();
+    auto* audio = AudioUtil::Instance();
+    if (data && audio) {
+        audio->SetSEVolumeParcent(data->m_OptionData.m_VolumeSE);
+        audio->SetBGMVolumeParcent(data->m_OptionData.m_VolumeBGM);
+    }
     m_NowProc = en_NowProc::Main;
 }
 
@@ -38,6 +47,9 @@ void C_TitleAction::TouchCheck() {
 
 void C_TitleMenuMain::Start() {
     HidePickUps();
+    // The title music goes on without a restart when it already plays.
+    if (auto* audio = AudioUtil::Instance())
+        audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
 }
 
 void C_TitleMenu::GameStartButtonPush() {

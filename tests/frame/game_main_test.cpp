@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+#include "ads/interstitial_ad_manager.h"
+#include "ads/reward_ad_manager.h"
+#include "audio/audio_util.h"
 #include "combat/object_status.h"
 #include "floors/map_system_manager.h"
 #include "frame/frame_world.h"
@@ -11,6 +14,8 @@
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
 #include "input/input_manager.h"
+#include "platform/ads.h"
+#include "platform/app.h"
 #include "platform/camera_follow.h"
 #include "weapons/weapon_manager.h"
 
@@ -27,7 +32,7 @@ objects:
   - name: Managers
     components:
       - type: DontDestroyManager
-        m_DontDestroyObjList: [Managers, LoadingUI, PickUpCanvas]
+        m_DontDestroyObjList: [Managers, LoadingUI, PickUpCanvas, AdsManager]
       - type: C_SceneManager
         m_LoadingUI: LoadingUI
         m_LoadingUISlider: { path: LoadingUI/Bar, component: Slider }
@@ -55,6 +60,12 @@ objects:
           - type: Slider
   - name: PickUpCanvas
     active: false
+  - name: AdsManager
+    components:
+      - type: C_InterstitialAdManager
+  - name: RewardAdManager
+    components:
+      - type: RewardAdManager
 )";
 
 const char* kMainScene = R"(name: S_PurroMain
@@ -102,7 +113,19 @@ struct GameMainTest : ::testing::Test {
     std::unique_ptr<World> world;
 
     void SetUp() override {
-        assets.Write("settings.yaml", "start_scene: S_Title\ntags: [Chara_Player]\n");
+        assets.Write("settings.yaml",
+                     "start_scene: S_Title\ntags: [Chara_Player]\nads:\n  app_id: test-app\n"
+                     "  interstitial_unit: test-interstitial\n  rewarded_unit: test-rewarded\n");
+        std::filesystem::create_directories(assets.path() / "Resources");
+        std::filesystem::copy(std::filesystem::path(PURRO_SOURCE_ASSETS) / "Resources/Audio",
+                              assets.path() / "Resources/Audio", std::filesystem::copy_options::recursive);
+        ads::AdService::Get().Reset();
+        ads::Simulation sim;
+        sim.loadSeconds = 0.2f;
+        sim.interstitialClosableAfter = 0.5f;
+        sim.rewardSeconds = 1;
+        ads::AdService::Get().SetSimulation(sim);
+        RewardAdManager::rewardBasedEventHandlersSet = false;
         assets.Write("Scenes/S_Manager.yaml", kManagerScene);
         assets.Write("Scenes/S_PurroMain.yaml", kMainScene);
         assets.Write("Scenes/S_TitleMenu.yaml", "name: S_TitleMenu\nobjects: []\n");
@@ -119,6 +142,7 @@ struct GameMainTest : ::testing::Test {
     }
     void TearDown() override {
         world.reset();
+        ads::AdService::Get().Reset();
         Resources::ClearCache();
         Resources::SetAssetsDir("assets");
         Settings::ResetToDefaults();
@@ -140,6 +164,23 @@ struct GameMainTest : ::testing::Test {
         for (int i = 0; i < 250; ++i) world->Frame(1.f / 60);
         ASSERT_NE(Result(), nullptr);
         ASSERT_TRUE(Result()->gameObject()->activeSelf());
+    }
+    void Seconds(float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60 + 0.5f); i < n; ++i) world->Frame(1.f / 60);
+    }
+    // The player closes the interstitial shown with the result screen.
+    void CloseInterstitial() {
+        ASSERT_TRUE(ads::AdService::Get().shown());
+        EXPECT_EQ(ads::AdService::Get().shown()->kind, ads::AdKind::Interstitial);
+        Seconds(0.6f);
+        ASSERT_TRUE(ads::AdService::Get().Close());
+        Seconds(0.1f);
+    }
+    static bool Playing(const std::string& key) {
+        for (auto& d : AudioUtil::Instance()->_audioDataLst)
+            if (d.key == key && d.audioType == AudioUtil::AudioType::BGM)
+                return d.source && d.source->isPlaying();
+        return false;
     }
     void RunUntilScene(const std::string& name) {
         for (int i = 0; i < 300 && world->GetActiveScene()->name() != name; ++i) world->Frame(1.f / 60);
@@ -293,4 +334,69 @@ TEST_F(GameMainTest, TheTwoDirectWaysBackToTheTitleSkipTheLoadingScreen) {
     EXPECT_FALSE(world->Find("LoadingUI"));
     for (int i = 0; i < 120 && alive; ++i) world->Frame(1.f / 60);
     EXPECT_FALSE(alive) << "the title was loaded again, replacing the timer's scene";
+}
+
+TEST_F(GameMainTest, TheRunPlaysStageOneAndTheResultComesWithAnInterstitial) {
+    AudioUtil::Instance()->Play("title", AudioUtil::AudioType::BGM);
+    StartRun();
+    EXPECT_TRUE(Playing("stage1"));
+    EXPECT_FALSE(Playing("title")) << "the other music is stopped";
+    world->RunFrames(30);  // the interstitial has loaded meanwhile
+    Data()->m_ScoreSetFlg = true;
+    Seconds(3.9f);
+    EXPECT_EQ(ads::AdService::Get().shows(), 0);
+    Seconds(0.2f);
+    EXPECT_EQ(ads::AdService::Get().shows(), 1);
+    ASSERT_TRUE(ads::AdService::Get().shown());
+    EXPECT_EQ(ads::AdService::Get().shown()->kind, ads::AdKind::Interstitial);
+    EXPECT_TRUE(Result()->gameObject()->activeSelf()) << "opened right after the ask";
+}
+
+TEST_F(GameMainTest, RetryStopsBothStageTracksEvenWhenOnlyOnePlays) {
+    StartRun();
+    AudioUtil::Instance()->Play("stage2", AudioUtil::AudioType::BGM);
+    AudioUtil::Instance()->Stop("stage2", AudioUtil::AudioType::BGM);
+    ASSERT_TRUE(Playing("stage1"));
+    DieAndWaitForResult();
+    Result()->Retry();
+    EXPECT_FALSE(Playing("stage1"));
+    EXPECT_FALSE(Playing("stage2"));
+}
+
+TEST_F(GameMainTest, AVideoContinueCostsNothingAndKeepsTheCount) {
+    StartRun();
+    Data()->m_BagCoin = 30;
+    world->RunFrames(30);
+    DieAndWaitForResult();
+    CloseInterstitial();
+    Result()->MovieContinue();
+    ASSERT_TRUE(ads::AdService::Get().shown());
+    EXPECT_EQ(ads::AdService::Get().shown()->kind, ads::AdKind::RewardedVideo);
+    Seconds(0.5f);
+    EXPECT_TRUE(Result()->gameObject()->activeSelf()) << "nothing until the reward";
+    Seconds(0.7f);  // watched to the end: the reward, and the video closes by itself
+    EXPECT_FALSE(ads::AdService::Get().shown());
+    EXPECT_FALSE(Result()->gameObject()->activeSelf());
+    EXPECT_TRUE(Data()->m_ContinueFlg);
+    EXPECT_FALSE(Data()->m_GameOverFlg);
+    EXPECT_EQ(Data()->m_BagCoin, 30);
+    EXPECT_EQ(Data()->m_ContinueCount, 0);
+}
+
+TEST_F(GameMainTest, VideoContinueDoesNothingWithAdsOffOrNoVideo) {
+    StartRun();
+    world->RunFrames(30);
+    DieAndWaitForResult();
+    CloseInterstitial();
+    C_InterstitialAdManager::Instance()->m_TestAppFlg = true;
+    Result()->MovieContinue();
+    EXPECT_FALSE(ads::AdService::Get().shown());
+    C_InterstitialAdManager::Instance()->m_TestAppFlg = false;
+    App::SetReachabilityOverride(NetworkReachability::NotReachable);
+    ads::AdService::Get().Reset();  // no video loaded any more
+    Result()->MovieContinue();
+    Seconds(2);
+    App::SetReachabilityOverride(std::nullopt);
+    EXPECT_TRUE(Result()->gameObject()->activeSelf());
+    EXPECT_FALSE(Data()->m_ContinueFlg);
 }
