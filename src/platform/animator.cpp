@@ -349,26 +349,26 @@ bool Animator::CallEvent(const AnimationClip& clip, const AnimationEvent& ev) {
 
 bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool inclusive) {
     if (clip.events.empty() || to < from) return true;
+    // Steps cover (from, to], shifted by a hair so that consecutive steps tile exactly and an
+    // event that float sums land just past does not fall between two of them.
+    const float lo = from + kEps, hi = to + kEps;
+    auto inStep = [&](float at, bool first) { return (inclusive && first ? at >= from - kEps : at > lo) && at <= hi; };
     const float len = clip.length;
     if (!clip.loop) {
-        for (const AnimationEvent& ev : clip.events) {
-            bool after = inclusive ? ev.time >= from - kEps : ev.time > from + kEps;
-            if (after && ev.time <= to + kEps && ev.time <= len + kEps)
+        for (const AnimationEvent& ev : clip.events)
+            if (inStep(ev.time, true) && ev.time <= len + kEps)
                 if (!CallEvent(clip, ev)) return false;
-        }
         return true;
     }
-    long first = static_cast<long>(std::floor(from / len));
-    long last = static_cast<long>(std::floor(to / len));
+    long first = static_cast<long>(std::floor(lo / len));
+    long last = static_cast<long>(std::floor(hi / len));
+    if (inclusive) first = std::min(first, static_cast<long>(std::floor(from / len)));
     last = std::min(last, first + kMaxLoopsPerStep);
     for (long k = first; k <= last; ++k) {
         float base = static_cast<float>(k) * len;
-        for (const AnimationEvent& ev : clip.events) {
-            float at = base + ev.time;
-            bool after = (inclusive && k == first) ? at >= from - kEps : at > from + kEps;
-            if (after && at <= to + kEps)
+        for (const AnimationEvent& ev : clip.events)
+            if (inStep(base + ev.time, k == first))
                 if (!CallEvent(clip, ev)) return false;
-        }
     }
     return true;
 }
@@ -411,12 +411,14 @@ void Animator::Step(float dt) {
     if (!base_ || state_ < 0) return;
     const uint64_t gen = generation_;
     const AnimatorState& st = base_->states()[state_];
-    float prev = stateTime_;
     float advance = dt * speed_ * st.speed;
-    stateTime_ = std::max(0.f, stateTime_ + advance);
+    // Paused (time scale 0, speed 0): nothing moves on, not even the state machine.
+    if (!(advance > 0)) return;
+    float prev = stateTime_;
+    stateTime_ += advance;
     bool entered = fresh_;
     fresh_ = false;
-    if (const AnimationClip* clip = currentClip(); clip && advance >= 0) {
+    if (const AnimationClip* clip = currentClip()) {
         Ref<Animator> self(this);
         if (!FireEvents(*clip, prev, stateTime_, entered)) return;
         if (!self || generation_ != gen) return;

@@ -18,6 +18,7 @@
 
 #include "platform/animator_controller.h"
 #include "platform/reflect.h"
+#include "platform/renderer.h"
 #include "platform/system.h"
 
 namespace eng {
@@ -39,7 +40,7 @@ public:
     template <class V>
     void Fields(V& v) {
         v("controller", controller_);
-        v("speed", speed_);
+        render_detail::CheckedField(v, "speed", speed_, render_detail::NotNegative("speed"));
         v("updateMode", updateMode_);
     }
 
@@ -76,8 +77,9 @@ public:
     // The clip the current state plays (after overrides), or null.
     const AnimationClip* currentClip() const;
 
+    // 0 holds the animator where it is; below 0 counts as 0.
     float speed() const { return speed_; }
-    void SetSpeed(float s) { speed_ = s; }
+    void SetSpeed(float s) { speed_ = s > 0 ? s : 0; }
     AnimatorUpdateMode updateMode() const { return updateMode_; }
     void SetUpdateMode(AnimatorUpdateMode m) { updateMode_ = m; }
 

@@ -465,8 +465,8 @@ struct AnimatorLoader {
             AnimatorState st;
             st.name = s.name;
             st.speed = s.speed;
-            if (!std::isfinite(s.speed)) {
-                Fail(errors, s, "speed", "the speed must be a number");
+            if (!std::isfinite(s.speed) || s.speed < 0) {
+                Fail(errors, s, "speed", "the speed must be 0 or more");
                 ok = false;
             }
             if (!s.clip.empty()) {
