@@ -6,7 +6,10 @@
 #include <limits>
 
 #include "platform/log.h"
+#include "platform/physics/physics_system.h"
 #include "platform/random.h"
+#include "platform/render/painter.h"
+#include "platform/render/tessellate.h"
 #include "platform/settings.h"
 #include "platform/world.h"
 
@@ -141,6 +144,10 @@ void WorldRenderer::EnsurePasses() {
     if (!rs || rs == passOwner_) return;
     passOwner_ = rs;
     worldPass_ = rs->AddPass(RenderOrder::kWorld, [this](RenderContext& ctx) { DrawRenderers(ctx); });
+    debugPass_ = rs->AddPass(RenderOrder::kDebug, [this](RenderContext& ctx) {
+        outlinesDrawn_ = 0;
+        if (debugColliders_) DrawColliderOutlines(ctx);
+    });
 }
 
 void WorldRenderer::BeginFrame() { EnsurePasses(); }
@@ -208,6 +215,40 @@ void WorldRenderer::DrawRenderers(RenderContext& ctx) {
             Log::Error(r->Type().name + " on '" + r->gameObject()->name() + "' failed to draw: " + ex.what());
         }
     }
+}
+
+void WorldRenderer::DrawColliderOutlines(RenderContext& ctx) {
+    PhysicsSystem* physics = PhysicsSystem::Of(&world_);
+    if (!physics) return;
+    std::vector<PhysicsOutline> outlines;
+    physics->Outlines(outlines, 24);
+    debugMesh_.Clear();
+    render::MeshBuilder b(debugMesh_);
+    const render::Affine2& view = ctx.worldView.toScreen;
+    for (const PhysicsOutline& o : outlines) {
+        render::Color c;
+        if (o.isTrigger) c = {1, 0.6f, 0.15f, 1};
+        else if (o.oneWay) c = {1, 0.4f, 0.9f, 1};
+        else if (o.bodyType == RigidbodyType2D::Static) c = {0.3f, 1, 0.45f, 1};
+        else if (o.bodyType == RigidbodyType2D::Kinematic) c = {1, 0.95f, 0.3f, 1};
+        else c = o.awake ? render::Color{0.3f, 0.85f, 1, 1} : render::Color{0.55f, 0.6f, 0.7f, 1};
+        std::vector<render::Vec2> pts;
+        pts.reserve(o.points.size());
+        for (Vector2 p : o.points) pts.push_back(view.Apply(ToRender(p)));
+        if (pts.size() < 2) continue;
+        // Lines of two pixels on screen, whatever the zoom; triggers and bodies get a faint fill.
+        if (o.closed && pts.size() >= 3 && (o.isTrigger || o.bodyType != RigidbodyType2D::Static))
+            render::AddPolygonFill(b, render::WithoutRepeats(pts, true), c.WithAlpha(0.12f).ToSDL());
+        render::AddStroke(b, render::WithoutRepeats(pts, o.closed), o.closed, 2.0f, c.WithAlpha(0.9f).ToSDL());
+        if (o.isCircle) {
+            // A spoke shows the body's turn.
+            render::Vec2 centre = view.Apply(ToRender(o.center));
+            render::Vec2 spoke[] = {centre, pts.front()};
+            render::AddStroke(b, spoke, false, 2.0f, c.WithAlpha(0.9f).ToSDL());
+        }
+        ++outlinesDrawn_;
+    }
+    if (!debugMesh_.Empty()) ctx.painter.DrawMesh(debugMesh_, render::Affine2{});
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 
 #include "platform/math.h"
 #include "platform/reflect.h"
+#include "platform/render/mesh.h"
 #include "platform/render_system.h"
 #include "platform/system.h"
 
@@ -174,6 +175,10 @@ public:
 
     // The world pass itself (the render system calls it through its pass).
     void DrawRenderers(RenderContext& ctx);
+    // The debug pass: every collider's outline, coloured by kind (static green, dynamic cyan,
+    // asleep grey, kinematic yellow, triggers orange, one-way platforms pink).
+    void DrawColliderOutlines(RenderContext& ctx);
+    int outlinesDrawn() const { return outlinesDrawn_; }
 
 private:
     friend class Renderer;
@@ -197,6 +202,8 @@ private:
     int worldPass_ = 0, debugPass_ = 0;
     RenderSystem* passOwner_ = nullptr;
     bool debugColliders_ = false;
+    int outlinesDrawn_ = 0;
+    render::Mesh debugMesh_;
 };
 
 }  // namespace eng
