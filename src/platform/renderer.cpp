@@ -80,9 +80,13 @@ void Renderer::Unbounded(Vector2& min, Vector2& max) {
 }
 
 void Renderer::SetSortingLayerName(const std::string& name) {
+    if (name == sortingLayer_) return;
     if (Settings::SortingLayerIndex(name) < 0) {
-        Log::Warning("Renderer on '" + gameObject()->name() + "': there is no sorting layer '" + name +
-                     "'; drawing on Default");
+        // Code may set the same name every frame: say it once.
+        if (name != warnedLayer_)
+            Log::Warning("Renderer on '" + gameObject()->name() + "': there is no sorting layer '" + name +
+                         "'; drawing on Default");
+        warnedLayer_ = name;
         sortingLayer_ = "Default";
     } else {
         sortingLayer_ = name;

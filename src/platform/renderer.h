@@ -138,6 +138,7 @@ protected:
 private:
     friend class WorldRenderer;
     std::string sortingLayer_ = "Default";
+    std::string warnedLayer_;
     int sortingOrder_ = 0;
     int layerIndex_ = 0;       // resolved by the world renderer when the layer list changes
     uint64_t layerGen_ = 0;

@@ -111,10 +111,10 @@ void TrailRenderer::Draw(RenderContext& ctx) {
     const render::Affine2& view = ctx.worldView.toScreen;
     const float ppu = std::sqrt(std::fabs(view.Determinant()));
     const float now = Time::time();
-    std::vector<render::Vec2> at;
-    std::vector<float> age;
-    at.reserve(n);
-    age.reserve(n);
+    std::vector<render::Vec2>& at = screen_;
+    std::vector<float>& age = ages_;
+    at.clear();
+    age.clear();
     for (int i = 0; i < n; ++i) {
         render::Vec2 p = view.Apply(ToRender(GetPosition(i)));
         float born = i < static_cast<int>(points_.size()) ? points_[i].born : head_.born;

@@ -86,6 +86,8 @@ private:
     bool hasHead_ = false;
     bool stepped_ = false;       // by the trail system this frame
     render::Mesh mesh_;
+    std::vector<render::Vec2> screen_;  // scratch of Draw
+    std::vector<float> ages_;
 };
 
 // Takes the trails' points after the late hooks of every frame.

@@ -69,8 +69,8 @@ TEST_F(SpriteRendererTest, LayerOrderFollowsTheSettingsList) {
 TEST_F(SpriteRendererTest, UnknownSortingLayerIsLoggedAndDrawsOnDefault) {
     SpriteRenderer* r = Sprite("R", "Red");
     LogCapture log;
-    r->SetSortingLayerName("Nowhere");
-    EXPECT_TRUE(log.Contains("no sorting layer 'Nowhere'"));
+    for (int frame = 0; frame < 3; ++frame) r->SetSortingLayerName("Nowhere");  // as a per-frame hook would
+    EXPECT_EQ(log.Count("no sorting layer 'Nowhere'"), 1u);
     EXPECT_EQ(r->sortingLayerName(), "Default");
 }
 
