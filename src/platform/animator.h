@@ -49,6 +49,8 @@ public:
     // A controller over the same states as the current one (an override of it, or it again)
     // keeps the current state, its time and the parameters; any other starts afresh.
     bool SetController(const std::string& resourcePath);
+    // Controllers from files are carried to copies of the object by their path; those made
+    // in code are not.
     void SetRuntimeController(std::shared_ptr<const AnimatorController> controller);
     void SetOverrideController(std::shared_ptr<const AnimatorOverrideController> controller);
     // The state machine being played (an override's base), or null.

@@ -250,6 +250,7 @@ using namespace anim_detail;
 struct AnimatorLoader {
     ContentErrors& errors;
     std::string label;
+    std::string resourcePath;  // empty for text parsed in code
 
     template <class K, class Out>
     bool Keys(const std::vector<K>& in, std::vector<Out>& out, const Located& track, const char* what,
@@ -413,7 +414,7 @@ struct AnimatorLoader {
 
     std::shared_ptr<const AnimatorController> Controller(const FileDef& f) {
         auto c = std::make_shared<AnimatorController>();
-        c->path_ = label;
+        c->path_ = resourcePath;
         bool ok = true;
         for (const ParameterDef& p : f.parameters) {
             AnimatorParameter out;
@@ -543,7 +544,8 @@ bool ReadText(const fs::path& p, std::string& out) {
 }
 
 // Reads and checks a file's text.
-AnimatorAsset ParseAsset(const std::string& text, const std::string& label, ContentErrors& errors) {
+AnimatorAsset ParseAsset(const std::string& text, const std::string& label, ContentErrors& errors,
+                         const std::string& resourcePath = {}) {
     YAML::Node root;
     try {
         root = YAML::Load(text);
@@ -567,7 +569,7 @@ AnimatorAsset ParseAsset(const std::string& text, const std::string& label, Cont
         v.ReportUnknown();
     }
     if (errors.size() != before) return {};
-    AnimatorLoader loader{errors, label};
+    AnimatorLoader loader{errors, label, resourcePath};
     AnimatorAsset out;
     if (f.controller.given) out.override = loader.Override(f, root);
     else out.controller = loader.Controller(f);
@@ -599,7 +601,7 @@ AnimatorAsset LoadCached(const std::string& resourcePath, ContentErrors* sink) {
         errors.push_back({RelativeLabel(file), 0, "", "", "", "cannot read the file"});
     } else {
         loading.push_back(key);
-        asset = ParseAsset(text, RelativeLabel(file), errors);
+        asset = ParseAsset(text, RelativeLabel(file), errors, resourcePath);
         loading.pop_back();
     }
     for (auto& e : errors) {
@@ -643,7 +645,7 @@ std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const
         return nullptr;
     }
     auto oc = std::make_shared<AnimatorOverrideController>(base.controller);
-    oc->path_ = label;
+    oc->path_ = resourcePath;
     ok = Clips(f.clips, oc->own_) && ok;
     for (const OverrideDef& o : f.overrides) {
         int slot = base.controller->FindClip(o.original);

@@ -139,6 +139,7 @@ public:
     static std::shared_ptr<const AnimatorController> Parse(const std::string& yamlText, const std::string& label,
                                                            ContentErrors& errors);
 
+    // The resource path it was loaded from ("Animation/Player"); empty when parsed from text.
     const std::string& path() const { return path_; }
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorState>& states() const { return states_; }
@@ -175,6 +176,7 @@ public:
     bool SetClip(const std::string& original, std::shared_ptr<const AnimationClip> clip);
     // The clip played in the base's clip slot.
     const AnimationClip* ClipAt(int slot) const;
+    // The resource path it was loaded from; empty when made in code or parsed from text.
     const std::string& path() const { return path_; }
 
 private:

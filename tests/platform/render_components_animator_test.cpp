@@ -348,6 +348,19 @@ TEST_F(AnimatorTest, OverrideControllerSwapsClipsAndKeepsTheState) {
     EXPECT_EQ(sprite->sprite().path, "Sprites/Test:Red");
 }
 
+TEST_F(AnimatorTest, CopiesOfTheObjectPlayTheSameController) {
+    // Given as a loaded controller, not by path: the path comes from the controller.
+    animator->SetOverrideController(AnimatorOverrideController::Load("Animation/Blob_Form2"));
+    EXPECT_EQ(animator->controllerPath(), "Animation/Blob_Form2");
+    LogCapture log;
+    GameObject* copy = world().Instantiate(blob);
+    auto* a = copy->GetComponent<Animator>();
+    EXPECT_EQ(a->overrideController(), animator->overrideController());
+    EXPECT_TRUE(a->IsInState("Idle"));
+    EXPECT_EQ(copy->GetComponent<SpriteRenderer>()->sprite().path, "Sprites/Test:Blue");
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+}
+
 TEST_F(AnimatorTest, UnknownParametersAndWrongTypesAreLoggedOnce) {
     LogCapture log;
     for (int i = 0; i < 3; ++i) {
