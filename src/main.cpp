@@ -10,6 +10,7 @@
 #include "platform/audio/render_wav.h"
 #include "platform/data_dir.h"
 #include "platform/engine.h"
+#include "platform/frame_pacer.h"
 #include "platform/input_replay.h"
 #include "platform/screen.h"
 
@@ -193,15 +194,13 @@ int RunGame(const Options& o) {
                                                SDL_WINDOW_RESIZABLE);
             }
             Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
+            eng::FramePacer pacer;
             while (!world.quitRequested()) {
                 Uint64 now = SDL_GetPerformanceCounter();
                 float dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
                 world.Frame(dt);
-                int fps = eng::Application::targetFrameRate() > 0 ? eng::Application::targetFrameRate() : 60;
-                double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-                double wait = 1.0 / fps - spent;
-                if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000));
+                pacer.Wait(eng::FramePacer::RateFor(eng::Application::targetFrameRate()));
             }
             if (plainWindow) SDL_DestroyWindow(plainWindow);
         }

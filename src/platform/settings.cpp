@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -70,6 +71,13 @@ void Settings::SetLayersCollide(int a, int b, bool collide) {
     }
 }
 
+int Settings::SortingLayerIndex(const std::string& name) {
+    auto& layers = Get().sortingLayers;
+    for (size_t i = 0; i < layers.size(); ++i)
+        if (layers[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
 std::string Settings::String(const std::string& dottedKey) {
     auto& root = Get().root;
     if (!root) return {};
@@ -116,7 +124,8 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
     Data& d = Get();
     d.root = std::make_shared<YAML::Node>(root);
     static const char* known[] = {"tags", "layers", "collision", "start_scene", "manager_scene", "scenes",
-                                  "application", "ads", "links", "network", "display"};
+                                  "application", "ads", "links", "network", "display",
+                                  "sorting_layers"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         std::string k = it->first.Scalar();
         bool ok = false;
@@ -163,6 +172,28 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
                     }
                     SetLayersCollide(a, b, false);
                 }
+            }
+        }
+        if (auto sl = root["sorting_layers"]) {
+            if (!sl.IsSequence()) {
+                err(sl, "sorting_layers", "expected a list of sorting layer names");
+            } else {
+                // Listed bottom to top; "Default" goes first unless the list places it.
+                std::vector<std::string> names;
+                for (auto l : sl) {
+                    if (!l.IsScalar() || l.Scalar().empty()) {
+                        err(l, "sorting_layers", "expected a sorting layer name");
+                        continue;
+                    }
+                    if (std::find(names.begin(), names.end(), l.Scalar()) != names.end()) {
+                        err(l, "sorting_layers", "sorting layer '" + l.Scalar() + "' given twice");
+                        continue;
+                    }
+                    names.push_back(l.Scalar());
+                }
+                if (std::find(names.begin(), names.end(), "Default") == names.end())
+                    names.insert(names.begin(), "Default");
+                d.sortingLayers = std::move(names);
             }
         }
         if (auto s = root["start_scene"]) d.startScene = s.Scalar();

@@ -34,6 +34,10 @@ public:
     static const std::string& StartScene() { return Get().startScene; }
     static const std::string& ManagerScene() { return Get().managerScene; }
     static const std::vector<std::string>& Scenes() { return Get().scenes; }
+    // Sorting layers of renderers, drawn first to last; "Default" is always one of them.
+    static const std::vector<std::string>& SortingLayers() { return Get().sortingLayers; }
+    // -1 when the name is not a sorting layer.
+    static int SortingLayerIndex(const std::string& name);
     // A build setting by key ("links.store", "ads.app_id", ...); empty when absent.
     static std::string String(const std::string& dottedKey);
 
@@ -45,6 +49,7 @@ private:
         std::string startScene = "S_Title";
         std::string managerScene = "S_Manager";
         std::vector<std::string> scenes;
+        std::vector<std::string> sortingLayers{"Default"};
         std::shared_ptr<YAML::Node> root;
     };
     static Data& Get();
