@@ -199,8 +199,12 @@ void C_PlayerDataManager::NowCharaEvolutionInit() {
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
-    // Showing the form's picture and mounting its weapon need the character's sprite renderer,
-    // status and weapon points, which characters do not carry yet.
+    const C_CharaManager::C_EvolutionChara* form = GetNowCharaEvolution();
+    if (!form || !m_PlayerEvolutionStatus) return;
+    if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
+        m_PlayerEvolutionStatus->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
+    // Mounting the form's weapon on a new weapon point needs the character's status and weapon
+    // points, which characters do not carry yet.
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {

@@ -2,10 +2,12 @@
 
 #include "frame/player_data_manager.h"
 #include "platform/physics.h"
+#include "platform/renderer.h"
 #include "platform/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMessageManager)
 PURRO_REGISTER_COMPONENT(C_HitTalkGameMessage)
+PURRO_REGISTER_COMPONENT(C_TextLayer)
 
 void C_GameMessageManager::ShowWindow() {
     if (m_CanvasObj) m_CanvasObj->SetActive(true);
@@ -38,4 +40,11 @@ void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (auto* feed = C_GameMessageManager::Instance())
         for (const auto& line : m_MessageList) feed->CreateGameMessage(line);
     if (m_EndDestroy) eng::Destroy(gameObject());
+}
+
+void C_TextLayer::Update() {
+    if (auto* r = GetComponent<eng::Renderer>()) {
+        r->SetSortingLayerName(LayerName);
+        r->SetSortingOrder(SortingOrder);
+    }
 }

@@ -55,3 +55,17 @@ public:
     }
     void OnTriggerEnter2D(eng::Collider2D* other) override;
 };
+
+// Puts the renderer beside it into a drawing layer and order, every frame.
+class C_TextLayer : public eng::Component {
+    PURRO_COMPONENT(C_TextLayer)
+public:
+    std::string LayerName;
+    int SortingOrder = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("LayerName", LayerName);
+        v("SortingOrder", SortingOrder);
+    }
+    void Update() override;
+};
