@@ -48,6 +48,7 @@ TEST(CommandLine, CheckPassesOnShippedAssetsAndNamesABrokenTemplate) {
     fs::copy(SourceAssets(), copy.path() / "assets", fs::copy_options::recursive);
     auto broken = copy.path() / "assets/Resources/Prefab/Broken.yaml";
     testing_support::TempDir().Write("unused", "");
+    fs::create_directories(broken.parent_path());  // the shipped assets may have no templates yet
     {
         std::ofstream f(broken);
         f << "name: Broken\ncomponents:\n  - type: DontDestroyManager\n    m_NoSuchField: 3\n";
