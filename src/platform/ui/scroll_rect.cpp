@@ -201,8 +201,14 @@ void ScrollRect::Advance(float dt) {
             }
             if (movementType == MovementType::Elastic && AxisOf(offset, i) != 0) {
                 float speed = AxisOf(velocity_, i);
-                Axis(pos, i) = SmoothDamp(AxisOf(pos, i), AxisOf(pos, i) + AxisOf(offset, i), speed, elasticity, dt);
+                float target = AxisOf(pos, i) + AxisOf(offset, i);
+                Axis(pos, i) = SmoothDamp(AxisOf(pos, i), target, speed, elasticity, dt);
                 if (std::fabs(speed) < 1) speed = 0;
+                // The last fraction of a pixel would take long: settle.
+                if (std::fabs(target - AxisOf(pos, i)) < 0.5f) {
+                    Axis(pos, i) = target;
+                    speed = 0;
+                }
                 Axis(velocity_, i) = speed;
             } else if (inertia) {
                 float v = AxisOf(velocity_, i) * std::pow(decelerationRate, dt);

@@ -59,7 +59,8 @@ void UIDemoLog::OnBack() { Report("back", "もどる"); }
 
 void UIDemoDragChip::OnBeginDrag(PointerEventData& e) {
     start_ = transform()->position();
-    grab_ = start_ - Vector3(e.position);
+    // Held where it was pressed, so it stays under the pointer (and gets the drop).
+    grab_ = start_ - Vector3(e.pressPosition);
     docked_ = false;
 }
 

@@ -385,6 +385,8 @@ void UISystem::OnEvent(const SDL_Event& e) {
 
 void UISystem::BeginFrame() {
     EnsurePass();
+    // Lays every canvas out (and keeps anchored positions) whether or not input comes.
+    Rebuild();
     // A focused control that went away leaves nothing focused.
     if (GameObject* s = selected_.get(); s && (!s->activeInHierarchy() || s->destroyPending())) SetSelectedGameObject(nullptr);
     else if (!s && selected_.WasSet()) selected_.Reset();
