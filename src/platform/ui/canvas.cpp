@@ -14,20 +14,25 @@ PURRO_REGISTER_COMPONENT(BackButton)
 
 namespace {
 uint64_t g_enableSerial = 0;
+
+// The enabled canvas on an object, if any (no allocation: this runs for every element).
+Canvas* EnabledCanvas(const GameObject* g) {
+    for (auto& c : g->components())
+        if (&c->Type() == &Canvas::StaticType() && c->enabled()) return static_cast<Canvas*>(c.get());
+    return nullptr;
 }
+}  // namespace
 
 bool Canvas::isRootCanvas() const {
     for (GameObject* g = gameObject()->parent(); g; g = g->parent())
-        for (auto* c : g->GetComponents<Canvas>())
-            if (c->enabled()) return false;
+        if (EnabledCanvas(g)) return false;
     return true;
 }
 
 Canvas* Canvas::rootCanvas() {
     Canvas* root = this;
     for (GameObject* g = gameObject()->parent(); g; g = g->parent())
-        for (auto* c : g->GetComponents<Canvas>())
-            if (c->enabled()) root = c;
+        if (Canvas* c = EnabledCanvas(g)) root = c;
     return root;
 }
 
@@ -59,8 +64,7 @@ void Canvas::OnDisable() {
 Canvas* CanvasOf(const GameObject* go) {
     Canvas* found = nullptr;
     for (const GameObject* g = go; g; g = g->parent())
-        for (auto* c : g->GetComponents<Canvas>())
-            if (c->enabled()) found = c;
+        if (Canvas* c = EnabledCanvas(g)) found = c;
     return found;
 }
 

@@ -9,14 +9,27 @@ PURRO_REGISTER_COMPONENT(RectTransform)
 
 namespace {
 Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+
+// A component of exactly this type (layout runs for every element every frame: no casts).
+template <class T>
+T* Exact(const GameObject* g) {
+    const TypeInfo* want = &T::StaticType();
+    for (auto& c : g->components())
+        if (&c->Type() == want) return static_cast<T*>(c.get());
+    return nullptr;
+}
+
+bool IsRootCanvasObject(const GameObject* g) {
+    const Canvas* c = Exact<Canvas>(g);
+    return c && c->enabled() && c->isRootCanvas();
+}
 }  // namespace
 
 Vector2 RectTransform::ParentSpaceSize(const GameObject* parent, Vector2* pivot) {
     if (pivot) *pivot = {0.5f, 0.5f};
     if (!parent) return {};
-    if (const Canvas* c = parent->GetComponent<Canvas>(); c && c->isRootCanvas())
-        return {kCanvasWidth, kCanvasHeight};
-    if (const RectTransform* rt = parent->GetComponent<RectTransform>()) {
+    if (IsRootCanvasObject(parent)) return {kCanvasWidth, kCanvasHeight};
+    if (const RectTransform* rt = Exact<RectTransform>(parent)) {
         if (pivot) *pivot = rt->pivot_;
         return rt->size();
     }
@@ -25,7 +38,7 @@ Vector2 RectTransform::ParentSpaceSize(const GameObject* parent, Vector2* pivot)
 
 Vector2 RectTransform::size() const {
     GameObject* g = gameObject();
-    if (const Canvas* c = g->GetComponent<Canvas>(); c && c->isRootCanvas()) return {kCanvasWidth, kCanvasHeight};
+    if (IsRootCanvasObject(g)) return {kCanvasWidth, kCanvasHeight};
     Vector2 parent = ParentSpaceSize(g->parent(), nullptr);
     return Mul(parent, anchorMax_ - anchorMin_) + sizeDelta_;
 }
@@ -34,7 +47,7 @@ Rect RectTransform::rect() const {
     Vector2 s = size();
     GameObject* g = gameObject();
     Vector2 pv = pivot_;
-    if (const Canvas* c = g->GetComponent<Canvas>(); c && c->isRootCanvas()) pv = {0.5f, 0.5f};
+    if (IsRootCanvasObject(g)) pv = {0.5f, 0.5f};
     return {-pv.x * s.x, -pv.y * s.y, s.x, s.y};
 }
 
@@ -50,7 +63,7 @@ void RectTransform::Awake() { SyncPlacement(); }
 void RectTransform::SyncPlacement() {
     GameObject* g = gameObject();
     if (!g || g->isTemplate()) return;
-    if (const Canvas* c = g->GetComponent<Canvas>(); c && c->isRootCanvas()) return;  // the canvas places it
+    if (IsRootCanvasObject(g)) return;  // the canvas places it
     Transform* t = transform();
     Vector3 local3 = t->localPosition();
     Vector2 local{local3.x, local3.y};
@@ -127,9 +140,8 @@ void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
 
 Rect UIRectOf(const GameObject* go) {
     if (!go) return {};
-    if (const Canvas* c = go->GetComponent<Canvas>(); c && c->isRootCanvas())
-        return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
-    if (const RectTransform* rt = go->GetComponent<RectTransform>()) return rt->rect();
+    if (IsRootCanvasObject(go)) return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
+    if (const RectTransform* rt = Exact<RectTransform>(go)) return rt->rect();
     return {};
 }
 

@@ -7,16 +7,6 @@
 
 namespace eng {
 
-void Graphic::Awake() {
-    if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
-}
-
-Color Graphic::DrawColor(float groupAlpha) const {
-    Color c = MultiplyCapped(color, tint_);
-    c.a *= groupAlpha;
-    return c;
-}
-
 void Selectable::Awake() {
     if (!GetComponent<RectTransform>()) gameObject()->AddComponent<RectTransform>();
     if (!targetGraphic.WasSet()) targetGraphic = GetComponent<Graphic>();

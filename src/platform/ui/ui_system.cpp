@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/game_object.h"
 #include "platform/log.h"
@@ -25,6 +26,16 @@ namespace {
 constexpr int64_t kMouse = -1;
 constexpr float kStickThreshold = 0.5f;
 constexpr float kDoubleClickTime = 0.3f;
+
+// The component as a UI kit component, or null; the answer is kept per type, since a cast
+// for every component of every element each frame adds up.
+UIBehaviour* AsUIBehaviour(Component* c) {
+    static std::unordered_map<const TypeInfo*, bool> known;
+    const TypeInfo* t = &c->Type();
+    auto it = known.find(t);
+    if (it == known.end()) it = known.emplace(t, dynamic_cast<UIBehaviour*>(c) != nullptr).first;
+    return it->second ? static_cast<UIBehaviour*>(c) : nullptr;
+}
 
 // Handlers of interface I on one object: every enabled component on an active object.
 template <class I>
@@ -229,7 +240,7 @@ void UISystem::Walk(GameObject* go, const Affine2& parentWorld, int clip, int ca
             mask = true;
             continue;
         }
-        auto* ub = dynamic_cast<UIBehaviour*>(c);
+        UIBehaviour* ub = AsUIBehaviour(c);
         if (!ub) continue;
         if (UIVisual* v = ub->AsVisual()) {
             visuals_.push_back(v);
