@@ -58,6 +58,11 @@ public:
         v("fillColor", fillColor);
         v("handleColor", handleColor);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetValue", &Slider::SetValue);
+        v("SetNormalizedValue", &Slider::SetNormalizedValue);
+    }
 
     float value() const { return value_; }
     // Clamps (and rounds for whole numbers), then tells the listeners when the value changed.

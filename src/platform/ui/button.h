@@ -19,6 +19,11 @@ public:
         Selectable::Fields(v);
         v("onClick", onClick);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("Press", &Button::PressFromEvent);
+    }
+    void PressFromEvent() { Press(); }
 
     // Runs onClick when the button is active and interactable; false when it did nothing.
     bool Press();

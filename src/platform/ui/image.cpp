@@ -68,10 +68,19 @@ void Image::DrawUI(UIDrawContext& ctx) {
 
 void Image::DrawFrame(UIDrawContext& ctx, Color tint) {
     const Rect& r = ctx.rect;
-    // Colours are baked with the tint's colour; its alpha fades the mesh when drawn.
-    Color rgb = tint.WithAlpha(1);
+    // Colours are baked with the tint's colour; its alpha fades the mesh when drawn. The state
+    // tint is taken as it is, not capped, so that it can light the frame up.
+    Color raw{color.r * this->tint().r, color.g * this->tint().g, color.b * this->tint().b, 1};
+    Color rgb = raw;
     Color body = MultiplyCapped(fillColor, rgb), border = MultiplyCapped(borderColor, rgb),
           glow = MultiplyCapped(glowColor, rgb);
+    // A tint above 1 (hover, focus) lights the frame up: the body takes on the border's colour
+    // and the halo grows stronger.
+    float k = std::max({raw.r, raw.g, raw.b});
+    if (k > 1) {
+        body = Color::Lerp(body, border.WithAlpha(body.a), std::min(0.5f, (k - 1) * 0.6f));
+        glow.a = std::min(1.f, glow.a * k * k);
+    }
     if (frame_.Stale({r.x, r.y, r.width, r.height, cornerRadius, borderWidth, glowRadius, body.r, body.g, body.b,
                       body.a, border.r, border.g, border.b, border.a, glow.r, glow.g, glow.b, glow.a})) {
         ui_draw::NeonStyle style;

@@ -42,6 +42,13 @@ public:
         v("onLabel", onLabel);
         v("offLabel", offLabel);
     }
+    // What content may bind to other controls' events.
+    template <class V>
+    static void Methods(V& v) {
+        v("Toggle", &OnOffSwitch::Toggle);
+        v("SetOn", &OnOffSwitch::SetOnAnimated);
+    }
+    void SetOnAnimated(bool on) { SetOn(on, true); }
 
     UIVisual* AsVisual() override { return this; }
     void Awake() override;

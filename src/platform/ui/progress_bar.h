@@ -39,6 +39,10 @@ public:
         v("showLabel", showLabel);
         v("labelColor", labelColor);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetCurrentPercent", &ProgressBar::SetCurrentPercent);
+    }
 
     float currentPercent() const { return percent_; }
     // Clamped to 0..100 (not a number counts as 0).

@@ -52,6 +52,10 @@ public:
         v("outlineColor", outlineColor);
         v("margin", margin);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetText", &RichText::SetText);
+    }
 
     const std::string& GetText() const { return text; }
     void SetText(std::string t) { text = std::move(t); }

@@ -65,6 +65,10 @@ public:
         v("boxColor", boxColor);
         v("checkColor", checkColor);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetIsOn", &Toggle::SetIsOn);
+    }
 
     UIVisual* AsVisual() override { return this; }
     void OnEnable() override;
