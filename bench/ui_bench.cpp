@@ -1,9 +1,8 @@
 // The UI work of one frame for a menu of 50 controls (buttons with captions, toggles,
 // sliders, switches, gauges, a scroll list): idle, with the pointer moving over it, with
 // navigation keys, and (apart, as drawing) the UI pass into an off-screen target.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
@@ -22,22 +21,30 @@ std::string Menu() {
     };
     int i = 0;
     for (int k = 0; k < 20; ++k, ++i)
-        y += "  - name: B" + std::to_string(k) + "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 54], anchoredPosition: " +
-             place(i) + " }\n      - { type: Image, imageType: Sliced }\n      - { type: Button }\n"
-             "      - { type: RichText, text: \"ボタン " + std::to_string(k) + "\", fontSize: 24, alignment: Center, raycastTarget: false }\n";
+        y += "  - name: B" + std::to_string(k) +
+             "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 54], anchoredPosition: " +
+             place(i) +
+             " }\n      - { type: Image, imageType: Sliced }\n      - { type: Button }\n"
+             "      - { type: RichText, text: \"ボタン " +
+             std::to_string(k) + "\", fontSize: 24, alignment: Center, raycastTarget: false }\n";
     for (int k = 0; k < 10; ++k, ++i)
-        y += "  - name: T" + std::to_string(k) + "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 44], anchoredPosition: " +
-             place(i) + " }\n      - { type: Toggle, isOn: true }\n    children:\n      - name: Label\n"
+        y += "  - name: T" + std::to_string(k) +
+             "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 44], anchoredPosition: " +
+             place(i) +
+             " }\n      - { type: Toggle, isOn: true }\n    children:\n      - name: Label\n"
              "        components: [{ type: RectTransform, sizeDelta: [160, 44], anchoredPosition: [30, 0] }, "
              "{ type: RichText, text: 効果音, fontSize: 24, raycastTarget: false }]\n";
     for (int k = 0; k < 10; ++k, ++i)
-        y += "  - name: S" + std::to_string(k) + "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 40], anchoredPosition: " +
+        y += "  - name: S" + std::to_string(k) +
+             "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 40], anchoredPosition: " +
              place(i) + " }\n      - { type: Slider, maxValue: 100, value: 40 }\n";
     for (int k = 0; k < 5; ++k, ++i)
-        y += "  - name: W" + std::to_string(k) + "\n    components:\n      - { type: RectTransform, sizeDelta: [100, 44], anchoredPosition: " +
+        y += "  - name: W" + std::to_string(k) +
+             "\n    components:\n      - { type: RectTransform, sizeDelta: [100, 44], anchoredPosition: " +
              place(i) + " }\n      - { type: OnOffSwitch, isOn: true }\n";
     for (int k = 0; k < 5; ++k, ++i)
-        y += "  - name: P" + std::to_string(k) + "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 28], anchoredPosition: " +
+        y += "  - name: P" + std::to_string(k) +
+             "\n    components:\n      - { type: RectTransform, sizeDelta: [220, 28], anchoredPosition: " +
              place(i) + " }\n      - { type: ProgressBar, currentPercent: 60, showLabel: true }\n";
     return y;
 }
@@ -48,7 +55,9 @@ struct Rig {
     eng::RenderSystem* render = nullptr;
     std::shared_ptr<eng::Template> menu;
     explicit Rig(bool drawing = false) {
-        if (drawing) render = static_cast<eng::RenderSystem*>(world.AddSystem(std::make_unique<eng::RenderSystem>(world)));
+        if (drawing)
+            render =
+                static_cast<eng::RenderSystem*>(world.AddSystem(std::make_unique<eng::RenderSystem>(world)));
         ui = static_cast<eng::UISystem*>(world.AddSystem(std::make_unique<eng::UISystem>(world)));
         eng::ContentErrors errors;
         menu = eng::Resources::ParseTemplate(Menu(), "bench menu", errors);

@@ -11,7 +11,9 @@ PURRO_REGISTER_COMPONENT(Slider)
 
 namespace {
 // Radius of the self-drawn handle in a rectangle of that thickness.
-float HandleRadius(float thickness) { return std::max(4.f, std::min(thickness * 0.5f - 1.f, 15.f)); }
+float HandleRadius(float thickness) {
+    return std::max(4.f, std::min(thickness * 0.5f - 1.f, 15.f));
+}
 }  // namespace
 
 float Slider::Constrain(float v) const {
@@ -21,9 +23,13 @@ float Slider::Constrain(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
-void Slider::SetValue(float v) { Set(v, true); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
 
 void Slider::Set(float v, bool notify) {
     float nv = Constrain(v);
@@ -45,13 +51,17 @@ void Slider::UpdateVisuals() {
         if (rt->anchorMin() != min || rt->anchorMax() != max) rt->SetAnchors(min, max);
     };
     if (RectTransform* f = fillRect.get()) {
-        if (horizontal()) place(f, {from, f->anchorMin().y}, {to, f->anchorMax().y});
-        else place(f, {f->anchorMin().x, from}, {f->anchorMax().x, to});
+        if (horizontal())
+            place(f, {from, f->anchorMin().y}, {to, f->anchorMax().y});
+        else
+            place(f, {f->anchorMin().x, from}, {f->anchorMax().x, to});
     }
     if (RectTransform* h = handleRect.get()) {
         float at = reversed() ? 1 - t : t;
-        if (horizontal()) place(h, {at, h->anchorMin().y}, {at, h->anchorMax().y});
-        else place(h, {h->anchorMin().x, at}, {h->anchorMax().x, at});
+        if (horizontal())
+            place(h, {at, h->anchorMin().y}, {at, h->anchorMax().y});
+        else
+            place(h, {h->anchorMin().x, at}, {h->anchorMax().x, at});
     }
 }
 
@@ -95,7 +105,8 @@ void Slider::OnPointerDown(PointerEventData& e) {
     const Transform* space = nullptr;
     Rect track;
     Vector2 local;
-    if (TrackArea(space, track) && RectTransformUtility::ScreenPointToLocalPointInRectangle(space, e.position, local)) {
+    if (TrackArea(space, track) &&
+        RectTransformUtility::ScreenPointToLocalPointInRectangle(space, e.position, local)) {
         // Taken by the handle: it keeps its place under the pointer instead of jumping.
         float t = std::clamp(normalizedValue(), 0.f, 1.f);
         if (reversed()) t = 1 - t;
@@ -115,7 +126,9 @@ void Slider::OnPointerDown(PointerEventData& e) {
     FollowPointer(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 void Slider::OnDrag(PointerEventData& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;
@@ -126,11 +139,15 @@ bool Slider::HandleMove(MoveDirection dir) {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
     int sign = 0;
     if (horizontal()) {
-        if (dir == MoveDirection::Right) sign = 1;
-        else if (dir == MoveDirection::Left) sign = -1;
+        if (dir == MoveDirection::Right)
+            sign = 1;
+        else if (dir == MoveDirection::Left)
+            sign = -1;
     } else {
-        if (dir == MoveDirection::Up) sign = 1;
-        else if (dir == MoveDirection::Down) sign = -1;
+        if (dir == MoveDirection::Up)
+            sign = 1;
+        else if (dir == MoveDirection::Down)
+            sign = -1;
     }
     if (sign == 0) return false;
     if (reversed()) sign = -sign;
@@ -157,11 +174,12 @@ void Slider::DrawUI(UIDrawContext& ctx) {
     float thick = std::clamp(cross * 0.28f, 4.f, 10.f);
     Rect track = hz ? Rect{r.x + radius, r.center().y - thick * 0.5f, r.width - 2 * radius, thick}
                     : Rect{r.center().x - thick * 0.5f, r.y + radius, thick, r.height - 2 * radius};
-    Vector2 at = hz ? Vector2{track.x + track.width * t, track.center().y} : Vector2{track.center().x, track.y + track.height * t};
+    Vector2 at = hz ? Vector2{track.x + track.width * t, track.center().y}
+                    : Vector2{track.center().x, track.y + track.height * t};
     Color trackC = MultiplyCapped(trackColor, rgb), fillC = MultiplyCapped(fillColor, rgb),
           handleC = MultiplyCapped(handleColor, rgb);
-    if (mesh_.Stale({r.x, r.y, r.width, r.height, t, static_cast<float>(direction), trackC.r, trackC.g, trackC.b,
-                     fillC.r, fillC.g, fillC.b, handleC.r, handleC.g, handleC.b})) {
+    if (mesh_.Stale({r.x, r.y, r.width, r.height, t, static_cast<float>(direction), trackC.r, trackC.g,
+                     trackC.b, fillC.r, fillC.g, fillC.b, handleC.r, handleC.g, handleC.b})) {
         std::vector<render::Shape> shapes;
         ui_draw::NeonStyle back;
         back.fill = Color{0.02f, 0.05f, 0.13f, 0.95f};

@@ -73,7 +73,9 @@ public:
 
     using Listener = std::function<void(float)>;
     // Code listeners; the handlers bound in content stay.
-    int AddListener(Listener l, Object* owner = nullptr) { return onValueChanged.AddListener(std::move(l), owner); }
+    int AddListener(Listener l, Object* owner = nullptr) {
+        return onValueChanged.AddListener(std::move(l), owner);
+    }
     void RemoveAllListeners() { onValueChanged.RemoveAllListeners(); }
 
     UIVisual* AsVisual() override { return this; }

@@ -23,7 +23,8 @@ children:
         sizeDelta: [200, 60]
       - type: Image
       - type: Button
-)" + extra + "        onClick: " + onClick + "\n";
+)" + extra +
+           "        onClick: " + onClick + "\n";
 }
 
 const Vector2 kCentre{640, 360};
@@ -39,10 +40,14 @@ TEST_F(UIFixture, ClickRunsTheBoundHandlersInOrderWithTheirArguments) {
               nullptr);
     auto* probe = Get<UITestProbe>("Canvas");
     std::vector<std::string> order;
-    Get<Button>("Canvas/Go")->onClick.AddListener([&] { order.push_back("listener after " + std::to_string(probe->calls.size())); });
+    Get<Button>("Canvas/Go")->onClick.AddListener([&] {
+        order.push_back("listener after " + std::to_string(probe->calls.size()));
+    });
     Click(kCentre);
-    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Click", "Named:スタート", "Count:3", "Amount:3", "Flag:true"}));
-    EXPECT_EQ(order, (std::vector<std::string>{"listener after 5"})) << "bound handlers run before code listeners";
+    EXPECT_EQ(probe->calls,
+              (std::vector<std::string>{"Click", "Named:スタート", "Count:3", "Amount:3", "Flag:true"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"listener after 5"}))
+        << "bound handlers run before code listeners";
 }
 
 TEST_F(UIFixture, ReleaseAwayFromTheButtonIsNoClickAndComingBackIsOne) {
@@ -61,7 +66,8 @@ TEST_F(UIFixture, ReleaseAwayFromTheButtonIsNoClickAndComingBackIsOne) {
 }
 
 TEST_F(UIFixture, NonInteractableOrDisabledButtonsDoNothingAndLookDisabled) {
-    ASSERT_NE(Load(ButtonYaml("[{ target: ., component: UITestProbe, method: Click }]", "        interactable: false\n")),
+    ASSERT_NE(Load(ButtonYaml("[{ target: ., component: UITestProbe, method: Click }]",
+                              "        interactable: false\n")),
               nullptr);
     auto* probe = Get<UITestProbe>("Canvas");
     auto* button = Get<Button>("Canvas/Go");
@@ -165,16 +171,25 @@ TEST_P(BindingErrors, AreContentErrorsWithTheirLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BindingErrors,
     ::testing::Values(
-        BindingError{"UnknownMethod", "[{ target: ., component: UITestProbe, method: Clack }]", "no method 'Clack'"},
-        BindingError{"UnknownComponent", "[{ target: ., component: NoSuchThing, method: Click }]", "unknown component type 'NoSuchThing'"},
-        BindingError{"ComponentNotOnTarget", "[{ target: Go, component: UITestProbe, method: Click }]", "has no component UITestProbe"},
-        BindingError{"MissingObject", "[{ target: Nowhere, component: UITestProbe, method: Click }]", "missing object 'Nowhere'"},
-        BindingError{"NoComponentHasIt", "[{ target: ., method: Clack }]", "no component on 'Canvas' has a method 'Clack'"},
-        BindingError{"WrongArgumentKind", "[{ target: ., component: UITestProbe, method: Count, arg: many }]", "takes an int"},
-        BindingError{"ArgumentToNoArgumentMethod", "[{ target: ., component: UITestProbe, method: Click, arg: 1 }]", "takes no argument"},
-        BindingError{"ValueTheEventDoesNotPass", "[{ target: ., component: UITestProbe, method: Amount }]", "give the value with 'arg'"},
+        BindingError{"UnknownMethod", "[{ target: ., component: UITestProbe, method: Clack }]",
+                     "no method 'Clack'"},
+        BindingError{"UnknownComponent", "[{ target: ., component: NoSuchThing, method: Click }]",
+                     "unknown component type 'NoSuchThing'"},
+        BindingError{"ComponentNotOnTarget", "[{ target: Go, component: UITestProbe, method: Click }]",
+                     "has no component UITestProbe"},
+        BindingError{"MissingObject", "[{ target: Nowhere, component: UITestProbe, method: Click }]",
+                     "missing object 'Nowhere'"},
+        BindingError{"NoComponentHasIt", "[{ target: ., method: Clack }]",
+                     "no component on 'Canvas' has a method 'Clack'"},
+        BindingError{"WrongArgumentKind", "[{ target: ., component: UITestProbe, method: Count, arg: many }]",
+                     "takes an int"},
+        BindingError{"ArgumentToNoArgumentMethod",
+                     "[{ target: ., component: UITestProbe, method: Click, arg: 1 }]", "takes no argument"},
+        BindingError{"ValueTheEventDoesNotPass", "[{ target: ., component: UITestProbe, method: Amount }]",
+                     "give the value with 'arg'"},
         BindingError{"NoMethodKey", "[{ target: ., component: UITestProbe }]", "needs a 'method'"},
-        BindingError{"UnknownKey", "[{ target: ., component: UITestProbe, method: Click, when: now }]", "unknown key 'when'"},
+        BindingError{"UnknownKey", "[{ target: ., component: UITestProbe, method: Click, when: now }]",
+                     "unknown key 'when'"},
         BindingError{"NotAList", "Click", "expected a list of handlers"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,4 +214,16 @@ objects:
     EXPECT_NE(r.output.find("Scenes/S_Broken.yaml:11"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("UIDemoLog has no method 'OnButon'"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("OnButton"), std::string::npos) << "lists the methods there are: " << r.output;
+}
+
+TEST_F(UIFixture, AButtonMayDestroyItselfWhenPressed) {
+    ASSERT_NE(Load(ButtonYaml("[{ target: ., component: UITestProbe, method: Click }]")), nullptr);
+    GameObject* go = Find("Canvas/Go");
+    Ref<GameObject> watch(go);
+    go->GetComponent<Button>()->onClick.AddListener([&] { world.DestroyImmediate(go); });
+    Press(kCentre);
+    Release(kCentre);
+    MoveTo({100, 100});
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(Get<UITestProbe>("Canvas")->calls.size(), 1u);
 }

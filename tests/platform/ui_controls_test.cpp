@@ -28,7 +28,9 @@ children:
         onValueChanged: [{ target: ., component: UITestProbe, method: Amount }]
 )";
 
-float TrackX(float t) { return 440 + 400 * t; }
+float TrackX(float t) {
+    return 440 + 400 * t;
+}
 
 }  // namespace
 
@@ -147,7 +149,8 @@ TEST_F(UIFixture, AGroupKeepsExactlyOneToggleOn) {
     auto* c = Get<Toggle>("Canvas/Group/C");
     std::vector<std::string> events;
     for (auto [t, n] : {std::pair{a, "A"}, {b, "B"}, {c, "C"}})
-        t->onValueChanged.AddListener([&events, n = std::string(n)](bool on) { events.push_back(n + (on ? "+" : "-")); });
+        t->onValueChanged.AddListener(
+            [&events, n = std::string(n)](bool on) { events.push_back(n + (on ? "+" : "-")); });
     Click({840, 360});  // C
     EXPECT_TRUE(c->isOn());
     EXPECT_FALSE(b->isOn());
@@ -225,7 +228,8 @@ TEST_F(UIFixture, SwitchSetFromSettingsRaisesNothing) {
 
 TEST_F(UIFixture, ProgressBarClampsAndTweens) {
     ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: Bar\n"
-                   "    components: [{ type: RectTransform, sizeDelta: [300, 30] }, { type: ProgressBar, currentPercent: 40 }]\n"),
+                   "    components: [{ type: RectTransform, sizeDelta: [300, 30] }, { type: ProgressBar, "
+                   "currentPercent: 40 }]\n"),
               nullptr);
     auto* bar = Get<ProgressBar>("Canvas/Bar");
     EXPECT_FLOAT_EQ(bar->currentPercent(), 40);
@@ -250,7 +254,8 @@ TEST_F(UIFixture, ProgressBarClampsAndTweens) {
 
 TEST_F(UIFixture, LabelsCountTheirCharactersAndTypeOut) {
     ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: L\n"
-                   "    components: [{ type: RectTransform, sizeDelta: [300, 60] }, { type: RichText, text: \"<color=#ff0000>ネオン</color>の街\" }]\n"),
+                   "    components: [{ type: RectTransform, sizeDelta: [300, 60] }, { type: RichText, text: "
+                   "\"<color=#ff0000>ネオン</color>の街\" }]\n"),
               nullptr);
     auto* label = Get<RichText>("Canvas/L");
     EXPECT_EQ(label->GetCharacterCount(), 5) << "tags are not characters";

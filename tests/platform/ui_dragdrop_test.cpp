@@ -65,7 +65,8 @@ TEST_F(UIFixture, ADraggedItemLandsOnTheTargetUnderThePointer) {
     target->order = item;
     Drag({440, 360}, {840, 360}, 8);
     EXPECT_EQ(target->dropped, (std::vector<std::string>{"Item"}));
-    EXPECT_EQ(item->log, (std::vector<std::string>{"begin", "drop", "end"})) << "the drop comes before the end of the drag";
+    EXPECT_EQ(item->log, (std::vector<std::string>{"begin", "drop", "end"}))
+        << "the drop comes before the end of the drag";
     // The drag began at the first move; its deltas add up to the whole way.
     EXPECT_FLOAT_EQ(item->summed.x, 400);
     EXPECT_FLOAT_EQ(item->summed.y, 0);

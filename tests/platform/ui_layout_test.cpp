@@ -18,9 +18,10 @@ struct LayoutCase {
 std::string Yaml(const LayoutCase& c) {
     auto v = [](Vector2 p) { return "[" + std::to_string(p.x) + ", " + std::to_string(p.y) + "]"; };
     return "name: Canvas\ncomponents:\n  - type: Canvas\nchildren:\n  - name: E\n    components:\n"
-           "      - type: RectTransform\n        anchorMin: " + v(c.anchorMin) + "\n        anchorMax: " + v(c.anchorMax) +
-           "\n        pivot: " + v(c.pivot) + "\n        sizeDelta: " + v(c.sizeDelta) +
-           "\n        anchoredPosition: " + v(c.anchoredPosition) + "\n";
+           "      - type: RectTransform\n        anchorMin: " +
+           v(c.anchorMin) + "\n        anchorMax: " + v(c.anchorMax) + "\n        pivot: " + v(c.pivot) +
+           "\n        sizeDelta: " + v(c.sizeDelta) + "\n        anchoredPosition: " + v(c.anchoredPosition) +
+           "\n";
 }
 
 Rect WorldRect(GameObject* g) {
@@ -49,11 +50,25 @@ TEST_P(LayoutTable, AnchorsPivotAndSizeGiveTheRectangle) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutTable,
     ::testing::Values(
-        LayoutCase{"Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {540, 310, 200, 100}},
-        LayoutCase{"CentreOffset", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {30, -40}, {570, 270, 200, 100}},
+        LayoutCase{
+            "Centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0}, {540, 310, 200, 100}},
+        LayoutCase{"CentreOffset",
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {0.5f, 0.5f},
+                   {200, 100},
+                   {30, -40},
+                   {570, 270, 200, 100}},
         LayoutCase{"TopLeftCorner", {0, 1}, {0, 1}, {0, 1}, {150, 50}, {20, -10}, {20, 660, 150, 50}},
-        LayoutCase{"BottomRightPivotCentre", {1, 0}, {1, 0}, {0.5f, 0.5f}, {100, 60}, {-60, 40}, {1170, 10, 100, 60}},
-        LayoutCase{"StretchWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -20}, {0, 0}, {20, 10, 1240, 700}},
+        LayoutCase{"BottomRightPivotCentre",
+                   {1, 0},
+                   {1, 0},
+                   {0.5f, 0.5f},
+                   {100, 60},
+                   {-60, 40},
+                   {1170, 10, 100, 60}},
+        LayoutCase{
+            "StretchWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -20}, {0, 0}, {20, 10, 1240, 700}},
         LayoutCase{"TopBand", {0, 1}, {1, 1}, {0.5f, 1}, {0, 80}, {0, 0}, {0, 640, 1280, 80}},
         LayoutCase{"LeftHalfPivotRight", {0, 0}, {0.5f, 1}, {1, 0.5f}, {0, 0}, {-10, 0}, {-10, 0, 640, 720}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -160,7 +175,8 @@ TEST_F(UIFixture, CanvasesSitOnTheScreenWhateverTheirParents) {
     GameObject* holder = world.CreateGameObject("Manager");
     holder->transform()->SetPosition({-50, 30, 0});
     holder->transform()->SetLocalScale({2, 2, 1});
-    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: E\n    components: [{ type: RectTransform, sizeDelta: [10, 10] }]\n"),
+    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: E\n    components: [{ "
+                   "type: RectTransform, sizeDelta: [10, 10] }]\n"),
               nullptr);
     GameObject* canvas = Find("Canvas");
     canvas->transform()->SetParent(holder->transform(), false);
@@ -186,9 +202,11 @@ children:
     EXPECT_NEAR(local.x, 10, 1e-3f);
     EXPECT_NEAR(local.y, 0, 1e-3f);
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rt, {740, 380}));
-    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {740, 480})) << "beyond the scaled length";
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rt, {740, 480}))
+        << "beyond the scaled length";
     rt->transform()->SetLocalScale({0, 0, 0});
-    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {740, 380}, local)) << "collapsed";
+    EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(rt, {740, 380}, local))
+        << "collapsed";
 }
 
 TEST_F(UIFixture, GraphicsBringTheirOwnRectangle) {
@@ -203,7 +221,8 @@ TEST_F(UIFixture, GraphicsBringTheirOwnRectangle) {
 }
 
 TEST_F(UIFixture, TweensOfTheTransformMoveTheElement) {
-    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: E\n    components: [{ type: RectTransform, sizeDelta: [10, 10] }]\n"),
+    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n  - name: E\n    components: [{ "
+                   "type: RectTransform, sizeDelta: [10, 10] }]\n"),
               nullptr);
     GameObject* e = Find("Canvas/E");
     DOLocalMove(e->transform(), {0, 100, 0}, 0.5f);

@@ -10,15 +10,19 @@ using ui_test::UITestProbe;
 namespace {
 
 std::string ButtonAt(const std::string& name, int x, int y, const std::string& extra = "") {
-    return "  - name: " + name + "\n    components:\n      - { type: RectTransform, sizeDelta: [150, 50], anchoredPosition: [" +
-           std::to_string(x) + ", " + std::to_string(y) + "] }\n      - { type: Image }\n      - type: Button\n" + extra +
+    return "  - name: " + name +
+           "\n    components:\n      - { type: RectTransform, sizeDelta: [150, 50], anchoredPosition: [" +
+           std::to_string(x) + ", " + std::to_string(y) +
+           "] }\n      - { type: Image }\n      - type: Button\n" + extra +
            "        onClick: [{ target: ., component: UITestProbe, method: Named, arg: " + name + " }]\n";
 }
 
 // A 3 x 3 grid of buttons 200 apart across and 100 down, B21 switched off, a slider below and
 // a back button in the top-left corner.
 std::string Menu() {
-    std::string y = "name: Canvas\ncomponents:\n  - { type: Canvas, firstSelected: B11 }\n  - { type: UITestProbe }\nchildren:\n";
+    std::string y =
+        "name: Canvas\ncomponents:\n  - { type: Canvas, firstSelected: B11 }\n  - { type: UITestProbe "
+        "}\nchildren:\n";
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             std::string name = "B" + std::to_string(r) + std::to_string(c);
@@ -27,7 +31,8 @@ std::string Menu() {
             if (name == "B02") extra = "        navigation: { mode: Explicit, selectOnRight: B20 }\n";
             y += ButtonAt(name, -200 + 200 * c, 100 - 100 * r, extra);
         }
-    y += "  - name: Vol\n    components:\n      - { type: RectTransform, sizeDelta: [300, 40], anchoredPosition: [0, -200] }\n"
+    y += "  - name: Vol\n    components:\n      - { type: RectTransform, sizeDelta: [300, 40], "
+         "anchoredPosition: [0, -200] }\n"
          "      - { type: Slider, minValue: 0, maxValue: 10, wholeNumbers: true, value: 5 }\n";
     y += ButtonAt("Back", -540, 300);
     return y;
@@ -59,20 +64,22 @@ TEST_P(NavigationTable, FocusGoesToTheNearestControlInThatDirection) {
     EXPECT_EQ(to ? to->gameObject()->name() : std::string(), m.to);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grid, NavigationTable,
-                         ::testing::Values(Move{"B11", MoveDirection::Up, "B01"}, Move{"B11", MoveDirection::Left, "B10"},
-                                           Move{"B11", MoveDirection::Right, "B12"},
-                                           Move{"B11", MoveDirection::Down, "Vol"},  // B21 is switched off
-                                           Move{"Vol", MoveDirection::Up, "B11"}, Move{"B22", MoveDirection::Down, "Vol"},
-                                           Move{"B12", MoveDirection::Right, ""}, Move{"B02", MoveDirection::Right, "B20"},
-                                           Move{"B02", MoveDirection::Down, ""},  // explicit: only what it names
-                                           Move{"B01", MoveDirection::Up, "Back"}),  // the corner button is above
-                         [](const auto& info) { return MoveName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Grid, NavigationTable,
+    ::testing::Values(Move{"B11", MoveDirection::Up, "B01"}, Move{"B11", MoveDirection::Left, "B10"},
+                      Move{"B11", MoveDirection::Right, "B12"},
+                      Move{"B11", MoveDirection::Down, "Vol"},  // B21 is switched off
+                      Move{"Vol", MoveDirection::Up, "B11"}, Move{"B22", MoveDirection::Down, "Vol"},
+                      Move{"B12", MoveDirection::Right, ""}, Move{"B02", MoveDirection::Right, "B20"},
+                      Move{"B02", MoveDirection::Down, ""},     // explicit: only what it names
+                      Move{"B01", MoveDirection::Up, "Back"}),  // the corner button is above
+    [](const auto& info) { return MoveName(info.param); });
 
 TEST_F(UIFixture, ArrowsMoveTheFocusAndEnterPressesTheFocusedControl) {
     ASSERT_NE(Load(Menu()), nullptr);
     Frame();
-    ASSERT_EQ(ui()->currentSelectedGameObject(), Find("Canvas/B11")) << "the screen opens on its first control";
+    ASSERT_EQ(ui()->currentSelectedGameObject(), Find("Canvas/B11"))
+        << "the screen opens on its first control";
     EXPECT_TRUE(ui()->focusVisible());
     Key(SDL_SCANCODE_RIGHT);
     EXPECT_EQ(ui()->currentSelectedGameObject(), Find("Canvas/B12"));
@@ -92,10 +99,13 @@ TEST_F(UIFixture, ArrowsMoveTheFocusAndEnterPressesTheFocusedControl) {
 TEST_F(UIFixture, EscapePressesTheBackButtonOfTheTopmostScreen) {
     std::string menu = Menu();
     // The marker: the canvas names no back button.
-    menu.replace(menu.find("  - name: Back\n    components:\n"), 31, "  - name: Back\n    components:\n      - { type: BackButton }\n");
+    menu.replace(menu.find("  - name: Back\n    components:\n"), 31,
+                 "  - name: Back\n    components:\n      - { type: BackButton }\n");
     ASSERT_NE(Load(menu), nullptr);
-    ASSERT_NE(Load("name: Dialog\ncomponents: [{ type: Canvas, sortingOrder: 3, backButton: Close }, { type: UITestProbe }]\n"
-                   "children:\n" + ButtonAt("Close", 0, 0)),
+    ASSERT_NE(Load("name: Dialog\ncomponents: [{ type: Canvas, sortingOrder: 3, backButton: Close }, { type: "
+                   "UITestProbe }]\n"
+                   "children:\n" +
+                   ButtonAt("Close", 0, 0)),
               nullptr);
     Frame();
     Key(SDL_SCANCODE_ESCAPE);
@@ -155,7 +165,9 @@ TEST_F(UIFixture, ThePadMovesWithTheDPadAndTheStickAndPressesWithA) {
 }
 
 TEST_F(UIFixture, AHeldDirectionRepeatsAfterADelay) {
-    std::string y = "name: Canvas\ncomponents:\n  - { type: Canvas, firstSelected: R0 }\n  - { type: UITestProbe }\nchildren:\n";
+    std::string y =
+        "name: Canvas\ncomponents:\n  - { type: Canvas, firstSelected: R0 }\n  - { type: UITestProbe "
+        "}\nchildren:\n";
     for (int i = 0; i < 8; ++i) y += ButtonAt("R" + std::to_string(i), 0, 300 - 80 * i);
     ASSERT_NE(Load(y), nullptr);
     Frame();
@@ -187,7 +199,8 @@ TEST_F(UIFixture, ThePointerHidesTheFocusAndTheNextMoveOnlyShowsIt) {
     Click({100, 100});  // nothing there: the focus goes
     EXPECT_EQ(ui()->currentSelectedGameObject(), nullptr);
     Key(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(Get<UITestProbe>("Canvas")->calls, (std::vector<std::string>{"Named:B00"})) << "Enter with no focus";
+    EXPECT_EQ(Get<UITestProbe>("Canvas")->calls, (std::vector<std::string>{"Named:B00"}))
+        << "Enter with no focus";
     Key(SDL_SCANCODE_LEFT);  // brings the screen's first control back
     EXPECT_EQ(ui()->currentSelectedGameObject(), Find("Canvas/B11"));
 }
@@ -235,12 +248,26 @@ children:
 )";
     for (int i = 0; i < 10; ++i)
         y += "          - name: I" + std::to_string(i) +
-             "\n            components: [{ type: RectTransform, anchorMin: [0.5, 1], anchorMax: [0.5, 1], pivot: [0.5, 1], "
+             "\n            components: [{ type: RectTransform, anchorMin: [0.5, 1], anchorMax: [0.5, 1], "
+             "pivot: [0.5, 1], "
              "sizeDelta: [280, 50], anchoredPosition: [0, " +
              std::to_string(-60 * i) + "] }, { type: Image }, { type: Button }]\n";
     ASSERT_NE(Load(y), nullptr);
     Frame();
     for (int i = 0; i < 6; ++i) Key(SDL_SCANCODE_DOWN);
     EXPECT_EQ(ui()->currentSelectedGameObject(), Find("Canvas/List/Content/I6"));
-    EXPECT_TRUE(ui()->IsPointerOverUI(Centre(Find("Canvas/List/Content/I6")))) << "inside the view, not clipped";
+    EXPECT_TRUE(ui()->IsPointerOverUI(Centre(Find("Canvas/List/Content/I6"))))
+        << "inside the view, not clipped";
+}
+
+TEST_F(UIFixture, AListenerThatThrowsIsLoggedAndTheFrameGoesOn) {
+    ASSERT_NE(Load(Menu()), nullptr);
+    Frame();
+    Get<Slider>("Canvas/Vol")->AddListener([](float) { throw std::runtime_error("listener failed"); });
+    ui()->SetSelectedGameObject(Find("Canvas/Vol"));
+    LogCapture log;
+    Key(SDL_SCANCODE_RIGHT);
+    EXPECT_TRUE(log.Contains("listener failed"));
+    EXPECT_FLOAT_EQ(Get<Slider>("Canvas/Vol")->value(), 6);
+    EXPECT_GT(world.hookErrors(), 0);
 }

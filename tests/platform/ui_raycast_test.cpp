@@ -52,7 +52,8 @@ TEST_F(UIFixture, InactiveGroupedAndCollapsedElementsAreNotHit) {
     Find("Canvas/Front")->SetActive(false);
     EXPECT_EQ(Names(ui()->RaycastAll({690, 360})), (std::vector<std::string>{"Back"}));
     Find("Canvas/Back")->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    EXPECT_TRUE(ui()->RaycastAll({590, 360}).empty()) << "the group lets the pointer through to its whole subtree";
+    EXPECT_TRUE(ui()->RaycastAll({590, 360}).empty())
+        << "the group lets the pointer through to its whole subtree";
     Find("Canvas/Back")->GetComponent<CanvasGroup>()->SetEnabled(false);
     Find("Canvas/Back")->transform()->SetLocalScale({0, 0, 1});
     EXPECT_TRUE(ui()->RaycastAll({640, 480}).empty());

@@ -28,9 +28,10 @@ protected:
 
 std::string Square(const std::string& name, int x, int y, int size, const std::string& colour,
                    const std::string& image = "") {
-    return "  - name: " + name + "\n    components:\n      - { type: RectTransform, sizeDelta: [" + std::to_string(size) +
-           ", " + std::to_string(size) + "], anchoredPosition: [" + std::to_string(x) + ", " + std::to_string(y) +
-           "] }\n      - { type: Image, color: \"" + colour + "\"" + image + " }\n";
+    return "  - name: " + name + "\n    components:\n      - { type: RectTransform, sizeDelta: [" +
+           std::to_string(size) + ", " + std::to_string(size) + "], anchoredPosition: [" + std::to_string(x) +
+           ", " + std::to_string(y) + "] }\n      - { type: Image, color: \"" + colour + "\"" + image +
+           " }\n";
 }
 
 }  // namespace
@@ -93,7 +94,8 @@ TEST_F(UIRender, FillsCoverTheirShareOfTheRectangle) {
 }
 
 TEST_F(UIRender, AlphaAndCanvasGroupsFade) {
-    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n" + Square("Half", -200, 0, 100, "#ffffff80") + R"(
+    ASSERT_NE(Load("name: Canvas\ncomponents: [{ type: Canvas }]\nchildren:\n" +
+                   Square("Half", -200, 0, 100, "#ffffff80") + R"(
   - name: Group
     components: [{ type: RectTransform }, { type: CanvasGroup, alpha: 0 }]
     children:

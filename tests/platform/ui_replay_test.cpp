@@ -1,8 +1,7 @@
 // The UI test screen driven by recorded input: in the world through InputReplay, and through
 // the purro binary with --input, as the game's play tests do.
-#include <gtest/gtest.h>
-
 #include <SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 
@@ -44,8 +43,9 @@ const char* kScript = R"(# keys: focus one right, press it, then the back button
 0.95 pointer up 820 320
 )";
 
-const std::vector<std::string> kExpected = {"UITest: button オプション", "UITest: back", "UITest: sound off",
-                                            "UITest: dropped on スロット", "UITest: volume 100", "UITest: story 3"};
+const std::vector<std::string> kExpected = {"UITest: button オプション", "UITest: back",
+                                            "UITest: sound off",         "UITest: dropped on スロット",
+                                            "UITest: volume 100",        "UITest: story 3"};
 
 class ReplayOnTheTestScreen : public ::testing::Test {
 protected:
@@ -86,7 +86,8 @@ TEST_F(ReplayOnTheTestScreen, RecordedKeysAndPointerOperateTheControls) {
 TEST(UIBinary, InputFileDrivesTheTestScreen) {
     testing_support::TempDir dir;
     auto input = dir.Write("ui.txt", kScript);
-    auto r = testing_support::RunPurro("--headless --scene S_UITest --frames 70 --input '" + input.string() + "'");
+    auto r =
+        testing_support::RunPurro("--headless --scene S_UITest --frames 70 --input '" + input.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
     for (const std::string& line : kExpected) {
@@ -99,7 +100,8 @@ TEST(UIBinary, InputFileDrivesTheTestScreen) {
 TEST(UIBinary, TheTestScreenIsDrawnInItsNeonColours) {
     testing_support::TempDir dir;
     auto png = dir.path() / "ui.png";
-    auto r = testing_support::RunPurro("--headless --scene S_UITest --frames 30 --screenshot '" + png.string() + "'");
+    auto r = testing_support::RunPurro("--headless --scene S_UITest --frames 30 --screenshot '" +
+                                       png.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     SDL_Surface* raw = IMG_Load(png.string().c_str());
     ASSERT_NE(raw, nullptr) << IMG_GetError();

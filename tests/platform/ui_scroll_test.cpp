@@ -22,7 +22,8 @@ children:
       - type: ScrollRect
         content: { path: List/Content, component: RectTransform }
         horizontal: false
-        movementType: )" + movement + "\n        inertia: " + (inertia ? "true" : "false") + R"(
+        movementType: )" +
+                    movement + "\n        inertia: " + (inertia ? "true" : "false") + R"(
     children:
       - name: Content
         components: [{ type: RectTransform, anchorMin: [0, 1], anchorMax: [1, 1], pivot: [0.5, 1], sizeDelta: [0, 600] }]
@@ -31,9 +32,12 @@ children:
     for (int i = 0; i < 10; ++i)
         y += "          - name: Item" + std::to_string(i) +
              "\n            components:\n"
-             "              - { type: RectTransform, anchorMin: [0.5, 1], anchorMax: [0.5, 1], pivot: [0.5, 1], sizeDelta: [280, 50], anchoredPosition: [0, " +
-             std::to_string(-60 * i) + "] }\n              - { type: Image }\n"
-             "              - { type: Button, onClick: [{ target: ., component: UITestProbe, method: Count, arg: " +
+             "              - { type: RectTransform, anchorMin: [0.5, 1], anchorMax: [0.5, 1], pivot: [0.5, "
+             "1], sizeDelta: [280, 50], anchoredPosition: [0, " +
+             std::to_string(-60 * i) +
+             "] }\n              - { type: Image }\n"
+             "              - { type: Button, onClick: [{ target: ., component: UITestProbe, method: Count, "
+             "arg: " +
              std::to_string(i) + " }] }\n";
     return y;
 }

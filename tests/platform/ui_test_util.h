@@ -1,8 +1,8 @@
 #pragma once
 // A world with the UI system, UI built from a few lines of YAML, and pointer, key and pad input
 // sent as device events. Positions are canvas points: reference pixels, y up.
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -126,7 +126,8 @@ protected:
     // Press, move in steps to `to`, release there.
     void Drag(Vector2 from, Vector2 to, int steps = 5) {
         Press(from);
-        for (int i = 1; i <= steps; ++i) MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
+        for (int i = 1; i <= steps; ++i)
+            MoveTo(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
         Release(to);
     }
     void Key(SDL_Scancode sc) {

@@ -40,7 +40,8 @@ void Canvas::PlaceOnScreen() {
     if (!isRootCanvas() || gameObject()->isTemplate()) return;
     Transform* t = transform();
     Vector3 p = t->position();
-    if (p.x != kCanvasWidth * 0.5f || p.y != kCanvasHeight * 0.5f) t->SetPosition({kCanvasWidth * 0.5f, kCanvasHeight * 0.5f, p.z});
+    if (p.x != kCanvasWidth * 0.5f || p.y != kCanvasHeight * 0.5f)
+        t->SetPosition({kCanvasWidth * 0.5f, kCanvasHeight * 0.5f, p.z});
     if (t->rotationZ() != 0) t->SetRotationZ(0);
     Vector3 s = t->lossyScale(), ls = t->localScale();
     if (s.x != 1 || s.y != 1) {
@@ -49,7 +50,9 @@ void Canvas::PlaceOnScreen() {
     }
 }
 
-void Canvas::Awake() { PlaceOnScreen(); }
+void Canvas::Awake() {
+    PlaceOnScreen();
+}
 
 void Canvas::OnEnable() {
     enableSerial_ = ++g_enableSerial;

@@ -37,15 +37,15 @@ class PointerEventData {
 public:
     int64_t pointerId = -1;  // -1 the mouse, otherwise the finger
     PointerButton button = PointerButton::Left;
-    Vector2 position;        // now
-    Vector2 delta;           // since the last event of this pointer
-    Vector2 pressPosition;   // where the press began
-    Vector2 scrollDelta;     // wheel notches, y up away from the user
+    Vector2 position;       // now
+    Vector2 delta;          // since the last event of this pointer
+    Vector2 pressPosition;  // where the press began
+    Vector2 scrollDelta;    // wheel notches, y up away from the user
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;
     int clickCount = 0;
-    float clickTime = 0;     // real time of the last click
+    float clickTime = 0;  // real time of the last click
 
     RaycastResult pointerCurrentRaycast;
     RaycastResult pointerPressRaycast;

@@ -7,7 +7,9 @@ namespace eng {
 
 PURRO_REGISTER_COMPONENT(Image)
 
-void Image::SetFillAmount(float f) { fillAmount = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f); }
+void Image::SetFillAmount(float f) {
+    fillAmount = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f);
+}
 
 namespace {
 
@@ -34,7 +36,9 @@ void Image::DrawUI(UIDrawContext& ctx) {
     switch (imageType) {
         case ImageType::Sliced:
             DrawFrame(ctx, tint);
-            if (sp) DrawSprite(ctx, *sp, Inset(ctx.rect, borderWidth + std::max(4.f, cornerRadius * 0.4f)), tint, false);
+            if (sp)
+                DrawSprite(ctx, *sp, Inset(ctx.rect, borderWidth + std::max(4.f, cornerRadius * 0.4f)), tint,
+                           false);
             return;
         case ImageType::Filled:
             if (sp) {
@@ -44,8 +48,9 @@ void Image::DrawUI(UIDrawContext& ctx) {
                 if (fill_.Stale({r.x, r.y, r.width, r.height, fillAmount, static_cast<float>(fillMethod),
                                  static_cast<float>(fillOrigin), fillClockwise ? 1.f : 0.f})) {
                     fillSprite_ = nullptr;
-                    ui_draw::AddPolygons(fill_.mesh, ui_draw::FillRegion(r, fillMethod, fillOrigin, fillAmount, fillClockwise),
-                                         {1, 1, 1, 1});
+                    ui_draw::AddPolygons(
+                        fill_.mesh, ui_draw::FillRegion(r, fillMethod, fillOrigin, fillAmount, fillClockwise),
+                        {1, 1, 1, 1});
                 }
                 ui_draw::DrawMesh(ctx, fill_.mesh, tint);
             }
@@ -57,8 +62,8 @@ void Image::DrawUI(UIDrawContext& ctx) {
                 const Rect& r = ctx.rect;
                 if (fill_.Stale({r.x, r.y, r.width, r.height, -1})) {
                     fillSprite_ = nullptr;
-                    ui_draw::AddPolygons(fill_.mesh, ui_draw::FillRegion(r, FillMethod::Horizontal, 0, 1, true),
-                                         {1, 1, 1, 1});
+                    ui_draw::AddPolygons(
+                        fill_.mesh, ui_draw::FillRegion(r, FillMethod::Horizontal, 0, 1, true), {1, 1, 1, 1});
                 }
                 ui_draw::DrawMesh(ctx, fill_.mesh, tint);
             }
@@ -81,8 +86,9 @@ void Image::DrawFrame(UIDrawContext& ctx, Color tint) {
         body = Color::Lerp(body, border.WithAlpha(body.a), std::min(0.5f, (k - 1) * 0.6f));
         glow.a = std::min(1.f, glow.a * k * k);
     }
-    if (frame_.Stale({r.x, r.y, r.width, r.height, cornerRadius, borderWidth, glowRadius, body.r, body.g, body.b,
-                      body.a, border.r, border.g, border.b, border.a, glow.r, glow.g, glow.b, glow.a})) {
+    if (frame_.Stale({r.x, r.y, r.width, r.height, cornerRadius, borderWidth, glowRadius, body.r, body.g,
+                      body.b, body.a, border.r, border.g, border.b, border.a, glow.r, glow.g, glow.b,
+                      glow.a})) {
         ui_draw::NeonStyle style;
         style.fill = body;
         style.border = border;
@@ -95,7 +101,8 @@ void Image::DrawFrame(UIDrawContext& ctx, Color tint) {
     ui_draw::DrawMesh(ctx, frame_.mesh, {1, 1, 1, tint.a});
 }
 
-void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect& area, Color tint, bool filled) {
+void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect& area, Color tint,
+                       bool filled) {
     if (sp.IsImage()) {
         Vector2 size{static_cast<float>(sp.rect.w), static_cast<float>(sp.rect.h)};
         Rect dst = preserveAspect || imageType == ImageType::Sliced ? Fit(area, size) : area;
@@ -123,11 +130,15 @@ void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect&
         return;
     }
     if (fill_.Stale({dst.x, dst.y, dst.width, dst.height, fillAmount, static_cast<float>(fillMethod),
-                     static_cast<float>(fillOrigin), fillClockwise ? 1.f : 0.f, k >= 0.6f ? 2.f : k >= 0.3f ? 1.f : 0.f}) ||
+                     static_cast<float>(fillOrigin), fillClockwise ? 1.f : 0.f,
+                     k >= 0.6f   ? 2.f
+                     : k >= 0.3f ? 1.f
+                                 : 0.f}) ||
         fillSprite_ != &sp) {
         fill_.mesh.Clear();
         fillSprite_ = &sp;
-        ui_draw::ClipMesh(mesh, toDst, ui_draw::FillRegion(dst, fillMethod, fillOrigin, fillAmount, fillClockwise),
+        ui_draw::ClipMesh(mesh, toDst,
+                          ui_draw::FillRegion(dst, fillMethod, fillOrigin, fillAmount, fillClockwise),
                           fill_.mesh);
     }
     ui_draw::DrawMesh(ctx, fill_.mesh, tint);

@@ -14,7 +14,9 @@ void OnOffSwitch::Awake() {
     knob_ = isOn_ ? 1.f : 0.f;
 }
 
-void OnOffSwitch::Update() { Advance(Time::unscaledDeltaTime()); }
+void OnOffSwitch::Update() {
+    Advance(Time::unscaledDeltaTime());
+}
 
 void OnOffSwitch::Advance(float dt) {
     float target = isOn_ ? 1.f : 0.f;
@@ -37,12 +39,16 @@ void OnOffSwitch::SetOn(bool on, bool animate) {
     isOn_ = on;
     if (!animate) knob_ = on ? 1.f : 0.f;
     // Handlers may flip it back; each flip reports its own state.
-    if (on) onTurnOn.Invoke();
-    else onTurnOff.Invoke();
+    if (on)
+        onTurnOn.Invoke();
+    else
+        onTurnOff.Invoke();
     onValueChanged.Invoke(on);
 }
 
-void OnOffSwitch::Toggle() { SetOn(!isOn_, true); }
+void OnOffSwitch::Toggle() {
+    SetOn(!isOn_, true);
+}
 
 void OnOffSwitch::OnPointerClick(PointerEventData& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;
@@ -70,7 +76,8 @@ void OnOffSwitch::DrawUI(UIDrawContext& ctx) {
     float cx = r.xMin() + radius + (r.width - 2 * radius) * k;
     Vector2 c{cx, r.center().y};
     Color knob = MultiplyCapped(knobColor, rgb);
-    if (track_.Stale({r.x, r.y, r.width, r.height, k, accent.r, accent.g, accent.b, knob.r, knob.g, knob.b})) {
+    if (track_.Stale(
+            {r.x, r.y, r.width, r.height, k, accent.r, accent.g, accent.b, knob.r, knob.g, knob.b})) {
         ui_draw::NeonStyle body;
         Color dark{0.03f, 0.05f, 0.12f, 0.95f}, lit{accent.r * 0.3f, accent.g * 0.3f, accent.b * 0.3f, 0.95f};
         body.fill = Color::Lerp(dark, lit, k);
@@ -95,7 +102,8 @@ void OnOffSwitch::DrawUI(UIDrawContext& ctx) {
     Rect free = isOn_ ? Rect{r.xMin() + 6, r.yMin(), r.width - 2 * radius - 6, r.height}
                       : Rect{r.xMin() + 2 * radius, r.yMin(), r.width - 2 * radius - 6, r.height};
     float settled = isOn_ ? k : 1 - k;
-    ui_draw::DrawCaption(ctx, caption, free, r.height * 0.4f, MultiplyCapped(isOn_ ? onColor : offColor, rgb).WithAlpha(a * settled));
+    ui_draw::DrawCaption(ctx, caption, free, r.height * 0.4f,
+                         MultiplyCapped(isOn_ ? onColor : offColor, rgb).WithAlpha(a * settled));
 }
 
 }  // namespace eng

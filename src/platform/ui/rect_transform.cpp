@@ -8,7 +8,9 @@ namespace eng {
 PURRO_REGISTER_COMPONENT(RectTransform)
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 Mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 // A component of exactly this type (layout runs for every element every frame: no casts).
 template <class T>
@@ -58,7 +60,9 @@ Vector2 RectTransform::AnchorReference() const {
     return Mul(parent, anchor) - Mul(parent, parentPivot);
 }
 
-void RectTransform::Awake() { SyncPlacement(); }
+void RectTransform::Awake() {
+    SyncPlacement();
+}
 
 void RectTransform::SyncPlacement() {
     GameObject* g = gameObject();
@@ -104,8 +108,12 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
     syncLocal_ = local;
 }
 
-void RectTransform::SetAnchorMin(Vector2 a) { SetAnchors(a, anchorMax_); }
-void RectTransform::SetAnchorMax(Vector2 a) { SetAnchors(anchorMin_, a); }
+void RectTransform::SetAnchorMin(Vector2 a) {
+    SetAnchors(a, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vector2 a) {
+    SetAnchors(anchorMin_, a);
+}
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Vector2 ap = anchoredPosition();
@@ -126,21 +134,24 @@ void RectTransform::SetPivot(Vector2 p) {
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float s) {
     Vector2 parent = ParentSpaceSize(gameObject()->parent(), nullptr);
-    if (axis == RectAxis::Horizontal) sizeDelta_.x = s - parent.x * (anchorMax_.x - anchorMin_.x);
-    else sizeDelta_.y = s - parent.y * (anchorMax_.y - anchorMin_.y);
+    if (axis == RectAxis::Horizontal)
+        sizeDelta_.x = s - parent.x * (anchorMax_.x - anchorMin_.x);
+    else
+        sizeDelta_.y = s - parent.y * (anchorMax_.y - anchorMin_.y);
 }
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {
     Rect r = rect();
     Affine2 m = transform()->WorldMatrix();
-    Vector2 c[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
-                    m.Apply({r.xMax(), r.yMin()})};
+    Vector2 c[4] = {m.Apply({r.xMin(), r.yMin()}), m.Apply({r.xMin(), r.yMax()}),
+                    m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.yMin()})};
     for (int i = 0; i < 4; ++i) corners[i] = {c[i].x, c[i].y, 0};
 }
 
 Rect UIRectOf(const GameObject* go) {
     if (!go) return {};
-    if (IsRootCanvasObject(go)) return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
+    if (IsRootCanvasObject(go))
+        return {-kCanvasWidth * 0.5f, -kCanvasHeight * 0.5f, kCanvasWidth, kCanvasHeight};
     if (const RectTransform* rt = Exact<RectTransform>(go)) return rt->rect();
     return {};
 }

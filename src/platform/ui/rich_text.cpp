@@ -43,7 +43,8 @@ void RichText::DrawUI(UIDrawContext& ctx) {
     int size = static_cast<int>(std::lround(fontSize * scale));
     if (size < 1) return;
     Rect area = ctx.rect;
-    float mx = std::min(std::max(0.f, margin.x), area.width * 0.5f), my = std::min(std::max(0.f, margin.y), area.height * 0.5f);
+    float mx = std::min(std::max(0.f, margin.x), area.width * 0.5f),
+          my = std::min(std::max(0.f, margin.y), area.height * 0.5f);
     area = {area.x + mx, area.y + my, area.width - 2 * mx, area.height - 2 * my};
     SDL_FRect box = ctx.ScreenBox(area);
     LayoutKey key{&ctx.text, text, size, box.w, box.h, lineSpacing, alignment, wrap, richText};
@@ -69,8 +70,10 @@ void RichText::DrawUI(UIDrawContext& ctx) {
     for (auto& line : layout_.lines)
         for (auto& run : line.runs) {
             float tag = tagAlpha_[i++];
-            if (tag < 0) run.color = own;
-            else run.color.a = tag * c.a;
+            if (tag < 0)
+                run.color = own;
+            else
+                run.color.a = tag * c.a;
         }
     label.color = own;
     label.visibleCharacters = maxVisibleCharacters;

@@ -36,8 +36,12 @@ float RubberDelta(float over, float viewSize) {
     return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.f : 1.f);
 }
 
-float& Axis(Vector2& v, int i) { return i == 0 ? v.x : v.y; }
-float AxisOf(Vector2 v, int i) { return i == 0 ? v.x : v.y; }
+float& Axis(Vector2& v, int i) {
+    return i == 0 ? v.x : v.y;
+}
+float AxisOf(Vector2 v, int i) {
+    return i == 0 ? v.x : v.y;
+}
 
 }  // namespace
 
@@ -67,7 +71,8 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& cb) const {
     auto grow = [&](const GameObject* g) {
         Rect r = UIRectOf(g);
         Affine2 m = toView * g->transform()->WorldMatrix();
-        Vector2 pts[4] = {m.Apply(r.min()), m.Apply({r.xMax(), r.yMin()}), m.Apply(r.max()), m.Apply({r.xMin(), r.yMax()})};
+        Vector2 pts[4] = {m.Apply(r.min()), m.Apply({r.xMax(), r.yMin()}), m.Apply(r.max()),
+                          m.Apply({r.xMin(), r.yMax()})};
         for (Vector2 p : pts) {
             if (!any) {
                 cb = {p, p};
@@ -105,14 +110,18 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     if (horizontal) {
         min.x += delta.x;
         max.x += delta.x;
-        if (min.x > view.min.x) offset.x = view.min.x - min.x;
-        else if (max.x < view.max.x) offset.x = view.max.x - max.x;
+        if (min.x > view.min.x)
+            offset.x = view.min.x - min.x;
+        else if (max.x < view.max.x)
+            offset.x = view.max.x - max.x;
     }
     if (vertical) {
         min.y += delta.y;
         max.y += delta.y;
-        if (max.y < view.max.y) offset.y = view.max.y - max.y;
-        else if (min.y > view.min.y) offset.y = view.min.y - min.y;
+        if (max.y < view.max.y)
+            offset.y = view.max.y - max.y;
+        else if (min.y > view.min.y)
+            offset.y = view.min.y - min.y;
     }
     return offset;
 }
@@ -141,7 +150,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     if (e.button != PointerButton::Left || !content) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewportObject()->transform(), e.position, local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewportObject()->transform(), e.position,
+                                                                  local))
         return;
     pointerStartLocal_ = local;
     contentStart_ = contentPosition();
@@ -151,7 +161,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
 void ScrollRect::OnDrag(PointerEventData& e) {
     if (!dragging_ || e.button != PointerButton::Left || !content) return;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewportObject()->transform(), e.position, local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(viewportObject()->transform(), e.position,
+                                                                  local))
         return;
     Vector2 position = contentStart_ + (local - pointerStartLocal_);
     Vector2 offset = CalculateOffset(position - contentPosition());
@@ -186,7 +197,9 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::LateUpdate() { Advance(Time::unscaledDeltaTime()); }
+void ScrollRect::LateUpdate() {
+    Advance(Time::unscaledDeltaTime());
+}
 
 void ScrollRect::Advance(float dt) {
     if (!content || dt <= 0) return;
@@ -238,8 +251,10 @@ Vector2 ScrollRect::normalizedPosition() {
     Vector2 out;
     for (int i = 0; i < 2; ++i) {
         float range = AxisOf(cb.size(), i) - AxisOf(view.size(), i);
-        if (range <= 0.001f) Axis(out, i) = AxisOf(view.min, i) > AxisOf(cb.min, i) + 0.001f ? 1.f : 0.f;
-        else Axis(out, i) = (AxisOf(view.min, i) - AxisOf(cb.min, i)) / range;
+        if (range <= 0.001f)
+            Axis(out, i) = AxisOf(view.min, i) > AxisOf(cb.min, i) + 0.001f ? 1.f : 0.f;
+        else
+            Axis(out, i) = (AxisOf(view.min, i) - AxisOf(cb.min, i)) / range;
     }
     return out;
 }
@@ -257,8 +272,12 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
     SetContentAnchoredPosition(pos);
 }
 
-void ScrollRect::SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition().y}); }
-void ScrollRect::SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition().x, y}); }
+void ScrollRect::SetHorizontalNormalizedPosition(float x) {
+    SetNormalizedPosition({x, normalizedPosition().y});
+}
+void ScrollRect::SetVerticalNormalizedPosition(float y) {
+    SetNormalizedPosition({normalizedPosition().x, y});
+}
 
 bool ScrollRect::ScrollTo(const GameObject* element) {
     RectTransform* c = content.get();
@@ -267,7 +286,8 @@ bool ScrollRect::ScrollTo(const GameObject* element) {
     Rect vr = UIRectOf(vp);
     Affine2 m = vp->transform()->WorldMatrix().Inverse() * element->transform()->WorldMatrix();
     Rect er = UIRectOf(element);
-    Vector2 pts[4] = {m.Apply(er.min()), m.Apply({er.xMax(), er.yMin()}), m.Apply(er.max()), m.Apply({er.xMin(), er.yMax()})};
+    Vector2 pts[4] = {m.Apply(er.min()), m.Apply({er.xMax(), er.yMin()}), m.Apply(er.max()),
+                      m.Apply({er.xMin(), er.yMax()})};
     Vector2 lo = pts[0], hi = pts[0];
     for (Vector2 p : pts) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -276,12 +296,16 @@ bool ScrollRect::ScrollTo(const GameObject* element) {
     Vector2 shift;
     const float margin = 8;
     if (horizontal) {
-        if (lo.x < vr.xMin()) shift.x = vr.xMin() + margin - lo.x;
-        else if (hi.x > vr.xMax()) shift.x = vr.xMax() - margin - hi.x;
+        if (lo.x < vr.xMin())
+            shift.x = vr.xMin() + margin - lo.x;
+        else if (hi.x > vr.xMax())
+            shift.x = vr.xMax() - margin - hi.x;
     }
     if (vertical) {
-        if (hi.y > vr.yMax()) shift.y = vr.yMax() - margin - hi.y;
-        else if (lo.y < vr.yMin()) shift.y = vr.yMin() + margin - lo.y;
+        if (hi.y > vr.yMax())
+            shift.y = vr.yMax() - margin - hi.y;
+        else if (lo.y < vr.yMin())
+            shift.y = vr.yMin() + margin - lo.y;
     }
     if (shift == Vector2{}) return true;
     Vector2 pos = contentPosition() + shift;

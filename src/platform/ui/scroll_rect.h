@@ -38,10 +38,10 @@ public:
     bool horizontal = true;
     bool vertical = true;
     MovementType movementType = MovementType::Elastic;
-    float elasticity = 0.1f;        // seconds to settle back after an overshoot
+    float elasticity = 0.1f;  // seconds to settle back after an overshoot
     bool inertia = true;
     float decelerationRate = 0.135f;  // velocity kept after one second
-    float scrollSensitivity = 40;   // pixels per wheel notch
+    float scrollSensitivity = 40;     // pixels per wheel notch
     bool clipContent = true;
     bool boundsIncludeChildren = false;
     UIEvent<> onValueChanged;

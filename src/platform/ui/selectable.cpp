@@ -45,24 +45,33 @@ void Selectable::Select() {
     if (auto* ui = UISystem::Current()) ui->SetSelectedGameObject(gameObject());
 }
 
-void Selectable::FlashPressed(float seconds) { pressedUntil_ = Time::unscaledTime() + seconds; }
+void Selectable::FlashPressed(float seconds) {
+    pressedUntil_ = Time::unscaledTime() + seconds;
+}
 
 SelectionState Selectable::currentState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if ((pointerDown_ && pointerInside_ > 0) || Time::unscaledTime() < pressedUntil_) return SelectionState::Pressed;
+    if ((pointerDown_ && pointerInside_ > 0) || Time::unscaledTime() < pressedUntil_)
+        return SelectionState::Pressed;
     if (pointerInside_ > 0) return SelectionState::Highlighted;
-    if (auto* ui = UISystem::Current(); ui && ui->focusVisible() && ui->currentSelectedGameObject() == gameObject())
+    if (auto* ui = UISystem::Current();
+        ui && ui->focusVisible() && ui->currentSelectedGameObject() == gameObject())
         return SelectionState::Selected;
     return SelectionState::Normal;
 }
 
 Color Selectable::currentTint() const {
     switch (currentState()) {
-        case SelectionState::Highlighted: return colors.highlightedColor;
-        case SelectionState::Pressed: return colors.pressedColor;
-        case SelectionState::Selected: return colors.selectedColor;
-        case SelectionState::Disabled: return colors.disabledColor;
-        case SelectionState::Normal: break;
+        case SelectionState::Highlighted:
+            return colors.highlightedColor;
+        case SelectionState::Pressed:
+            return colors.pressedColor;
+        case SelectionState::Selected:
+            return colors.selectedColor;
+        case SelectionState::Disabled:
+            return colors.disabledColor;
+        case SelectionState::Normal:
+            break;
     }
     return colors.normalColor;
 }
@@ -71,7 +80,9 @@ void Selectable::RefreshTransition() {
     if (Graphic* g = targetGraphic.get()) g->SetTint(currentTint());
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) { ++pointerInside_; }
+void Selectable::OnPointerEnter(PointerEventData&) {
+    ++pointerInside_;
+}
 
 void Selectable::OnPointerExit(PointerEventData&) {
     if (pointerInside_ > 0) --pointerInside_;

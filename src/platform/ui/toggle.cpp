@@ -15,14 +15,18 @@ void ToggleGroup::RegisterToggle(Toggle* t) {
     if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* t) { std::erase(toggles_, t); }
+void ToggleGroup::UnregisterToggle(Toggle* t) {
+    std::erase(toggles_, t);
+}
 
 void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
     auto others = toggles_;
     for (Toggle* t : others) {
         if (t == on || !t->isOn()) continue;
-        if (sendCallback) t->SetIsOn(false);
-        else t->SetIsOnWithoutNotify(false);
+        if (sendCallback)
+            t->SetIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
     }
 }
 
@@ -48,8 +52,10 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     allowSwitchOff = true;
     auto all = toggles_;
     for (Toggle* t : all) {
-        if (sendCallback) t->SetIsOn(false);
-        else t->SetIsOnWithoutNotify(false);
+        if (sendCallback)
+            t->SetIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
     }
     allowSwitchOff = saved;
 }
@@ -134,16 +140,17 @@ void Toggle::DrawUI(UIDrawContext& ctx) {
     Color rgb = tint.WithAlpha(1);
     bool radio = registeredIn_.get() != nullptr;
     float radius = radio ? side * 0.5f : side * 0.2f;
-    if (mesh_.Stale({box.x, box.y, box.width, box.height, isOn_ ? 1.f : 0.f, radio ? 1.f : 0.f, rgb.r, rgb.g, rgb.b,
-                     boxColor.r, boxColor.g, boxColor.b, boxColor.a, checkColor.r, checkColor.g, checkColor.b,
-                     checkColor.a})) {
+    if (mesh_.Stale({box.x, box.y, box.width, box.height, isOn_ ? 1.f : 0.f, radio ? 1.f : 0.f, rgb.r, rgb.g,
+                     rgb.b, boxColor.r, boxColor.g, boxColor.b, boxColor.a, checkColor.r, checkColor.g,
+                     checkColor.b, checkColor.a})) {
         ui_draw::NeonStyle frame;
         frame.fill = Color{0.02f, 0.05f, 0.13f, 0.9f};
         frame.border = MultiplyCapped(boxColor, rgb);
         frame.borderWidth = 2;
         frame.glow = MultiplyCapped(boxColor, rgb).WithAlpha(0.35f);
         frame.glowRadius = 6;
-        std::vector<render::Shape> shapes{ui_draw::NeonShape(ui_draw::RoundedRect(box, radius, radio ? 8 : 4), frame)};
+        std::vector<render::Shape> shapes{
+            ui_draw::NeonShape(ui_draw::RoundedRect(box, radius, radio ? 8 : 4), frame)};
         if (isOn_) {
             float inset = side * 0.24f;
             Rect mark{box.x + inset, box.y + inset, box.width - 2 * inset, box.height - 2 * inset};
@@ -151,9 +158,10 @@ void Toggle::DrawUI(UIDrawContext& ctx) {
             check.fill = MultiplyCapped(checkColor, rgb);
             check.glow = MultiplyCapped(checkColor, rgb).WithAlpha(0.8f);
             check.glowRadius = 8;
-            shapes.push_back(ui_draw::NeonShape(ui_draw::RoundedRect(mark, radio ? mark.width * 0.5f : 3, radio ? 8 : 3), check));
+            shapes.push_back(ui_draw::NeonShape(
+                ui_draw::RoundedRect(mark, radio ? mark.width * 0.5f : 3, radio ? 8 : 3), check));
         }
-    mesh_.mesh = render::BuildSpriteMesh(shapes);
+        mesh_.mesh = render::BuildSpriteMesh(shapes);
     }
     ui_draw::DrawMesh(ctx, mesh_.mesh, {1, 1, 1, a});
 }

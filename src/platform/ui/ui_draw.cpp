@@ -5,7 +5,9 @@
 
 namespace eng {
 
-float UIDrawContext::Scale() const { return std::sqrt(std::fabs(toScreen.Determinant())); }
+float UIDrawContext::Scale() const {
+    return std::sqrt(std::fabs(toScreen.Determinant()));
+}
 
 SDL_FRect UIDrawContext::ScreenBox(const Rect& r) const {
     render::Vec2 c[4] = {toScreen.Apply({r.xMin(), r.yMin()}), toScreen.Apply({r.xMax(), r.yMin()}),
@@ -21,7 +23,8 @@ SDL_FRect UIDrawContext::ScreenBox(const Rect& r) const {
 }
 
 Color MultiplyCapped(Color a, Color b) {
-    return {std::min(1.f, a.r * b.r), std::min(1.f, a.g * b.g), std::min(1.f, a.b * b.b), std::min(1.f, a.a * b.a)};
+    return {std::min(1.f, a.r * b.r), std::min(1.f, a.g * b.g), std::min(1.f, a.b * b.b),
+            std::min(1.f, a.a * b.a)};
 }
 
 namespace ui_draw {
@@ -40,7 +43,8 @@ Polygon RoundedRect(const Rect& r, float radius, int steps) {
     // Where the straight sides vanish (a pill, a circle) neighbouring arcs meet in one point;
     // near-equal points would make the outline touch itself.
     auto add = [&](render::Vec2 p) {
-        if (!out.empty() && std::fabs(out.back().x - p.x) < 0.01f && std::fabs(out.back().y - p.y) < 0.01f) return;
+        if (!out.empty() && std::fabs(out.back().x - p.x) < 0.01f && std::fabs(out.back().y - p.y) < 0.01f)
+            return;
         out.push_back(p);
     };
     for (int corner = 0; corner < 4; ++corner) {
@@ -218,11 +222,15 @@ void ClipMesh(const render::Mesh& src, const render::Affine2& m, const std::vect
                 if (poly.size() < 3) continue;
                 int first = -1;
                 for (size_t k = 0; k < poly.size(); ++k) {
-                    SDL_Color c{static_cast<Uint8>(std::lround(poly[k].c[0])), static_cast<Uint8>(std::lround(poly[k].c[1])),
-                                static_cast<Uint8>(std::lround(poly[k].c[2])), static_cast<Uint8>(std::lround(poly[k].c[3]))};
+                    SDL_Color c{static_cast<Uint8>(std::lround(poly[k].c[0])),
+                                static_cast<Uint8>(std::lround(poly[k].c[1])),
+                                static_cast<Uint8>(std::lround(poly[k].c[2])),
+                                static_cast<Uint8>(std::lround(poly[k].c[3]))};
                     int v = b.Vertex(poly[k].p, c);
-                    if (first < 0) first = v;
-                    else if (k >= 2) b.Triangle(first, v - 1, v);
+                    if (first < 0)
+                        first = v;
+                    else if (k >= 2)
+                        b.Triangle(first, v - 1, v);
                 }
             }
         }

@@ -8,12 +8,18 @@ namespace {
 
 const char* KindName(size_t kind) {
     switch (kind) {
-        case 0: return "nothing";
-        case 1: return "a bool";
-        case 2: return "an int";
-        case 3: return "a float";
-        case 4: return "a string";
-        default: return "a value";
+        case 0:
+            return "nothing";
+        case 1:
+            return "a bool";
+        case 2:
+            return "an int";
+        case 3:
+            return "a float";
+        case 4:
+            return "a string";
+        default:
+            return "a value";
     }
 }
 
@@ -28,11 +34,20 @@ bool ConvertArgument(const YAML::Node& n, size_t kind, MethodArg& out) {
     if (!n.IsScalar()) return false;
     try {
         switch (kind) {
-            case 1: out = n.as<bool>(); return true;
-            case 2: out = n.as<int>(); return true;
-            case 3: out = n.as<float>(); return true;
-            case 4: out = n.Scalar(); return true;
-            default: return false;
+            case 1:
+                out = n.as<bool>();
+                return true;
+            case 2:
+                out = n.as<int>();
+                return true;
+            case 3:
+                out = n.as<float>();
+                return true;
+            case 4:
+                out = n.Scalar();
+                return true;
+            default:
+                return false;
         }
     } catch (const YAML::Exception&) {
         return false;
@@ -47,8 +62,10 @@ bool InvokePersistent(const PersistentCall& call, const MethodArg& eventValue, c
     const MethodFn* fn = c->Type().FindMethod(call.method);
     if (!fn) return false;
     const MethodArg& arg = call.hasArgument ? call.argument : eventValue;
-    if (World* w = World::CurrentOrNull()) w->SafeCall(c, call.method.c_str(), [&] { (*fn)(c, arg); });
-    else (*fn)(c, arg);
+    if (World* w = World::CurrentOrNull())
+        w->SafeCall(c, call.method.c_str(), [&] { (*fn)(c, arg); });
+    else
+        (*fn)(c, arg);
     return true;
 }
 
@@ -57,7 +74,9 @@ void ReadPersistentCalls(const YAML::Node& n, std::vector<PersistentCall>& out, 
     out.clear();
     if (n.IsNull()) return;
     if (!n.IsSequence()) {
-        ctx.Error(n, "expected a list of handlers like { target: Path/To/Object, component: C_Name, method: OnClick }");
+        ctx.Error(n,
+                  "expected a list of handlers like { target: Path/To/Object, component: C_Name, method: "
+                  "OnClick }");
         return;
     }
     out.resize(n.size());
@@ -105,7 +124,8 @@ void ReadPersistentCalls(const YAML::Node& n, std::vector<PersistentCall>& out, 
                 arg = value;
                 hasArg = true;
             } else {
-                ctx.Error(it->first, "unknown key '" + key + "' in a handler (target, component, method, arg)");
+                ctx.Error(it->first,
+                          "unknown key '" + key + "' in a handler (target, component, method, arg)");
                 ok = false;
             }
         }
@@ -119,8 +139,8 @@ void ReadPersistentCalls(const YAML::Node& n, std::vector<PersistentCall>& out, 
         call->method = method;
         ContentErrors* errors = &ctx.errors();
         ContentError where = f.where;
-        f.assign = [call, method, arg, hasArg, eventKind, errors, where](GameObject* obj,
-                                                                         const TypeInfo* type) -> std::string {
+        f.assign = [call, method, arg, hasArg, eventKind, errors, where](
+                       GameObject* obj, const TypeInfo* type) -> std::string {
             auto fail = [&](const std::string& message) {
                 ContentError e = where;
                 e.message = message;
@@ -143,7 +163,8 @@ void ReadPersistentCalls(const YAML::Node& n, std::vector<PersistentCall>& out, 
             std::optional<size_t> kind = t.MethodArgKind(method);
             if (!kind) return fail(t.name + " has no method '" + method + "' (" + MethodList(t) + ")");
             if (hasArg) {
-                if (*kind == 0) return fail(t.name + "." + method + " takes no argument, but 'arg' gives one");
+                if (*kind == 0)
+                    return fail(t.name + "." + method + " takes no argument, but 'arg' gives one");
                 if (!ConvertArgument(arg, *kind, call->argument))
                     return fail(t.name + "." + method + " takes " + KindName(*kind) + "; 'arg' is not one");
                 call->hasArgument = true;

@@ -26,7 +26,7 @@ namespace eng {
 struct PersistentCall {
     Ref<Component> target;
     std::string method;
-    MethodArg argument;      // the fixed argument, when `hasArgument`
+    MethodArg argument;  // the fixed argument, when `hasArgument`
     bool hasArgument = false;
 
     template <class V>
@@ -50,8 +50,10 @@ struct EventValue<A> {
                                    : std::is_same_v<A, std::string> ? 4
                                                                     : 0;
     static MethodArg Wrap(const A& a) {
-        if constexpr (kind == 0) return {};
-        else return MethodArg(a);
+        if constexpr (kind == 0)
+            return {};
+        else
+            return MethodArg(a);
     }
 };
 

@@ -56,11 +56,16 @@ GameObject* GetEventHandler(GameObject* go) {
 
 Vector2 DirectionVector(MoveDirection d) {
     switch (d) {
-        case MoveDirection::Left: return {-1, 0};
-        case MoveDirection::Right: return {1, 0};
-        case MoveDirection::Up: return {0, 1};
-        case MoveDirection::Down: return {0, -1};
-        case MoveDirection::None: break;
+        case MoveDirection::Left:
+            return {-1, 0};
+        case MoveDirection::Right:
+            return {1, 0};
+        case MoveDirection::Up:
+            return {0, 1};
+        case MoveDirection::Down:
+            return {0, -1};
+        case MoveDirection::None:
+            break;
     }
     return {};
 }
@@ -77,7 +82,8 @@ bool Usable(const Selectable* s) {
 }
 
 Rect CanvasBounds(const Affine2& m, const Rect& r) {
-    Vector2 c[4] = {m.Apply(r.min()), m.Apply({r.xMax(), r.yMin()}), m.Apply(r.max()), m.Apply({r.xMin(), r.yMax()})};
+    Vector2 c[4] = {m.Apply(r.min()), m.Apply({r.xMax(), r.yMin()}), m.Apply(r.max()),
+                    m.Apply({r.xMin(), r.yMax()})};
     Vector2 lo = c[0], hi = c[0];
     for (Vector2 p : c) {
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -149,7 +155,8 @@ UISystem* UISystem::Current() {
 void UISystem::EnsurePass() {
     if (passAdded_) return;
     if (auto* rs = world_.GetSystem<RenderSystem>()) {
-        rs->AddPass(RenderOrder::kUI, [this](RenderContext& ctx) { Draw(ctx); }, passOwner_.get());
+        rs->AddPass(
+            RenderOrder::kUI, [this](RenderContext& ctx) { Draw(ctx); }, passOwner_.get());
         passAdded_ = true;
     }
 }
@@ -167,7 +174,8 @@ void UISystem::RemoveCanvas(Canvas* c) {
 }
 
 void UISystem::AddSelectable(Selectable* s) {
-    if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end()) selectables_.push_back(s);
+    if (std::find(selectables_.begin(), selectables_.end(), s) == selectables_.end())
+        selectables_.push_back(s);
     dirty_ = true;
 }
 
@@ -208,8 +216,8 @@ void UISystem::Rebuild() {
     dirty_ = false;
 }
 
-void UISystem::Walk(GameObject* go, const Affine2& parentWorld, int clip, int canvasIndex, float alpha, bool blocks,
-                    bool isCanvasRoot) {
+void UISystem::Walk(GameObject* go, const Affine2& parentWorld, int clip, int canvasIndex, float alpha,
+                    bool blocks, bool isCanvasRoot) {
     if (!go->activeInHierarchy() || go->destroyPending()) return;
     Element e;
     e.go = go;
@@ -247,7 +255,8 @@ void UISystem::Walk(GameObject* go, const Affine2& parentWorld, int clip, int ca
             visualComponents_.push_back(c);
         }
         if (Selectable* s = ub->AsSelectable()) elementSelectables_.push_back(s);
-        if (ScrollRect* sr = ub->AsScrollRect(); sr && sr->clipContent) pendingViewports_.push_back(sr->viewportObject());
+        if (ScrollRect* sr = ub->AsScrollRect(); sr && sr->clipContent)
+            pendingViewports_.push_back(sr->viewportObject());
     }
     e.visualCount = static_cast<uint32_t>(visuals_.size()) - e.firstVisual;
     e.selectableCount = static_cast<uint32_t>(elementSelectables_.size()) - e.firstSelectable;
@@ -262,7 +271,8 @@ void UISystem::Walk(GameObject* go, const Affine2& parentWorld, int clip, int ca
     e.alpha = alpha;
     e.blocksRaycasts = blocks;
     elements_.push_back(e);
-    if (auto it = std::find(pendingViewports_.begin(), pendingViewports_.end(), go); it != pendingViewports_.end()) {
+    if (auto it = std::find(pendingViewports_.begin(), pendingViewports_.end(), go);
+        it != pendingViewports_.end()) {
         pendingViewports_.erase(it);
         mask = true;
     }
@@ -351,7 +361,9 @@ bool UISystem::IsPointerOverGameObject(int64_t pointerId) {
     return false;
 }
 
-Vector2 UISystem::PointerScreenPosition() { return ScreenFromReference(RawInput::pointerPosition()); }
+Vector2 UISystem::PointerScreenPosition() {
+    return ScreenFromReference(RawInput::pointerPosition());
+}
 
 // ---------------------------------------------------------------- events
 
@@ -361,19 +373,24 @@ void UISystem::OnEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
             // Touches arrive as finger events; only the left button presses UI.
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            queue_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? QueuedEvent::Down : QueuedEvent::Up, kMouse,
-                              PointerScreenPosition(), {}});
+            queue_.push_back({e.type == SDL_MOUSEBUTTONDOWN ? QueuedEvent::Down : QueuedEvent::Up,
+                              kMouse,
+                              PointerScreenPosition(),
+                              {}});
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (!queue_.empty() && queue_.back().kind == QueuedEvent::Move && queue_.back().pointer == kMouse)
                 queue_.back().position = PointerScreenPosition();  // one move per burst is enough
-            else queue_.push_back({QueuedEvent::Move, kMouse, PointerScreenPosition(), {}});
+            else
+                queue_.push_back({QueuedEvent::Move, kMouse, PointerScreenPosition(), {}});
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
             float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
-            queue_.push_back({QueuedEvent::Wheel, kMouse, PointerScreenPosition(),
+            queue_.push_back({QueuedEvent::Wheel,
+                              kMouse,
+                              PointerScreenPosition(),
                               {static_cast<float>(e.wheel.x) * flip, static_cast<float>(e.wheel.y) * flip}});
             break;
         }
@@ -386,11 +403,13 @@ void UISystem::OnEvent(const SDL_Event& e) {
                         : e.type == SDL_FINGERUP ? QueuedEvent::Up
                                                  : QueuedEvent::Move;
             // Finger ids are never negative; the mouse keeps -1.
-            int64_t id = static_cast<int64_t>(e.tfinger.fingerId < 0 ? -e.tfinger.fingerId : e.tfinger.fingerId);
+            int64_t id =
+                static_cast<int64_t>(e.tfinger.fingerId < 0 ? -e.tfinger.fingerId : e.tfinger.fingerId);
             queue_.push_back({kind, id, p, {}});
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -399,13 +418,15 @@ void UISystem::BeginFrame() {
     // Lays every canvas out (and keeps anchored positions) whether or not input comes.
     Rebuild();
     // A focused control that went away leaves nothing focused.
-    if (GameObject* s = selected_.get(); s && (!s->activeInHierarchy() || s->destroyPending())) SetSelectedGameObject(nullptr);
-    else if (!s && selected_.WasSet()) selected_.Reset();
+    if (GameObject* s = selected_.get(); s && (!s->activeInHierarchy() || s->destroyPending()))
+        SetSelectedGameObject(nullptr);
+    else if (!s && selected_.WasSet())
+        selected_.Reset();
     // A screen that opened puts the focus on its first control.
     Canvas* newest = nullptr;
     for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->enableSerial() > lastFirstSelectedCanvas_ && c->firstSelected.get() &&
-            (!newest || c->enableSerial() > newest->enableSerial()))
+        if (c->isActiveAndEnabled() && c->enableSerial() > lastFirstSelectedCanvas_ &&
+            c->firstSelected.get() && (!newest || c->enableSerial() > newest->enableSerial()))
             newest = c;
     if (newest) {
         lastFirstSelectedCanvas_ = newest->enableSerial();
@@ -418,7 +439,9 @@ void UISystem::BeginFrame() {
     ReadNavigationInput();
 }
 
-void UISystem::EndOfFrame() { dirty_ = true; }
+void UISystem::EndOfFrame() {
+    dirty_ = true;
+}
 
 UISystem::PointerState& UISystem::Pointer(int64_t id) {
     for (auto& p : pointers_)
@@ -441,14 +464,17 @@ void UISystem::ProcessEvents() {
                 if (p.down) PointerUp(p, p.data.position, PointerButton::Left);  // a release went missing
                 PointerDown(p, q.position, PointerButton::Left);
                 break;
-            case QueuedEvent::Move: PointerMove(p, q.position); break;
+            case QueuedEvent::Move:
+                PointerMove(p, q.position);
+                break;
             case QueuedEvent::Up:
                 if (p.down) PointerUp(p, q.position, PointerButton::Left);
                 break;
-            case QueuedEvent::Wheel: PointerScroll(p, q.position, q.wheel); break;
+            case QueuedEvent::Wheel:
+                PointerScroll(p, q.position, q.wheel);
+                break;
         }
-        if (p.touch && !p.down)
-            std::erase_if(pointers_, [&](auto& s) { return s.get() == &p; });
+        if (p.touch && !p.down) std::erase_if(pointers_, [&](auto& s) { return s.get() == &p; });
     }
 }
 
@@ -464,10 +490,12 @@ void UISystem::UpdateHover(PointerState& p, GameObject* over) {
     d.pointerEnter = over;
     for (auto& r : old)
         if (GameObject* g = r.get(); g && !contains(chain, g))
-            Execute<IPointerExitHandler>(world_, dirty_, g, "OnPointerExit", [&](IPointerExitHandler* h) { h->OnPointerExit(d); });
+            Execute<IPointerExitHandler>(world_, dirty_, g, "OnPointerExit",
+                                         [&](IPointerExitHandler* h) { h->OnPointerExit(d); });
     for (auto& r : chain)
         if (GameObject* g = r.get(); g && !contains(old, g))
-            Execute<IPointerEnterHandler>(world_, dirty_, g, "OnPointerEnter", [&](IPointerEnterHandler* h) { h->OnPointerEnter(d); });
+            Execute<IPointerEnterHandler>(world_, dirty_, g, "OnPointerEnter",
+                                          [&](IPointerEnterHandler* h) { h->OnPointerEnter(d); });
 }
 
 void UISystem::PointerDown(PointerState& p, Vector2 pos, PointerButton button) {
@@ -488,17 +516,25 @@ void UISystem::PointerDown(PointerState& p, Vector2 pos, PointerButton button) {
     UpdateHover(p, over.get());
     // Pressing elsewhere than on the focused control takes the focus away.
     if (GetEventHandler<ISelectHandler>(over.get()) != selected_.get()) SetSelectedGameObject(nullptr);
-    GameObject* press = GetEventHandler<IPointerDownHandler>(over.get());
-    if (press) Execute<IPointerDownHandler>(world_, dirty_, press, "OnPointerDown", [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
-    else press = GetEventHandler<IPointerClickHandler>(over.get());
+    // Held by reference: a handler may destroy its own object on the spot.
+    Ref<GameObject> press(GetEventHandler<IPointerDownHandler>(over.get()));
+    if (press)
+        Execute<IPointerDownHandler>(world_, dirty_, press.get(), "OnPointerDown",
+                                     [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
+    else
+        press = GetEventHandler<IPointerClickHandler>(over.get());
     float now = Time::unscaledTime();
-    if (press && press == d.pointerPress.get() && now - d.clickTime < kDoubleClickTime) ++d.clickCount;
-    else d.clickCount = 1;
-    d.pointerPress = press;
+    if (press && press.get() == d.pointerPress.get() && now - d.clickTime < kDoubleClickTime)
+        ++d.clickCount;
+    else
+        d.clickCount = 1;
+    d.pointerPress = press.get();
     d.rawPointerPress = over;
     d.pointerDrag = GetEventHandler<IDragHandler>(over.get());
     if (GameObject* drag = d.pointerDrag.get())
-        Execute<IInitializePotentialDragHandler>(world_, dirty_, drag, "OnInitializePotentialDrag", [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(d); });
+        Execute<IInitializePotentialDragHandler>(
+            world_, dirty_, drag, "OnInitializePotentialDrag",
+            [&](IInitializePotentialDragHandler* h) { h->OnInitializePotentialDrag(d); });
     p.down = true;
 }
 
@@ -511,21 +547,24 @@ void UISystem::PointerMove(PointerState& p, Vector2 pos) {
     d.pointerCurrentRaycast = hit;
     if (!p.touch || p.down) UpdateHover(p, hit.gameObject);
     if (!p.down) return;
-    GameObject* drag = d.pointerDrag.get();
-    if (!drag) return;
+    if (!d.pointerDrag) return;
     if (!d.dragging && (!d.useDragThreshold || Vector2::Distance(pos, d.pressPosition) >= dragThreshold_)) {
-        Execute<IBeginDragHandler>(world_, dirty_, drag, "OnBeginDrag", [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
+        Ref<GameObject> drag = d.pointerDrag;
+        Execute<IBeginDragHandler>(world_, dirty_, drag.get(), "OnBeginDrag",
+                                   [&](IBeginDragHandler* h) { h->OnBeginDrag(d); });
         d.dragging = true;
         // A drag that another object takes ends the press without a click.
-        if (GameObject* press = d.pointerPress.get(); press && press != drag) {
-            Execute<IPointerUpHandler>(world_, dirty_, press, "OnPointerUp", [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
+        if (GameObject* press = d.pointerPress.get(); press && press != drag.get()) {
+            Execute<IPointerUpHandler>(world_, dirty_, press, "OnPointerUp",
+                                       [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
             d.eligibleForClick = false;
             d.pointerPress.Reset();
             d.rawPointerPress.Reset();
         }
     }
     if (d.dragging)
-        if (GameObject* dr = d.pointerDrag.get()) Execute<IDragHandler>(world_, dirty_, dr, "OnDrag", [&](IDragHandler* h) { h->OnDrag(d); });
+        if (GameObject* dr = d.pointerDrag.get())
+            Execute<IDragHandler>(world_, dirty_, dr, "OnDrag", [&](IDragHandler* h) { h->OnDrag(d); });
 }
 
 void UISystem::PointerUp(PointerState& p, Vector2 pos, PointerButton button) {
@@ -538,16 +577,19 @@ void UISystem::PointerUp(PointerState& p, Vector2 pos, PointerButton button) {
     d.pointerCurrentRaycast = hit;
     Ref<GameObject> over(hit.gameObject);
     Ref<GameObject> clickHandler(GetEventHandler<IPointerClickHandler>(over.get()));
-    if (GameObject* press = d.pointerPress.get()) {
-        Execute<IPointerUpHandler>(world_, dirty_, press, "OnPointerUp", [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
-        if (d.eligibleForClick && press == clickHandler.get()) {
-            Execute<IPointerClickHandler>(world_, dirty_, press, "OnPointerClick", [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
-        }
+    if (Ref<GameObject> press = d.pointerPress) {
+        Execute<IPointerUpHandler>(world_, dirty_, press.get(), "OnPointerUp",
+                                   [&](IPointerUpHandler* h) { h->OnPointerUp(d); });
+        if (d.eligibleForClick && press && press.get() == clickHandler.get())
+            Execute<IPointerClickHandler>(world_, dirty_, press.get(), "OnPointerClick",
+                                          [&](IPointerClickHandler* h) { h->OnPointerClick(d); });
     }
     if (d.dragging && d.pointerDrag) {
         if (GameObject* target = GetEventHandler<IDropHandler>(over.get()))
             Execute<IDropHandler>(world_, dirty_, target, "OnDrop", [&](IDropHandler* h) { h->OnDrop(d); });
-        if (GameObject* drag = d.pointerDrag.get()) Execute<IEndDragHandler>(world_, dirty_, drag, "OnEndDrag", [&](IEndDragHandler* h) { h->OnEndDrag(d); });
+        if (GameObject* drag = d.pointerDrag.get())
+            Execute<IEndDragHandler>(world_, dirty_, drag, "OnEndDrag",
+                                     [&](IEndDragHandler* h) { h->OnEndDrag(d); });
     }
     d.pointerPress.Reset();
     d.rawPointerPress.Reset();
@@ -566,7 +608,8 @@ void UISystem::PointerScroll(PointerState& p, Vector2 pos, Vector2 delta) {
     d.pointerCurrentRaycast = hit;
     d.scrollDelta = delta;
     if (GameObject* target = GetEventHandler<IScrollHandler>(hit.gameObject))
-        Execute<IScrollHandler>(world_, dirty_, target, "OnScroll", [&](IScrollHandler* h) { h->OnScroll(d); });
+        Execute<IScrollHandler>(world_, dirty_, target, "OnScroll",
+                                [&](IScrollHandler* h) { h->OnScroll(d); });
     d.scrollDelta = {};
 }
 
@@ -576,8 +619,11 @@ void UISystem::SetSelectedGameObject(GameObject* go) {
     GameObject* old = selected_.get();
     if (old == go) return;
     selected_ = go;
-    if (old) Execute<IDeselectHandler>(world_, dirty_, old, "OnDeselect", [&](IDeselectHandler* h) { h->OnDeselect(); });
-    if (go && selected_.get() == go) Execute<ISelectHandler>(world_, dirty_, go, "OnSelect", [&](ISelectHandler* h) { h->OnSelect(); });
+    if (old)
+        Execute<IDeselectHandler>(world_, dirty_, old, "OnDeselect",
+                                  [&](IDeselectHandler* h) { h->OnDeselect(); });
+    if (go && selected_.get() == go)
+        Execute<ISelectHandler>(world_, dirty_, go, "OnSelect", [&](ISelectHandler* h) { h->OnSelect(); });
 }
 
 void UISystem::ScrollIntoView(GameObject* go) {
@@ -590,7 +636,8 @@ Selectable* UISystem::FindSelectable(Selectable* from, MoveDirection dir) {
     if (!from || dir == MoveDirection::None) return nullptr;
     const Navigation& nav = from->navigation;
     switch (nav.mode) {
-        case NavigationMode::None: return nullptr;
+        case NavigationMode::None:
+            return nullptr;
         case NavigationMode::Explicit: {
             const Ref<GameObject>* to = dir == MoveDirection::Up     ? &nav.selectOnUp
                                         : dir == MoveDirection::Down ? &nav.selectOnDown
@@ -605,7 +652,8 @@ Selectable* UISystem::FindSelectable(Selectable* from, MoveDirection dir) {
         case NavigationMode::Vertical:
             if (dir == MoveDirection::Left || dir == MoveDirection::Right) return nullptr;
             break;
-        case NavigationMode::Automatic: break;
+        case NavigationMode::Automatic:
+            break;
     }
     Vector2 d = DirectionVector(dir);
     GameObject* fromGo = from->gameObject();
@@ -659,13 +707,17 @@ void UISystem::Navigate(MoveDirection dir) {
         focusVisible_ = true;
         return;
     }
-    if (cur->HandleMove(dir)) return;
+    Ref<Selectable> keep(cur);
+    bool used = false;
+    world_.SafeCall(cur, "OnMove", [&] { used = cur->HandleMove(dir); });
+    dirty_ = true;
+    if (used || !keep) return;
     AxisEventData ev;
     ev.moveDir = dir;
     ev.moveVector = DirectionVector(dir);
-    GameObject* go = cur->gameObject();
-    Execute<IMoveHandler>(world_, dirty_, go, "OnMove", [&](IMoveHandler* h) { h->OnMove(ev); });
-    if (ev.used) return;
+    Execute<IMoveHandler>(world_, dirty_, cur->gameObject(), "OnMove",
+                          [&](IMoveHandler* h) { h->OnMove(ev); });
+    if (ev.used || !keep) return;
     if (Selectable* next = FindSelectable(cur, dir)) {
         SetSelectedGameObject(next->gameObject());
         ScrollIntoView(next->gameObject());
@@ -681,7 +733,9 @@ void UISystem::Submit() {
 
 void UISystem::Cancel() {
     if (GameObject* go = selected_.get(); go && go->activeInHierarchy())
-        if (Execute<ICancelHandler>(world_, dirty_, go, "OnCancel", [&](ICancelHandler* h) { h->OnCancel(); })) return;
+        if (Execute<ICancelHandler>(world_, dirty_, go, "OnCancel",
+                                    [&](ICancelHandler* h) { h->OnCancel(); }))
+            return;
     // The back button of the topmost screen that has one.
     std::vector<Canvas*> order;
     for (Canvas* c : canvases_)
@@ -692,7 +746,8 @@ void UISystem::Cancel() {
     });
     for (Canvas* c : order) {
         Button* back = nullptr;
-        if (GameObject* named = c->backButton.get(); named && named->activeInHierarchy()) back = named->GetComponent<Button>();
+        if (GameObject* named = c->backButton.get(); named && named->activeInHierarchy())
+            back = named->GetComponent<Button>();
         if (!back)
             for (BackButton* marker : c->gameObject()->GetComponentsInChildren<BackButton>())
                 if (marker->isActiveAndEnabled())
@@ -741,11 +796,13 @@ void UISystem::ReadNavigationInput() {
     MoveDirection fresh = MoveDirection::None;
     for (const Binding& b : kBindings)
         if (RawInput::GetKeyDown(b.key) || anyPad(b.pad, RawInput::GetPadButtonDown)) fresh = b.dir;
-    if (fresh == MoveDirection::None && stickNow != MoveDirection::None && stickNow != lastStick_) fresh = stickNow;
+    if (fresh == MoveDirection::None && stickNow != MoveDirection::None && stickNow != lastStick_)
+        fresh = stickNow;
     lastStick_ = stickNow;
     auto held = [&](MoveDirection dir) {
         for (const Binding& b : kBindings)
-            if (b.dir == dir && (RawInput::GetKey(b.key) || anyPad(b.pad, RawInput::GetPadButton))) return true;
+            if (b.dir == dir && (RawInput::GetKey(b.key) || anyPad(b.pad, RawInput::GetPadButton)))
+                return true;
         return stickNow == dir;
     };
     const float now = Time::unscaledTime();
@@ -762,9 +819,11 @@ void UISystem::ReadNavigationInput() {
         heldDir_ = MoveDirection::None;
     }
     if (RawInput::GetKeyDown(SDL_SCANCODE_RETURN) || RawInput::GetKeyDown(SDL_SCANCODE_KP_ENTER) ||
-        RawInput::GetKeyDown(SDL_SCANCODE_SPACE) || anyPad(SDL_CONTROLLER_BUTTON_A, RawInput::GetPadButtonDown))
+        RawInput::GetKeyDown(SDL_SCANCODE_SPACE) ||
+        anyPad(SDL_CONTROLLER_BUTTON_A, RawInput::GetPadButtonDown))
         Submit();
-    if (RawInput::GetKeyDown(SDL_SCANCODE_ESCAPE) || anyPad(SDL_CONTROLLER_BUTTON_B, RawInput::GetPadButtonDown))
+    if (RawInput::GetKeyDown(SDL_SCANCODE_ESCAPE) ||
+        anyPad(SDL_CONTROLLER_BUTTON_B, RawInput::GetPadButtonDown))
         Cancel();
 }
 
@@ -791,7 +850,8 @@ void DrawFocusFrame(UIDrawContext& ctx, float pulse, bool behind) {
         // Corner ticks, the look of a targeting reticle.
         float l = std::min({14.f, f.width * 0.3f, f.height * 0.3f});
         Color tick{0.4f, 1.0f, 1.0f, 1};
-        const Vector2 corners[4] = {{f.xMin(), f.yMin()}, {f.xMax(), f.yMin()}, {f.xMax(), f.yMax()}, {f.xMin(), f.yMax()}};
+        const Vector2 corners[4] = {
+            {f.xMin(), f.yMin()}, {f.xMax(), f.yMin()}, {f.xMax(), f.yMax()}, {f.xMin(), f.yMax()}};
         const Vector2 dirs[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
         for (int i = 0; i < 4; ++i) {
             render::Shape line;
@@ -836,10 +896,12 @@ void UISystem::Draw(RenderContext& rc) {
                 SDL_RenderSetClipRect(renderer, &cr);
             }
         }
-        for (uint32_t k = 0; k < e.selectableCount; ++k) elementSelectables_[e.firstSelectable + k]->RefreshTransition();
+        for (uint32_t k = 0; k < e.selectableCount; ++k)
+            elementSelectables_[e.firstSelectable + k]->RefreshTransition();
         bool focus = focused && e.go == focused;
         if (e.visualCount == 0 && !focus) continue;
-        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * ToRenderAffine(e.world), e.rect, e.alpha, now};
+        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * ToRenderAffine(e.world),
+                          e.rect,     e.alpha, now};
         if (focus) DrawFocusFrame(ctx, pulse, true);
         for (uint32_t k = 0; k < e.visualCount; ++k) {
             try {

@@ -98,11 +98,11 @@ public:
     // ---- introspection (tests, benchmarks) ----
     struct Element {
         GameObject* go = nullptr;
-        Affine2 world;          // element space to canvas space
-        Rect rect;              // element space
-        int clip = -1;          // index into clips, -1 when not clipped
-        int canvas = 0;         // index into the frame's root canvases
-        float alpha = 1;        // of the canvas groups above
+        Affine2 world;    // element space to canvas space
+        Rect rect;        // element space
+        int clip = -1;    // index into clips, -1 when not clipped
+        int canvas = 0;   // index into the frame's root canvases
+        float alpha = 1;  // of the canvas groups above
         bool blocksRaycasts = true;
         uint32_t firstVisual = 0, visualCount = 0;  // into visuals
         uint32_t firstSelectable = 0, selectableCount = 0;
