@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -39,12 +40,20 @@ struct TypeInfo {
     std::function<void(const Component*, YAML::Emitter&)> dump;
     std::vector<std::string> fieldNames;
     std::map<std::string, MethodFn> methods;
+    // What each method takes: the index of its argument's kind in MethodArg (0: nothing).
+    std::map<std::string, size_t> methodArgKinds;
     // Returns whether the given component is of this type or derived from it.
     std::function<bool(const Component*)> isInstance;
 
     const MethodFn* FindMethod(const std::string& m) const {
         auto it = methods.find(m);
         return it == methods.end() ? nullptr : &it->second;
+    }
+    // The MethodArg index a method expects, or nothing when there is no such method.
+    std::optional<size_t> MethodArgKind(const std::string& m) const {
+        auto it = methodArgKinds.find(m);
+        if (it == methodArgKinds.end()) return std::nullopt;
+        return it->second;
     }
 };
 

@@ -463,12 +463,22 @@ private:
 
 // ---------- methods ----------
 
+template <class D>
+constexpr size_t MethodArgIndex() {
+    if constexpr (std::is_same_v<D, bool>) return 1;
+    else if constexpr (std::is_same_v<D, int>) return 2;
+    else if constexpr (std::is_same_v<D, float>) return 3;
+    else if constexpr (std::is_same_v<D, std::string>) return 4;
+    else static_assert(sizeof(D) == 0, "a reflected method takes nothing, bool, int, float or std::string");
+}
+
 template <class T>
 class MethodCollector {
 public:
-    explicit MethodCollector(std::map<std::string, MethodFn>& out) : out_(out) {}
+    explicit MethodCollector(TypeInfo& info) : out_(info.methods), kinds_(info.methodArgKinds) {}
     void operator()(const char* name, void (T::*m)()) {
         out_[name] = [m](Component* c, const MethodArg&) { (static_cast<T*>(c)->*m)(); };
+        kinds_[name] = 0;
     }
     template <class A>
     void operator()(const char* name, void (T::*m)(A)) {
@@ -478,10 +488,12 @@ public:
             if (auto* p = std::get_if<D>(&arg)) value = *p;
             (static_cast<T*>(c)->*m)(value);
         };
+        kinds_[name] = MethodArgIndex<D>();
     }
 
 private:
     std::map<std::string, MethodFn>& out_;
+    std::map<std::string, size_t>& kinds_;
 };
 
 template <class T>
@@ -527,7 +539,7 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
         probe.Fields(nv);
     }
     if constexpr (HasMethods<T>) {
-        MethodCollector<T> mc(info->methods);
+        MethodCollector<T> mc(*info);
         T::Methods(mc);
     }
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };

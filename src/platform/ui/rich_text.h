@@ -1,0 +1,95 @@
+#pragma once
+// A text label on a canvas, with inline <color=#rrggbb> and <size=N> tags: the text, how many
+// of its characters show (typewriter effects), colour and alpha, size, alignment in the
+// element's rectangle, wrapping and an outline.
+//
+//   - type: RichText
+//     text: "スタート"
+//     fontSize: 36
+//     alignment: Center
+//     outlineWidth: 2
+//
+// Tweens drive it through DOFade / DOColor and DOVisibleCharacters. Its layout is kept until
+// the text, size or box change, so a label rewritten every frame with the same text costs a
+// string comparison.
+#include <string>
+
+#include "platform/reflect.h"
+#include "platform/render/text_layout.h"
+#include "platform/ui/graphic.h"
+
+namespace eng {
+
+enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+
+class RichText : public Graphic, public IVisibleCharacters {
+    PURRO_COMPONENT(RichText)
+public:
+    std::string text;
+    float fontSize = 32;
+    TextAlignment alignment = TextAlignment::TopLeft;
+    bool wrap = true;
+    bool richText = true;
+    float lineSpacing = 1;
+    // How many characters show; below 0 all of them.
+    int maxVisibleCharacters = -1;
+    float outlineWidth = 0;
+    Color outlineColor{0, 0, 0, 0.85f};
+    // Space kept free inside the rectangle: [left and right, top and bottom].
+    Vector2 margin{};
+
+    template <class V>
+    void Fields(V& v) {
+        Graphic::Fields(v);
+        v("text", text);
+        v("fontSize", fontSize);
+        v("alignment", alignment);
+        v("wrap", wrap);
+        v("richText", richText);
+        v("lineSpacing", lineSpacing);
+        v("maxVisibleCharacters", maxVisibleCharacters);
+        v("outlineWidth", outlineWidth);
+        v("outlineColor", outlineColor);
+        v("margin", margin);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("SetText", &RichText::SetText);
+    }
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string t) { text = std::move(t); }
+
+    // IVisibleCharacters: while all show, the count is the whole text's.
+    int GetVisibleCharacters() const override;
+    void SetVisibleCharacters(int count) override { maxVisibleCharacters = count < 0 ? 0 : count; }
+    int GetCharacterCount() const override;
+
+    void DrawUI(UIDrawContext& ctx) override;
+    // Layouts made since creation (tests watch the cache with it).
+    int layoutCount() const { return layouts_; }
+
+private:
+    struct LayoutKey {
+        const void* renderer = nullptr;
+        std::string text;
+        int size = 0;
+        float width = 0, height = 0, lineSpacing = 1;
+        TextAlignment alignment = TextAlignment::TopLeft;
+        bool wrap = true, richText = true;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    LayoutKey key_;
+    bool laidOut_ = false;
+    render::TextLayout layout_;
+    // Per run, in line order: the alpha of its colour tag, or below 0 for the label's colour.
+    std::vector<float> tagAlpha_;
+    int layouts_ = 0;
+    mutable std::string countedText_;
+    mutable bool countedRich_ = true;
+    mutable int counted_ = 0;
+};
+
+}  // namespace eng
+
+PURRO_ENUM(eng::TextAlignment, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
