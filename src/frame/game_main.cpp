@@ -87,7 +87,12 @@ void C_GameMain::Start() {
 
 void C_ResultUI::OnEnable() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
-    if (auto* data = C_PlayerDataManager::Instance()) data->PlayerDataSave();
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    data->PlayerDataSave();
+    if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
+    if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
 }
 
 void C_ResultUI::CoinContinue() {
@@ -148,8 +153,19 @@ void C_ReturnToTitle::ButtonPush() {
     m_Async = eng::World::Current().LoadSceneAsync("S_Title", eng::LoadSceneMode::Single);
 }
 
+namespace {
+
+// A whole number, halves away from zero, as a countdown shows it (never "-0").
+std::string WholeNumber(float v) {
+    long n = std::lround(v);
+    return std::to_string(n == 0 ? 0 : n);
+}
+
+}  // namespace
+
 void C_GameTimer::Update() {
     m_CountTimer -= eng::Time::deltaTime();
+    if (Timertext) Timertext->SetText(WholeNumber(m_CountTimer));
     // One request is enough: the load replaces this scene.
     if (m_CountTimer < 0 && !m_Async)
         m_Async = eng::World::Current().LoadSceneAsync("S_Title", eng::LoadSceneMode::Single);

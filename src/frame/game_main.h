@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 // Starts the run once, before its first frame.
 class C_GameMain : public eng::Component {
@@ -37,8 +38,17 @@ public:
 class C_ResultUI : public eng::Component {
     PURRO_COMPONENT(C_ResultUI)
 public:
+    eng::Ref<eng::RichText> m_Floor;
+    eng::Ref<eng::RichText> m_Score;
+    eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
+    eng::Ref<eng::RichText> m_ContinueNeedCoin;
     template <class V>
-    void Fields(V&) {}
+    void Fields(V& v) {
+        v("m_Floor", m_Floor);
+        v("m_Score", m_Score);
+        v("m_HighScore", m_HighScore);
+        v("m_ContinueNeedCoin", m_ContinueNeedCoin);
+    }
     template <class V>
     static void Methods(V& v) {
         v("CoinContinue", &C_ResultUI::CoinContinue);
@@ -82,10 +92,12 @@ public:
 class C_GameTimer : public eng::Component {
     PURRO_COMPONENT(C_GameTimer)
 public:
+    eng::Ref<eng::RichText> Timertext;
     float m_CountTimer = 0;
     eng::AsyncOperation* m_Async = nullptr;
     template <class V>
     void Fields(V& v) {
+        v("Timertext", Timertext);
         v("m_CountTimer", m_CountTimer);
     }
     void Update() override;

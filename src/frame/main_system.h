@@ -29,7 +29,8 @@ public:
     static float Get2VecDegree(eng::Vector2 p1, eng::Vector2 p2);
     static eng::Vector2 RotVecDegree(eng::Vector2 s_vec, float s_Degree, float s_speed);
     static eng::Vector2 SetVelocity(float direction, float speed);
-    static bool ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y, float s_2size);
+    static bool ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y,
+                                  float s_2size);
     static void ObjectChildDelete(eng::GameObject* obj);
 
     eng::GameObject* GetMainCamera() const { return m_MainCamera.get(); }

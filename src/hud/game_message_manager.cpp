@@ -17,12 +17,27 @@ void C_GameMessageManager::HideWindow() {
     if (m_CanvasObj) m_CanvasObj->SetActive(false);
 }
 
-void C_GameMessageManager::HighScoreMessage() {}
+void C_GameMessageManager::HighScoreMessage() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (data && m_HighScoreMassage)
+        m_HighScoreMassage->SetText("HighScore " + std::to_string(data->m_HighScore));
+}
 
-void C_GameMessageManager::CoinMessage() {}
+void C_GameMessageManager::CoinMessage() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (data && m_PickUpCoinMassageWindowObj)
+        m_PickUpCoinMassageWindowObj->SetText(std::to_string(data->m_BagCoin) + "Coin");
+}
 
 void C_GameMessageManager::GameMessage() {
     if (m_TextPushTimer < 0 && !m_MessageList.empty()) {
+        MessageWindowTimings t;
+        t.moveSeconds = m_MessageMoveSpeed;
+        t.talkSeconds = m_MessageTalkSpeed;
+        t.fadeSeconds = m_MessageFadeSpeed;
+        t.linearTalk = true;
+        ShowMessageWindow("C_GameMessageManager", m_GameMassageWindowObj, transform()->position(),
+                          m_GameMessagePointObj.get(), m_MessageList.front(), t);
         m_MessageList.erase(m_MessageList.begin());
         m_TextPushTimer = m_TextPushTimerMax;
     }

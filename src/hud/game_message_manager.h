@@ -5,12 +5,16 @@
 #include <vector>
 
 #include "frame/singleton.h"
+#include "hud/message_window.h"
+#include "platform/ui.h"
 
 class C_GameMessageManager : public SingletonComponent<C_GameMessageManager> {
     PURRO_COMPONENT(C_GameMessageManager)
 public:
     eng::PrefabRef m_GameMassageWindowObj;
     eng::Ref<eng::GameObject> m_GameMessagePointObj;
+    eng::Ref<eng::RichText> m_HighScoreMassage;
+    eng::Ref<eng::RichText> m_PickUpCoinMassageWindowObj;
     eng::Ref<eng::GameObject> m_CanvasObj;
     float m_MessageMoveSpeed = 3;
     float m_MessageTalkSpeed = 0.3f;
@@ -23,6 +27,8 @@ public:
     void Fields(V& v) {
         v("m_GameMassageWindowObj", m_GameMassageWindowObj);
         v("m_GameMessagePointObj", m_GameMessagePointObj);
+        v("m_HighScoreMassage", m_HighScoreMassage);
+        v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
         v("m_CanvasObj", m_CanvasObj);
         v("m_MessageMoveSpeed", m_MessageMoveSpeed);
         v("m_MessageTalkSpeed", m_MessageTalkSpeed);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/singleton.h"
+#include "platform/ui.h"
 
 class C_PickUpItemMessageManager : public SingletonComponent<C_PickUpItemMessageManager> {
     PURRO_COMPONENT(C_PickUpItemMessageManager)
@@ -28,6 +29,9 @@ public:
     eng::Ref<eng::GameObject> m_PickUpCoinMassageWindowObj;
     eng::Ref<eng::GameObject> m_PickUpScoreMessageWindowObj;
     eng::Ref<eng::GameObject> m_PickUpPurronominMassageWindowObj;
+    eng::Ref<eng::RichText> m_GameLevelMassageWindow;
+    eng::Ref<eng::RichText> m_NowFloorMassageWindow;
+    eng::Ref<eng::RichText> m_NowEvoMassageWindow;
     eng::Ref<eng::GameObject> m_PickUpMessagePointObj;
     eng::Ref<eng::GameObject> m_CanvasObj;
     float m_TextPushTimer = 0;
@@ -40,14 +44,26 @@ public:
         v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
         v("m_PickUpScoreMessageWindowObj", m_PickUpScoreMessageWindowObj);
         v("m_PickUpPurronominMassageWindowObj", m_PickUpPurronominMassageWindowObj);
+        v("m_GameLevelMassageWindow", m_GameLevelMassageWindow);
+        v("m_NowFloorMassageWindow", m_NowFloorMassageWindow);
+        v("m_NowEvoMassageWindow", m_NowEvoMassageWindow);
         v("m_PickUpMessagePointObj", m_PickUpMessagePointObj);
         v("m_CanvasObj", m_CanvasObj);
         v("m_TextPushTimer", m_TextPushTimer);
         v("m_TextPushTimerMax", m_TextPushTimerMax);
     }
 
+    // Queues the item's pick-up line (called for each item collected, before it goes).
+    void CreatePickUpItemMessage(eng::GameObject* s_ItemObj);
     void ShowWindow();
     void HideWindow();
+    void ScoreAddMessage();
+    void PurronominAddMessage();
+    void GameLevelMessage();
+    void NowFloorMessage();
+    void NowEvoMessage();
+    // Written by nothing in the game: the coin counter on screen is the message feed's.
+    void CoinAddMessage();
     void ItemAddMessage();
     void Update() override;
 };

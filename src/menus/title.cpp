@@ -4,11 +4,13 @@
 #include "frame/player_data_manager.h"
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
+#include "platform/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)
 PURRO_REGISTER_COMPONENT(C_TitleAction)
 PURRO_REGISTER_COMPONENT(C_TitleMenuMain)
 PURRO_REGISTER_COMPONENT(C_TitleMenu)
+PURRO_REGISTER_COMPONENT(C_VersionText)
 
 namespace {
 
@@ -63,4 +65,8 @@ void C_TitleMenu::OptionButtonPush() {
 }
 void C_TitleMenu::StoryButtonPush() {
     ChangeScene("S_StoryMenu");
+}
+
+void C_VersionText::Start() {
+    if (m_VersionText) m_VersionText->SetText("v" + eng::Application::version());
 }

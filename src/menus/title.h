@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 
 class C_TitleMain : public eng::Component {
     PURRO_COMPONENT(C_TitleMain)
@@ -56,6 +57,18 @@ public:
     void CustomButtonPush();
     void OptionButtonPush();
     void StoryButtonPush();
+};
+
+// Shows "v" and the build's version.
+class C_VersionText : public eng::Component {
+    PURRO_COMPONENT(C_VersionText)
+public:
+    eng::Ref<eng::RichText> m_VersionText;
+    template <class V>
+    void Fields(V& v) {
+        v("m_VersionText", m_VersionText);
+    }
+    void Start() override;
 };
 
 PURRO_ENUM(C_TitleMain::en_NowProc, Create, StartInit, StartEndInit, Main)
