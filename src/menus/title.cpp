@@ -47,6 +47,8 @@ void C_TitleAction::TouchCheck() {
     if (eng::RawInput::GetMouseButtonDown(0)) ChangeScene("S_TitleMenu");
 }
 
+void C_TitleAction::StartButtonPush() { ChangeScene("S_TitleMenu"); }
+
 void C_TitleMenuMain::Start() {
     HidePickUps();
     // The title music goes on without a restart when it already plays.

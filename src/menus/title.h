@@ -28,9 +28,15 @@ public:
     void Fields(V& v) {
         v("m_LoadingUI", m_LoadingUI);
     }
+    template <class V>
+    static void Methods(V& v) {
+        v("StartButtonPush", &C_TitleAction::StartButtonPush);
+    }
     void Update() override { TouchCheck(); }
     // A press of the primary pointer (mouse button or touch) goes on to the title menu.
     void TouchCheck();
+    // The same for keys and pads: the start prompt, which the pointer does not hit.
+    void StartButtonPush();
 };
 
 class C_TitleMenuMain : public eng::Component {
