@@ -11,7 +11,9 @@ using testing_support::RunPurro;
 namespace fs = std::filesystem;
 
 namespace {
-std::string SourceAssets() { return PURRO_SOURCE_ASSETS; }
+std::string SourceAssets() {
+    return PURRO_SOURCE_ASSETS;
+}
 }  // namespace
 
 TEST(CommandLine, HeadlessStartsAtTheTitleAfterTheManagerScene) {
