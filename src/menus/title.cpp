@@ -47,7 +47,9 @@ void C_TitleAction::TouchCheck() {
     if (eng::RawInput::GetMouseButtonDown(0)) ChangeScene("S_TitleMenu");
 }
 
-void C_TitleAction::StartButtonPush() { ChangeScene("S_TitleMenu"); }
+void C_TitleAction::StartButtonPush() {
+    ChangeScene("S_TitleMenu");
+}
 
 void C_TitleMenuMain::Start() {
     HidePickUps();
