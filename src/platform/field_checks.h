@@ -22,7 +22,9 @@ struct Checked {
 template <class T, class F>
 void ReadValue(const YAML::Node& n, Checked<T, F>& c, LoadContext& ctx) {
     size_t before = ctx.errors().size();
-    ::eng::ReadValue(n, c.value, ctx);
+    // Unqualified, so that readers declared after this header are found for the field's type.
+    using ::eng::ReadValue;
+    ReadValue(n, c.value, ctx);
     if (ctx.errors().size() == before) c.check(static_cast<const T&>(c.value), n, ctx);
 }
 
