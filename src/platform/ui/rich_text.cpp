@@ -15,7 +15,7 @@ namespace {
 // Laid out in this colour, a run that keeps it has no colour tag of its own.
 constexpr render::Color kOwnColour{0.123f, 0.456f, 0.789f, 1};
 
-void Align(TextAlignment a, render::HAlign& h, render::VAlign& v) {
+void Align(TextAnchor a, render::HAlign& h, render::VAlign& v) {
     int i = static_cast<int>(a);
     h = static_cast<render::HAlign>(i % 3);
     v = static_cast<render::VAlign>(i / 3);

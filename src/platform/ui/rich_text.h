@@ -20,14 +20,14 @@
 
 namespace eng {
 
-enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+enum class TextAnchor { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 class RichText : public Graphic, public IVisibleCharacters {
     PURRO_COMPONENT(RichText)
 public:
     std::string text;
     float fontSize = 32;
-    TextAlignment alignment = TextAlignment::TopLeft;
+    TextAnchor alignment = TextAnchor::TopLeft;
     bool wrap = true;
     bool richText = true;
     float lineSpacing = 1;
@@ -75,7 +75,7 @@ private:
         std::string text;
         int size = 0;
         float width = 0, height = 0, lineSpacing = 1;
-        TextAlignment alignment = TextAlignment::TopLeft;
+        TextAnchor alignment = TextAnchor::TopLeft;
         bool wrap = true, richText = true;
         bool operator==(const LayoutKey&) const = default;
     };
@@ -92,4 +92,4 @@ private:
 
 }  // namespace eng
 
-PURRO_ENUM(eng::TextAlignment, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
+PURRO_ENUM(eng::TextAnchor, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
