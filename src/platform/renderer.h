@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/field_checks.h"
 #include "platform/reflect.h"
 #include "platform/render/mesh.h"
 #include "platform/render_system.h"
@@ -60,45 +61,7 @@ struct LinearGradient {
     }
 };
 
-namespace render_detail {
-
-// A field checked while it is loaded: CheckedField(v, "rate", rate_, check) visits the field
-// like v("rate", rate_) for every visitor and, when reading YAML, runs the check afterwards.
-template <class T, class F>
-struct Checked {
-    T& value;
-    F check;  // void(const T&, const YAML::Node&, LoadContext&)
-};
-
-template <class T, class F>
-void ReadValue(const YAML::Node& n, Checked<T, F>& c, LoadContext& ctx) {
-    size_t before = ctx.errors().size();
-    ::eng::ReadValue(n, c.value, ctx);
-    if (ctx.errors().size() == before) c.check(static_cast<const T&>(c.value), n, ctx);
-}
-
-template <class V, class T, class F>
-void CheckedField(V& v, const char* name, T& value, F&& check) {
-    if constexpr (std::is_same_v<V, LoadVisitor>) {
-        Checked<T, std::decay_t<F>> c{value, std::forward<F>(check)};
-        v(name, c);
-    } else {
-        v(name, value);
-    }
-}
-
-inline auto NotNegative(const char* what) {
-    return [what](const auto& x, const YAML::Node& n, LoadContext& ctx) {
-        if (!(x >= 0)) ctx.Error(n, std::string(what) + " must not be negative");
-    };
-}
-inline auto Positive(const char* what) {
-    return [what](const auto& x, const YAML::Node& n, LoadContext& ctx) {
-        if (!(x > 0)) ctx.Error(n, std::string(what) + " must be greater than 0");
-    };
-}
-
-}  // namespace render_detail
+namespace render_detail = checks;  // load-time field checks
 
 // ---------------------------------------------------------------- renderers
 

@@ -5,6 +5,7 @@
 #include "platform/input_system.h"
 #include "platform/input_touch_controls.h"
 #include "platform/raw_input.h"
+#include "platform/ui/ui_system.h"
 #include "platform/world.h"
 
 namespace eng {
@@ -131,6 +132,8 @@ void TouchEventSource::Down(int64_t id, Vector2 p) {
     if (pressed_) return;  // a second finger does not start another press
     if (const InputSystem* input = InputSystem::Current())
         if (const TouchControl* c = input->ControlAt(p); c && !c->passThrough) return;
+    // A press on a menu control belongs to the UI, not to the play field.
+    if (UISystem* ui = UISystem::Current(); ui && ui->IsPointerOverUI(UISystem::ScreenFromReference(p))) return;
     pressed_ = true;
     dragging_ = false;
     pointer_ = id;

@@ -268,3 +268,15 @@ TEST_F(UIFixture, LabelsCountTheirCharactersAndTypeOut) {
     Frame(40);
     EXPECT_EQ(label->GetVisibleCharacters(), 5);
 }
+
+TEST_F(UIFixture, ASwitchMayBeDestroyedByItsOwnHandler) {
+    ASSERT_NE(Load(kSwitch), nullptr);
+    auto* sw = Get<OnOffSwitch>("Canvas/Sw");
+    GameObject* go = sw->gameObject();
+    Ref<GameObject> watch(go);
+    sw->onTurnOff.AddListener([&] { world.DestroyImmediate(go); });
+    sw->Toggle();
+    EXPECT_FALSE(watch);
+    EXPECT_EQ(Get<UITestProbe>("Canvas")->calls, (std::vector<std::string>{"Named:off"}))
+        << "nothing after it went";
+}

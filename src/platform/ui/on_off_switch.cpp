@@ -38,12 +38,13 @@ void OnOffSwitch::SetOn(bool on, bool animate) {
     if (on == isOn_) return;
     isOn_ = on;
     if (!animate) knob_ = on ? 1.f : 0.f;
-    // Handlers may flip it back; each flip reports its own state.
+    // Handlers may flip it back (each flip reports its own state) or destroy it.
+    Ref<OnOffSwitch> self(this);
     if (on)
         onTurnOn.Invoke();
     else
         onTurnOff.Invoke();
-    onValueChanged.Invoke(on);
+    if (self) onValueChanged.Invoke(on);
 }
 
 void OnOffSwitch::Toggle() {

@@ -233,7 +233,9 @@ void ScrollRect::Advance(float dt) {
             }
         }
         if (movementType == MovementType::Clamped) pos += CalculateOffset(pos - contentPosition());
+        Ref<ScrollRect> self(this);
         SetContentAnchoredPosition(pos);
+        if (!self) return;  // a handler of the move took the view away
     }
     Vector2 now = contentPosition();
     if (dragging_ && inertia && hasPrev_) {

@@ -20,9 +20,11 @@ void ToggleGroup::UnregisterToggle(Toggle* t) {
 }
 
 void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
-    auto others = toggles_;
-    for (Toggle* t : others) {
-        if (t == on || !t->isOn()) continue;
+    // By reference: a handler may destroy a toggle of the group.
+    std::vector<Ref<Toggle>> others(toggles_.begin(), toggles_.end());
+    for (auto& r : others) {
+        Toggle* t = r.get();
+        if (!t || t == on || !t->isOn()) continue;
         if (sendCallback)
             t->SetIsOn(false);
         else
@@ -48,16 +50,19 @@ Toggle* ToggleGroup::GetFirstActiveToggle() const {
 }
 
 void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
+    Ref<ToggleGroup> self(this);
     bool saved = allowSwitchOff;
     allowSwitchOff = true;
-    auto all = toggles_;
-    for (Toggle* t : all) {
+    std::vector<Ref<Toggle>> all(toggles_.begin(), toggles_.end());
+    for (auto& r : all) {
+        Toggle* t = r.get();
+        if (!t) continue;
         if (sendCallback)
             t->SetIsOn(false);
         else
             t->SetIsOnWithoutNotify(false);
     }
-    allowSwitchOff = saved;
+    if (self) allowSwitchOff = saved;
 }
 
 void ToggleGroup::EnsureValidState() {

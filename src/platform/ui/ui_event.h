@@ -102,16 +102,17 @@ public:
     size_t GetPersistentEventCount() const { return calls.size(); }
 
     // Bound handlers first, in list order, then the listeners in the order they were added.
+    // Works on copies: a handler may destroy the control (and this event with it).
     void Invoke(A... a) {
+        std::erase_if(listeners_, [](const Entry& e) { return e.hasOwner && !e.owner; });
         MethodArg value = detail::EventValue<A...>::Wrap(a...);
-        auto bound = calls;  // a handler may rebind the control
-        for (auto& c : bound) detail::InvokePersistent(c, value, "UI event");
+        auto bound = calls;
         auto snapshot = listeners_;
+        for (auto& c : bound) detail::InvokePersistent(c, value, "UI event");
         for (auto& l : snapshot) {
             if (l.hasOwner && !l.owner) continue;
             if (l.fn) l.fn(a...);
         }
-        std::erase_if(listeners_, [](const Entry& e) { return e.hasOwner && !e.owner; });
     }
 
 private:

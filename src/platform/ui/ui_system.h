@@ -13,7 +13,7 @@
 // Navigation: arrows, the d-pad or the left stick move the focus to the nearest control in
 // that direction (or to its explicit neighbours); Enter, Space or pad A press the focused
 // control; Escape or pad B press the back button of the topmost canvas that has one. When
-// nothing is focused, the first move focuses the newest canvas's `firstSelected`. The
+// nothing is focused, the first move focuses the topmost canvas's `firstSelected`. The
 // focused control wears a glowing frame until the pointer is used again.
 #include <SDL.h>
 
