@@ -1,0 +1,5 @@
+#include "hud/main_ui_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_MainUIManager)
+PURRO_REGISTER_COMPONENT(C_MenuUIManager)
+PURRO_REGISTER_COMPONENT(C_UIManager)

@@ -1,0 +1,79 @@
+#pragma once
+// The main game's status display (gauges and weapon panels, built once the player exists) and
+// the placeholders beside it.
+#include <string>
+#include <vector>
+
+#include "frame/singleton.h"
+#include "platform/ui.h"
+
+class C_MainUIManager : public SingletonComponent<C_MainUIManager> {
+    PURRO_COMPONENT(C_MainUIManager)
+public:
+    struct C_UIObj {
+        eng::Ref<eng::GameObject> m_Obj;
+        template <class V>
+        void Fields(V& v) {
+            v("m_Obj", m_Obj);
+        }
+    };
+    struct C_StatusGaugeObj {
+        eng::Ref<eng::GameObject> m_Obj;
+        float m_Proportion = 0;  // percent of the maximum from which the segment is lit
+        template <class V>
+        void Fields(V& v) {
+            v("m_Obj", m_Obj);
+            v("m_Proportion", m_Proportion);
+        }
+    };
+    using C_StatusGaugeObjList = std::vector<C_StatusGaugeObj>;
+
+    eng::Ref<eng::GameObject> m_PlayerObj;
+    eng::PrefabRef m_UIWeaponStatusPrefab;
+    eng::PrefabRef m_UICameraPrefab;
+    eng::Ref<eng::GameObject> m_UICamera;
+    eng::Vector2 m_HPCreatePosSize;
+    eng::Ref<eng::GameObject> m_CharaStatusUIAll;
+    std::vector<C_UIObj> m_UIObjPrefabList;
+    std::vector<C_UIObj> m_UIObjList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_PlayerObj", m_PlayerObj);
+        v("m_UIWeaponStatusPrefab", m_UIWeaponStatusPrefab);
+        v("m_UICameraPrefab", m_UICameraPrefab);
+        v("m_UICamera", m_UICamera);
+        v("m_HPCreatePosSize", m_HPCreatePosSize);
+        v("m_CharaStatusUIAll", m_CharaStatusUIAll);
+        v("m_UIObjPrefabList", m_UIObjPrefabList);
+        v("m_UIObjList", m_UIObjList);
+    }
+};
+
+// Weapon menu placeholders: every operation does nothing.
+class C_MenuUIManager : public SingletonComponent<C_MenuUIManager> {
+    PURRO_COMPONENT(C_MenuUIManager)
+public:
+    template <class V>
+    void Fields(V&) {}
+    void SetNowWeapon(const std::string&) {}
+    void CreateWeaponUIButton(const std::string&) {}
+    void StartWeaponMenu() {}
+    void EndWeaponMenu() {}
+    void NowWeaponSetSlot() {}
+    void SlotWeaponSet() {}
+};
+
+class C_UIManager : public eng::Component {
+    PURRO_COMPONENT(C_UIManager)
+public:
+    eng::Ref<eng::GameObject> m_Player;
+    eng::Ref<eng::Image> m_HPGage;
+    eng::Ref<eng::Image> m_MagazineBulletGage;
+    template <class V>
+    void Fields(V& v) {
+        v("m_Player", m_Player);
+        v("m_HPGage", m_HPGage);
+        v("m_MagazineBulletGage", m_MagazineBulletGage);
+    }
+};
