@@ -528,20 +528,6 @@ std::vector<std::string>& Loading() {
     return v;
 }
 
-std::string RelativeLabel(const fs::path& p) {
-    std::error_code ec;
-    fs::path r = fs::relative(p, Resources::AssetsDir(), ec);
-    return (ec || r.empty()) ? p.generic_string() : r.generic_string();
-}
-
-bool ReadText(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
 
 // Reads and checks a file's text.
 AnimatorAsset ParseAsset(const std::string& text, const std::string& label, ContentErrors& errors,
@@ -589,19 +575,19 @@ AnimatorAsset LoadCached(const std::string& resourcePath, ContentErrors* sink) {
     if (auto it = Cache().find(key); it != Cache().end()) return it->second.asset;
     auto& loading = Loading();
     if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
-        std::string msg = RelativeLabel(file) + ": the controller overrides itself";
-        if (sink) sink->push_back({RelativeLabel(file), 0, "", "", "controller", "the controller overrides itself"});
+        std::string msg = Resources::Label(file) + ": the controller overrides itself";
+        if (sink) sink->push_back({Resources::Label(file), 0, "", "", "controller", "the controller overrides itself"});
         else Log::Error(msg);
         return {};
     }
     std::string text;
     ContentErrors errors;
     AnimatorAsset asset;
-    if (!ReadText(file, text)) {
-        errors.push_back({RelativeLabel(file), 0, "", "", "", "cannot read the file"});
+    if (!Resources::ReadText(file, text)) {
+        errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
     } else {
         loading.push_back(key);
-        asset = ParseAsset(text, RelativeLabel(file), errors, resourcePath);
+        asset = ParseAsset(text, Resources::Label(file), errors, resourcePath);
         loading.pop_back();
     }
     for (auto& e : errors) {
@@ -750,26 +736,16 @@ AnimatorAsset LoadAnimatorAsset(const std::string& resourcePath) { return LoadCa
 void ClearAnimatorCache() { Cache().clear(); }
 
 void CheckAnimatorAssets(ContentErrors& errors) {
-    fs::path dir = Resources::AssetsDir() / "Resources" / "Animation";
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) return;
-    std::vector<fs::path> files;
-    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (ec) break;
-        if (it->is_regular_file() && (it->path().extension() == ".yaml" || it->path().extension() == ".yml"))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<fs::path> files = Resources::YamlFilesUnder(Resources::AssetsDir() / "Resources" / "Animation");
     // Each file afresh (the cache may hold a file as it was); an override's controller comes
     // from the cache, its problems being reported for its own file.
     for (auto& f : files) {
         std::string text;
-        if (!ReadText(f, text)) {
-            errors.push_back({RelativeLabel(f), 0, "", "", "", "cannot read the file"});
+        if (!Resources::ReadText(f, text)) {
+            errors.push_back({Resources::Label(f), 0, "", "", "", "cannot read the file"});
             continue;
         }
-        ParseAsset(text, RelativeLabel(f), errors);
+        ParseAsset(text, Resources::Label(f), errors);
     }
 }
 

@@ -25,20 +25,6 @@ std::vector<Resources::ContentCheck>& ContentChecks() {
 // Templates being parsed, to refuse a template that contains itself.
 std::vector<std::string> g_parsing;
 
-bool ReadText(const fs::path& p, std::string& out) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return false;
-    std::stringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-std::string Relative(const fs::path& p) {
-    std::error_code ec;
-    fs::path r = fs::relative(p, g_assets, ec);
-    return (ec || r.empty()) ? p.generic_string() : r.generic_string();
-}
 
 }  // namespace
 
@@ -331,10 +317,10 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& resourcePat
     ContentErrors errors;
     std::shared_ptr<Template> t;
     if (!ReadText(file, text)) {
-        errors.push_back({Relative(file), 0, "", "", "", "cannot read the file"});
+        errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
     } else {
         g_parsing.push_back(resourcePath);
-        t = ParseTemplate(text, Relative(file), errors);
+        t = ParseTemplate(text, Resources::Label(file), errors);
         g_parsing.pop_back();
     }
     for (auto& e : errors) Log::Error(e.ToString());
@@ -358,12 +344,41 @@ std::shared_ptr<const SceneAsset> Resources::LoadScene(const std::string& sceneN
     std::string text;
     ContentErrors errors;
     std::shared_ptr<SceneAsset> s;
-    if (!ReadText(file, text)) errors.push_back({Relative(file), 0, "", "", "", "cannot read the file"});
-    else s = ParseScene(text, Relative(file), errors);
+    if (!ReadText(file, text)) errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
+    else s = ParseScene(text, Resources::Label(file), errors);
     for (auto& e : errors) Log::Error(e.ToString());
     if (s && s->name_.empty()) s->name_ = sceneName;
     if (s) g_scenes[sceneName] = s;
     return s;
+}
+
+bool Resources::ReadText(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return !in.bad();
+}
+
+std::string Resources::Label(const fs::path& file) {
+    std::error_code ec;
+    fs::path r = fs::relative(file, g_assets, ec);
+    return (ec || r.empty()) ? file.generic_string() : r.generic_string();
+}
+
+std::vector<fs::path> Resources::YamlFilesUnder(const fs::path& dir) {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return files;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (ec) break;
+        if (it->is_regular_file() && (it->path().extension() == ".yaml" || it->path().extension() == ".yml"))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 void Resources::RegisterContentCheck(ContentCheck check) { ContentChecks().push_back(std::move(check)); }
@@ -373,27 +388,18 @@ ContentErrors Resources::CheckAll() {
     std::error_code ec;
     Settings::Load((g_assets / "settings.yaml").string(), errors);
     auto checkDir = [&](const fs::path& dir, bool scenes) {
-        if (!fs::is_directory(dir, ec)) return;
-        std::vector<fs::path> files;
-        for (auto it = fs::recursive_directory_iterator(dir, ec); it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
-            if (ec) break;
-            if (it->is_regular_file() && (it->path().extension() == ".yaml" || it->path().extension() == ".yml"))
-                files.push_back(it->path());
-        }
-        std::sort(files.begin(), files.end());
-        for (auto& f : files) {
+        for (auto& f : YamlFilesUnder(dir)) {
             std::string text;
             if (!ReadText(f, text)) {
-                errors.push_back({Relative(f), 0, "", "", "", "cannot read the file"});
+                errors.push_back({Resources::Label(f), 0, "", "", "", "cannot read the file"});
                 continue;
             }
             if (scenes) {
-                ParseScene(text, Relative(f), errors);
+                ParseScene(text, Resources::Label(f), errors);
             } else {
                 // Only object templates live under Prefab/; other folders hold other kinds.
                 g_parsing.push_back(fs::relative(f, g_assets / "Resources", ec).replace_extension().generic_string());
-                ParseTemplate(text, Relative(f), errors);
+                ParseTemplate(text, Resources::Label(f), errors);
                 g_parsing.pop_back();
             }
         }

@@ -66,6 +66,13 @@ public:
     using ContentCheck = std::function<void(ContentErrors&)>;
     static void RegisterContentCheck(ContentCheck check);
 
+    // Small file helpers every content loader shares.
+    static bool ReadText(const std::filesystem::path& file, std::string& out);
+    // The file's path relative to the assets folder, as content errors name files.
+    static std::string Label(const std::filesystem::path& file);
+    // Every .yaml/.yml file below a folder, sorted; empty when the folder is missing.
+    static std::vector<std::filesystem::path> YamlFilesUnder(const std::filesystem::path& dir);
+
     // Writes a template or object tree as YAML (debug dumps).
     static std::string Dump(const GameObject* root);
 };

@@ -14,6 +14,7 @@
 #include "platform/audio/mml.h"
 #include "platform/audio/sfx.h"
 #include "platform/log.h"
+#include "platform/resources.h"
 
 namespace eng {
 
@@ -62,15 +63,6 @@ ClipResult Fail(const std::string& file, std::string message) {
     e.message = std::move(message);
     r.errors.push_back(std::move(e));
     return r;
-}
-
-bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
 }
 
 std::string JoinPath(const std::string& a, const std::string& b) {
@@ -145,7 +137,7 @@ ClipResult LoadClipFile(const std::string& assetsDir, const std::string& relativ
     r.file = relativeFile;
     if (ext == ".sfx" || ext == ".mml") {
         std::string text;
-        if (!ReadText(path, text)) return Fail(relativeFile, "cannot read the file");
+        if (!Resources::ReadText(path, text)) return Fail(relativeFile, "cannot read the file");
         if (ext == ".sfx") {
             SfxParseResult parsed = ParseSfx(text, relativeFile);
             if (parsed.def) r.clip = std::make_shared<const PcmClip>(RenderSfx(*parsed.def));
