@@ -9,7 +9,7 @@
 #include "frame/manager_objects.h"
 #include "frame/player_data_manager.h"
 #include "hud/game_message_manager.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frame/singleton.h"
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 
 class C_InterstitialAdManager : public SingletonComponent<C_InterstitialAdManager> {
     PURRO_COMPONENT(C_InterstitialAdManager)

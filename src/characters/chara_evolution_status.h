@@ -1,7 +1,7 @@
 #pragma once
 // Where a character shows its form: the run state applies forms through it.
 #include "platform/engine.h"
-#include "platform/sprite_renderer.h"
+#include "platform/graphics/sprite_renderer.h"
 
 class C_CharaEvolutionStatus : public eng::Component {
     PURRO_COMPONENT(C_CharaEvolutionStatus)

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // A column of the evolution list (and the scroll view of the story list).
 class C_EvoCharaScrollbar : public eng::Component {

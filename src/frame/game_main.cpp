@@ -14,7 +14,7 @@
 #include "hud/game_message_manager.h"
 #include "hud/pickup_message_manager.h"
 #include "input/input_manager.h"
-#include "platform/camera_follow.h"
+#include "platform/graphics/camera_follow.h"
 #include "weapons/weapon_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMain)

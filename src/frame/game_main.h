@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // Starts the run once, before its first frame.
 class C_GameMain : public eng::Component {

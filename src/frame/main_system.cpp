@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/app/screen.h"
 
 namespace TovrelEditer {
 

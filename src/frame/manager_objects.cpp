@@ -1,6 +1,6 @@
 #include "frame/manager_objects.h"
 
-#include "platform/screen.h"
+#include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(DontDestroyManager)
 PURRO_REGISTER_COMPONENT(C_ManagerMain)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/rigidbody3d.h"
+#include "platform/physics/rigidbody3d.h"
 
 class Pausable : public eng::Component {
     PURRO_COMPONENT(Pausable)

@@ -5,8 +5,8 @@
 #include "ads/interstitial_ad_manager.h"
 #include "hud/game_message_manager.h"
 #include "menus/story_manager.h"
-#include "platform/save_data.h"
-#include "platform/tween.h"
+#include "platform/save/save_data.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "frame/singleton.h"
-#include "platform/ui_slider.h"
+#include "platform/ui/ui_slider.h"
 
 class C_SceneManager : public SingletonComponent<C_SceneManager> {
     PURRO_COMPONENT(C_SceneManager)

@@ -1,9 +1,9 @@
 #include "hud/game_message_manager.h"
 
 #include "frame/player_data_manager.h"
-#include "platform/physics.h"
-#include "platform/renderer.h"
-#include "platform/tween.h"
+#include "platform/physics/physics.h"
+#include "platform/graphics/renderer.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMessageManager)
 PURRO_REGISTER_COMPONENT(C_HitTalkGameMessage)

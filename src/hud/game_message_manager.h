@@ -6,7 +6,7 @@
 
 #include "frame/singleton.h"
 #include "hud/message_window.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_GameMessageManager : public SingletonComponent<C_GameMessageManager> {
     PURRO_COMPONENT(C_GameMessageManager)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frame/singleton.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_MainUIManager : public SingletonComponent<C_MainUIManager> {
     PURRO_COMPONENT(C_MainUIManager)

@@ -1,6 +1,6 @@
 #include "hud/message_window.h"
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_MessageWindowGetText)
 

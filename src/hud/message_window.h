@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // Lets the feeds find the label inside a window template.
 class C_MessageWindowGetText : public eng::Component {

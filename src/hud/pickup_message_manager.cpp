@@ -3,7 +3,7 @@
 #include "combat/item_obj.h"
 #include "frame/player_data_manager.h"
 #include "hud/message_window.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PickUpItemMessageManager)
 PURRO_REGISTER_COMPONENT(C_PickUpMessageWindowStatus)

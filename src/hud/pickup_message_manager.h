@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/singleton.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_PickUpItemMessageManager : public SingletonComponent<C_PickUpItemMessageManager> {
     PURRO_COMPONENT(C_PickUpItemMessageManager)

@@ -4,7 +4,7 @@
 #include "frame/player_data_manager.h"
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
-#include "platform/screen.h"
+#include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)
 PURRO_REGISTER_COMPONENT(C_TitleAction)

@@ -7,8 +7,8 @@
 #include "frame/player_data_manager.h"
 #include "hud/game_message_manager.h"
 #include "menus/story_manager.h"
-#include "platform/data_dir.h"
-#include "platform/save_data.h"
+#include "platform/app/data_dir.h"
+#include "platform/save/save_data.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

@@ -14,9 +14,9 @@
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
 #include "input/input_manager.h"
-#include "platform/ads.h"
-#include "platform/app.h"
-#include "platform/camera_follow.h"
+#include "platform/ads/ads.h"
+#include "platform/app/application.h"
+#include "platform/graphics/camera_follow.h"
 #include "weapons/weapon_manager.h"
 
 using namespace eng;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/main_system.h"
-#include "platform/camera.h"
-#include "platform/screen.h"
+#include "platform/graphics/camera.h"
+#include "platform/app/screen.h"
 #include "support/test_components.h"
 
 using namespace eng;

@@ -2,7 +2,7 @@
 
 #include "frame/frame_world.h"
 #include "hud/message_window.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

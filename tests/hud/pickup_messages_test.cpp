@@ -4,7 +4,7 @@
 #include "frame/frame_world.h"
 #include "hud/message_window.h"
 #include "hud/pickup_message_manager.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

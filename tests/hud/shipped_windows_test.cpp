@@ -5,7 +5,7 @@
 #include "frame/frame_world.h"
 #include "frame/manager_objects.h"
 #include "hud/pickup_message_manager.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

@@ -5,7 +5,7 @@
 #include "characters/evo_status_menu.h"
 #include "frame/frame_world.h"
 #include "menus/menu_scenes.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

@@ -9,7 +9,7 @@
 #include "menus/menu_scenes.h"
 #include "menus/story_manager.h"
 #include "menus/title.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
