@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/ads/ads.h"
 
 class C_InterstitialAdManager : public SingletonComponent<C_InterstitialAdManager> {

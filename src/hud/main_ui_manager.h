@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/ui/ui.h"
 
 class C_MainUIManager : public SingletonComponent<C_MainUIManager> {

@@ -1,8 +1,8 @@
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 #include "platform/graphics/camera.h"
 #include "platform/app/screen.h"
 #include "support/test_components.h"

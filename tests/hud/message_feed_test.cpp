@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_world.h"
-#include "hud/message_window.h"
+#include "messages/message_window.h"
 #include "platform/ui/ui.h"
 
 using namespace eng;

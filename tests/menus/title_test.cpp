@@ -4,7 +4,7 @@
 
 #include "audio/audio_util.h"
 #include "frame/frame_world.h"
-#include "hud/game_message_manager.h"
+#include "messages/game_message_manager.h"
 #include "platform/graphics/renderer.h"
 #include "platform/app/screen.h"
 #include "platform/graphics/sprite_renderer.h"

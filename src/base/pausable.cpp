@@ -1,4 +1,4 @@
-#include "frame/pausable.h"
+#include "base/pausable.h"
 
 #include <algorithm>
 

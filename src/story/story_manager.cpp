@@ -1,4 +1,4 @@
-#include "menus/story_manager.h"
+#include "story/story_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_StoryPartStoryManager)
 

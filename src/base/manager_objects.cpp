@@ -1,4 +1,4 @@
-#include "frame/manager_objects.h"
+#include "base/manager_objects.h"
 
 #include "platform/app/screen.h"
 

@@ -1,4 +1,4 @@
-#include "frame/uni_util.h"
+#include "base/uni_util.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/ui/ui.h"
 
 class C_PickUpItemMessageManager : public SingletonComponent<C_PickUpItemMessageManager> {

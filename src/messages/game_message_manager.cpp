@@ -1,6 +1,6 @@
-#include "hud/game_message_manager.h"
+#include "messages/game_message_manager.h"
 
-#include "frame/player_data_manager.h"
+#include "base/player_data_manager.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"

@@ -1,4 +1,4 @@
-#include "combat/item_obj.h"
+#include "items/item_obj.h"
 
 PURRO_REGISTER_COMPONENT(C_ItemObj)
 

@@ -1,4 +1,4 @@
-#include "frame/main_system.h"
+#include "base/main_system.h"
 
 #include <cmath>
 

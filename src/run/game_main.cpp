@@ -1,4 +1,4 @@
-#include "frame/game_main.h"
+#include "run/game_main.h"
 
 #include <cmath>
 
@@ -8,11 +8,11 @@
 #include "characters/chara_manager.h"
 #include "combat/object_status.h"
 #include "floors/map_system_manager.h"
-#include "frame/main_system.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/game_message_manager.h"
-#include "hud/pickup_message_manager.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/game_message_manager.h"
+#include "messages/pickup_message_manager.h"
 #include "input/input_manager.h"
 #include "platform/graphics/camera_follow.h"
 #include "weapons/weapon_manager.h"

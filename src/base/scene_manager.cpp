@@ -1,4 +1,4 @@
-#include "frame/scene_manager.h"
+#include "base/scene_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_SceneManager)
 

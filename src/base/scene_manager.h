@@ -2,7 +2,7 @@
 // Scene changes behind the loading screen.
 #include <string>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/ui/ui_slider.h"
 
 class C_SceneManager : public SingletonComponent<C_SceneManager> {

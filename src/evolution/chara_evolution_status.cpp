@@ -1,3 +1,3 @@
-#include "characters/chara_evolution_status.h"
+#include "evolution/chara_evolution_status.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaEvolutionStatus)

@@ -1,4 +1,4 @@
-#include "hud/message_window.h"
+#include "messages/message_window.h"
 
 #include "platform/tween/tween.h"
 

@@ -1,9 +1,9 @@
-#include "characters/evo_status_menu.h"
+#include "menus/evo_status_menu.h"
 
 #include <cmath>
 
 #include "characters/chara_manager.h"
-#include "frame/player_data_manager.h"
+#include "base/player_data_manager.h"
 #include "menus/menu_scenes.h"
 
 PURRO_REGISTER_COMPONENT(C_EvoCharaScrollbar)

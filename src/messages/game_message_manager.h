@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
-#include "hud/message_window.h"
+#include "base/singleton.h"
+#include "messages/message_window.h"
 #include "platform/ui/ui.h"
 
 class C_GameMessageManager : public SingletonComponent<C_GameMessageManager> {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "characters/chara_evolution_status.h"
+#include "evolution/chara_evolution_status.h"
 #include "characters/chara_manager.h"
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)

@@ -1,10 +1,10 @@
-#include "frame/player_data_manager.h"
+#include "base/player_data_manager.h"
 
 #include <yaml-cpp/yaml.h>
 
 #include "ads/interstitial_ad_manager.h"
-#include "hud/game_message_manager.h"
-#include "menus/story_manager.h"
+#include "messages/game_message_manager.h"
+#include "story/story_manager.h"
 #include "platform/save/save_data.h"
 #include "platform/tween/tween.h"
 

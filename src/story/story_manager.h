@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_StoryPartStoryManager : public SingletonComponent<C_StoryPartStoryManager> {
     PURRO_COMPONENT(C_StoryPartStoryManager)

@@ -1,8 +1,8 @@
-#include "hud/pickup_message_manager.h"
+#include "messages/pickup_message_manager.h"
 
-#include "combat/item_obj.h"
-#include "frame/player_data_manager.h"
-#include "hud/message_window.h"
+#include "items/item_obj.h"
+#include "base/player_data_manager.h"
+#include "messages/message_window.h"
 #include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PickUpItemMessageManager)
