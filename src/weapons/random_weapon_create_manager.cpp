@@ -17,7 +17,9 @@ int WeightedPick(const List& list, Weight weight) {
     return -1;
 }
 
-float Draw(eng::Vector2 range) { return eng::Random::Range(range.x, range.y); }
+float Draw(eng::Vector2 range) {
+    return eng::Random::Range(range.x, range.y);
+}
 
 template <class List>
 const typename List::value_type* UniformEntry(const List& list) {
@@ -29,33 +31,36 @@ const char* kGen = "C_RandomWeaponCreateManager: ";
 
 }  // namespace
 
-const C_RandomWeaponCreateManager::C_WeaponCategory* C_RandomWeaponCreateManager::WeaponCategorySelect() const {
+const C_RandomWeaponCreateManager::C_WeaponCategory* C_RandomWeaponCreateManager::WeaponCategorySelect()
+    const {
     int i = WeightedPick(m_WeaponCategoryList, [](const C_WeaponCategory& c) { return c.m_Rate; });
     if (i < 0) return nullptr;
     eng::Log::Info(eng::EnumName(m_WeaponCategoryList[i].m_WeaponCategory));
     return &m_WeaponCategoryList[i];
 }
 
-const C_RandomWeaponCreateManager::C_WeaponRarity* C_RandomWeaponCreateManager::C_WeaponCategory::WeaponRaritySelect(
-    const std::string& s_PresetName) const {
+const C_RandomWeaponCreateManager::C_WeaponRarity*
+C_RandomWeaponCreateManager::C_WeaponCategory::WeaponRaritySelect(const std::string& s_PresetName) const {
     C_RandomWeaponCreateManager* gen = C_RandomWeaponCreateManager::Instance();
     if (!gen) return nullptr;
-    int i = WeightedPick(m_WeaponRarityList,
-                         [&](const C_WeaponRarity& r) { return gen->GetPresetRareRate(s_PresetName, r.m_Rarity); });
+    int i = WeightedPick(m_WeaponRarityList, [&](const C_WeaponRarity& r) {
+        return gen->GetPresetRareRate(s_PresetName, r.m_Rarity);
+    });
     if (i < 0) return nullptr;
     eng::Log::Info(eng::EnumName(m_WeaponRarityList[i].m_Rarity));
     return &m_WeaponRarityList[i];
 }
 
-const C_RandomWeaponCreateManager::C_BulletPartsObj* C_RandomWeaponCreateManager::C_WeaponRarity::BulletPartsSelect()
-    const {
+const C_RandomWeaponCreateManager::C_BulletPartsObj*
+C_RandomWeaponCreateManager::C_WeaponRarity::BulletPartsSelect() const {
     int i = WeightedPick(m_BulletPartsObjList, [](const C_BulletPartsObj& b) { return b.m_Rate; });
     if (i < 0) return nullptr;
     eng::Log::Info(m_BulletPartsObjList[i].m_Name);
     return &m_BulletPartsObjList[i];
 }
 
-float C_RandomWeaponCreateManager::GetPresetRareRate(const std::string& s_PresetName, WS::en_Rarity s_Rarity) const {
+float C_RandomWeaponCreateManager::GetPresetRareRate(const std::string& s_PresetName,
+                                                     WS::en_Rarity s_Rarity) const {
     for (auto& preset : m_RareRatePresetList) {
         if (preset.m_Name != s_PresetName) continue;
         for (auto& rate : preset.m_RareRateList)
@@ -86,7 +91,9 @@ void C_RandomWeaponCreateManager::CreateRandomName() {
     }
 }
 
-void C_RandomWeaponCreateManager::Start() { CreateRandomWeapon(); }
+void C_RandomWeaponCreateManager::Start() {
+    CreateRandomWeapon();
+}
 
 bool C_RandomWeaponCreateManager::CreateRandomWeapon() {
     auto fail = [&](const std::string& why) {
@@ -147,14 +154,16 @@ bool C_RandomWeaponCreateManager::CreateRandomWeapon() {
     // Barrel emitters first, then the muzzle's, shared with the part templates.
     if (eng::GameObject* barrel = parts.m_BarrelObj.get()) {
         if (auto* bp = barrel->GetComponent<C_WeaponPartsBarrelPoint>())
-            for (auto& e : bp->m_BulletList) v.m_BulletObjList.push_back(SharedRecord<WS::C_BulletObj>::Share(e));
+            for (auto& e : bp->m_BulletList)
+                v.m_BulletObjList.push_back(SharedRecord<WS::C_BulletObj>::Share(e));
         else
             eng::Log::Error(std::string(kGen) + "barrel part '" + parts.m_BarrelObj.path +
                             "' carries no C_WeaponPartsBarrelPoint");
     }
     if (eng::GameObject* muzzle = parts.m_MuzzleObj.get()) {
         if (auto* mp = muzzle->GetComponent<C_WeaponPartsMuzzlePoint>())
-            for (auto& e : mp->m_BulletList) v.m_BulletObjList.push_back(SharedRecord<WS::C_BulletObj>::Share(e));
+            for (auto& e : mp->m_BulletList)
+                v.m_BulletObjList.push_back(SharedRecord<WS::C_BulletObj>::Share(e));
         else
             eng::Log::Error(std::string(kGen) + "muzzle part '" + parts.m_MuzzleObj.path +
                             "' carries no C_WeaponPartsMuzzlePoint");

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "audio/audio_util.h"
 #include "combat/object_status.h"
 #include "frame/main_system.h"
 #include "platform/physics.h"
 #include "platform/trail.h"
+#include "weapons/weapon_stats.h"
 
 using TovrelEditer::C_MainSystemM;
 
@@ -46,7 +48,71 @@ void C_ShotObj::SetLifeTImeStopTime(float s_Time) {
     }
 }
 
+void C_ShotObj::NoteContact(eng::Collider2D* other) {
+    m_ContactTarget.Reset();
+    if (!other) return;
+    C_ObjectStatus* target = other->gameObject()->GetComponentInParent<C_ObjectStatus>();
+    if (!target) return;
+    if (target->m_UseParentHP && target->m_ParentObj)
+        if (auto* owner = target->m_ParentObj->GetComponent<C_ObjectStatus>()) target = owner;
+    m_ContactTarget = target;
+    m_ContactHitPoint = target->m_HitPoint;
+}
+
+void C_ShotObj::OnTriggerEnter2D(eng::Collider2D* other) {
+    NoteContact(other);
+}
+void C_ShotObj::OnCollisionEnter2D(const eng::Collision2D& c) {
+    NoteContact(c.collider);
+}
+
 PURRO_REGISTER_COMPONENT(C_ShotObj)
+
+// ---- C_ShotImpact ----
+
+namespace {
+void ImpactFromContact(C_ShotImpact& impact) {
+    auto* shot = impact.GetComponent<C_ShotObj>();
+    if (!shot || !shot->m_ContactTarget) return;
+    C_ObjectStatus* target = shot->m_ContactTarget.get();
+    float damage = shot->m_ContactHitPoint - target->m_HitPoint;
+    shot->m_ContactTarget.Reset();
+    if (damage > 0) impact.Impact(target, damage);
+}
+}  // namespace
+
+void C_ShotImpact::OnTriggerEnter2D(eng::Collider2D*) {
+    ImpactFromContact(*this);
+}
+void C_ShotImpact::OnCollisionEnter2D(const eng::Collision2D&) {
+    ImpactFromContact(*this);
+}
+
+void C_ShotImpact::Impact(C_ObjectStatus* target, float damage) {
+    auto* own = GetComponent<C_ObjectStatus>();
+    if (own && own->m_ParentObj && own->m_ParentObj->CompareTag("Chara_Player")) {
+        weapon_stats::Current().hits += 1;
+        weapon_stats::Current().damageDealt += damage;
+    }
+    eng::Vector3 at = target->transform()->position();
+    if (m_KnockBack != 0) {
+        if (auto* body = target->GetComponentInParent<eng::Rigidbody2D>();
+            body && body->bodyType() == eng::RigidbodyType2D::Dynamic) {
+            // Away along the shot's flight, or away from the shot when it stands still.
+            eng::Vector2 dir;
+            if (auto* mine = GetComponent<eng::Rigidbody2D>()) dir = mine->velocity().normalized();
+            if (dir == eng::Vector2{}) dir = (at - transform()->position()).xy().normalized();
+            if (dir == eng::Vector2{}) dir = transform()->right();
+            body->AddForce(dir * (m_KnockBack * body->mass()), eng::ForceMode2D::Impulse);
+        }
+    }
+    if (m_HitEffectObj) eng::Instantiate(m_HitEffectObj, at, 0);
+    if (!m_HitSE.empty())
+        if (auto* audio = AudioUtil::Instance())
+            audio->Play(m_HitSE, AudioUtil::AudioType::SE, nullptr, false, false);
+}
+
+PURRO_REGISTER_COMPONENT(C_ShotImpact)
 
 // ---- C_ShotType_NomalShot ----
 
@@ -98,7 +164,9 @@ PURRO_REGISTER_COMPONENT(C_ShotType_HomingShot)
 
 // ---- C_BulletUpdate ----
 
-void C_BulletUpdate::Start() { StartCoroutine(Step()); }
+void C_BulletUpdate::Start() {
+    StartCoroutine(Step());
+}
 
 eng::Routine C_BulletUpdate::Step() {
     for (;;) {

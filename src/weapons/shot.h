@@ -1,6 +1,8 @@
 #pragma once
 // Shots and attack objects: their lifetime, straight and homing flight, and the stepped
 // spin-and-grow effect.
+#include <string>
+
 #include "platform/engine.h"
 #include "platform/tween.h"
 
@@ -32,8 +34,38 @@ public:
     // Pauses the life for s_Time seconds; refused until 1.5 x s_Time after the last pause.
     void SetLifeTImeStopTime(float s_Time);
 
+    // The hit points of what the shot touches, taken before the hit attack (listed after this
+    // component) lowers them, so that C_ShotImpact can tell what the contact did.
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+    eng::Ref<C_ObjectStatus> m_ContactTarget;
+    float m_ContactHitPoint = 0;
+
 private:
+    void NoteContact(eng::Collider2D* other);
     eng::Ref<C_ObjectStatus> m_Status;
+};
+
+// What a hit does besides the damage: knock-back, a spark, a sound, and the weapon figures.
+// Listed after C_ObjectHitAttack, it sees the hit points after the damage.
+class C_ShotImpact : public eng::Component {
+    PURRO_COMPONENT(C_ShotImpact)
+public:
+    float m_KnockBack = 0;  // velocity change given to the target, set from the weapon
+    eng::PrefabRef m_HitEffectObj;
+    std::string m_HitSE;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_KnockBack", m_KnockBack);
+        v("m_HitEffectObj", m_HitEffectObj);
+        v("m_HitSE", m_HitSE);
+    }
+
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+    // Knock-back, effect, sound and figures for a contact whose target lost `damage` points.
+    void Impact(C_ObjectStatus* target, float damage);
 };
 
 class C_ShotType_NomalShot : public eng::Component {

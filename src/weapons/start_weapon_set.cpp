@@ -9,7 +9,6 @@ void C_NonActiveWeapon::Update() {
     m_rigidbody2D->SetIsKinematic(true);
 }
 
-PURRO_REGISTER_COMPONENT(C_StartWeaponSet)
 PURRO_REGISTER_COMPONENT(C_WeaponPartsBasePoint)
 PURRO_REGISTER_COMPONENT(C_WeaponPartsBarrelPoint)
 PURRO_REGISTER_COMPONENT(C_WeaponPartsMuzzlePoint)

@@ -1,6 +1,7 @@
 #include "weapons/weapon_manager.h"
 
 #include "frame/main_system.h"
+#include "weapons/weapon_stats.h"
 
 using TovrelEditer::C_MainSystemM;
 
@@ -55,7 +56,16 @@ void C_WeaponManager::RandomCreateWeaponObj::SetAll(const RandomCreateWeaponObj&
     m_RandomWeaponStatus.SetAll(s.m_RandomWeaponStatus);
 }
 
-void C_WeaponManager::Init() { ComponentWithInit::Init(); }
+void C_WeaponManager::Init() {
+    ComponentWithInit::Init();
+    // The weapon figures belong to one run: they start over when the main game scene starts.
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->AddActiveSceneChanged(
+            [](eng::Scene*, eng::Scene* next) {
+                if (next && next->name() == "S_PurroMain") weapon_stats::Reset();
+            },
+            this);
+}
 
 void C_WeaponManager::RandomWeaponSetAdd(const RandomCreateWeaponObj& s_RandomCreateWeapon) {
     m_RandomCreateWeaponObjList.emplace_back();
@@ -68,9 +78,13 @@ eng::GameObject* C_WeaponManager::CreateWeaponName(const std::string& s_Name) {
     return eng::Instantiate(t, eng::Vector3{}, 0);
 }
 
-bool C_WeaponManager::WeaponNameCheck(const std::string& s_Name) const { return WeaponTemplate(s_Name) != nullptr; }
+bool C_WeaponManager::WeaponNameCheck(const std::string& s_Name) const {
+    return WeaponTemplate(s_Name) != nullptr;
+}
 
-eng::GameObject* C_WeaponManager::GetWeaponPrefab(const std::string& s_Name) const { return WeaponTemplate(s_Name); }
+eng::GameObject* C_WeaponManager::GetWeaponPrefab(const std::string& s_Name) const {
+    return WeaponTemplate(s_Name);
+}
 
 const C_WeaponManager::WeaponObj* C_WeaponManager::GetWeaponNameSearch(const std::string& s_Name) const {
     for (auto& w : m_WeaponObjList)

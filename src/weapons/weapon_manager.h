@@ -138,11 +138,13 @@ public:
     eng::GameObject* GetWeaponObjGONameSearch(const std::string& s_GOName) const;
 
     // Strips every weapon of the character (the objects go at the end of the frame).
-    void WeaponAllUnEquipment(C_CharaStatus* s_CharaSt);
+    static void WeaponAllUnEquipment(C_CharaStatus* s_CharaSt);
     void CharaWeaponAllUnEquipment(const std::string& s_Name);
     // Mounts one weapon on the first live weapon point of that name; returns it or null.
-    eng::GameObject* WeaponEqulipmentName(eng::GameObject* s_CharaObj, const std::string& s_WeaponPointName,
-                                          const eng::PrefabRef& s_WeaponObj);
-    eng::GameObject* CharaWeaponEqulipmentName(const std::string& s_WeaponPointName, const std::string& s_CharaName,
+    static eng::GameObject* WeaponEqulipmentName(eng::GameObject* s_CharaObj,
+                                                 const std::string& s_WeaponPointName,
+                                                 const eng::PrefabRef& s_WeaponObj);
+    eng::GameObject* CharaWeaponEqulipmentName(const std::string& s_WeaponPointName,
+                                               const std::string& s_CharaName,
                                                const eng::PrefabRef& s_WeaponObj);
 };

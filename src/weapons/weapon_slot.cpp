@@ -15,7 +15,7 @@ C_WeaponSlot::C_WeaponObj* C_WeaponSlot::C_Slot::GetWeaponObjSetPointName(const 
 }
 
 void C_WeaponSlot::C_Slot::SetWeaponObjSetPointName(const std::string& s_SetPointName,
-                                                     const C_WeaponObj& s_WeaponPointObj) {
+                                                    const C_WeaponObj& s_WeaponPointObj) {
     C_WeaponObj copy = s_WeaponPointObj;  // the source may be one of the entries
     for (auto& w : m_WeaponObjList) {
         if (w.m_SetPointName != s_SetPointName) continue;
@@ -60,8 +60,8 @@ PURRO_REGISTER_COMPONENT(C_WeaponSlot)
 
 // ---- C_WeaponIconManager ----
 
-
-eng::GameObject* C_WeaponIconManager::GetWeaponCategoryIconObjCategorySearchUGui(const std::string& s_Category) const {
+eng::GameObject* C_WeaponIconManager::GetWeaponCategoryIconObjCategorySearchUGui(
+    const std::string& s_Category) const {
     for (auto& e : m_WeaponCategoryIconList)
         if (eng::EnumName(e.m_WeaponCategory) == s_Category) return e.m_UGuiObj.get();
     return nullptr;

@@ -4,7 +4,9 @@
 
 namespace TovrelEditer {
 
-bool C_WeaponStatus::C_BulletObj::Charge(eng::Transform* s_Trans) { return Charge(s_Trans, eng::Time::deltaTime()); }
+bool C_WeaponStatus::C_BulletObj::Charge(eng::Transform* s_Trans) {
+    return Charge(s_Trans, eng::Time::deltaTime());
+}
 
 bool C_WeaponStatus::C_BulletObj::Charge(eng::Transform* s_Trans, float dt) {
     if (m_ChargeEffect && s_Trans && eng::World::CurrentOrNull())
@@ -28,7 +30,9 @@ void C_WeaponStatus::C_BulletObj::ShotRotate() {
     m_NowRot = x;
 }
 
-void C_WeaponStatus::C_BulletObj::TimerCountDown() { TimerCountDown(eng::Time::deltaTime()); }
+void C_WeaponStatus::C_BulletObj::TimerCountDown() {
+    TimerCountDown(eng::Time::deltaTime());
+}
 
 void C_WeaponStatus::SetAll(const C_WeaponStatus& s) {
     m_WeaponNameJp = s.m_WeaponNameJp;

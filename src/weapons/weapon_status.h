@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/weapon_kinds.h"
 #include "platform/engine.h"
 #include "weapons/shared_record.h"
 
@@ -12,9 +13,10 @@ namespace TovrelEditer {
 class C_WeaponStatus : public eng::Component {
     PURRO_COMPONENT(C_WeaponStatus)
 public:
-    // Numbered unlike the button state C_ObjectStatus::PushFlg: the two match by name only.
-    enum class AttackTiming { PushStart = 0, PushEnd = 1, PushLong = 2 };
-    enum class en_WeaponType { LongRangeWeapon = 0, ShortRangeWeapon = 1, AssistWeapon = 2 };
+    // Shared with the character step, which compares them (numbered unlike the button state
+    // C_ObjectStatus::PushFlg: the two match by name only).
+    using AttackTiming = ::weapon_kinds::AttackTiming;
+    using en_WeaponType = ::weapon_kinds::en_WeaponType;
     enum class en_WeaponCategory {
         Hammer = 0,
         Sword = 1,
@@ -25,7 +27,14 @@ public:
         SubMachineGun = 6,
         AssaultRifle = 7
     };
-    enum class en_Rarity { Common = 0, Rare = 1, SuperRare = 2, UltraRare = 3, LegendaryRare = 4, EpicRare = 5 };
+    enum class en_Rarity {
+        Common = 0,
+        Rare = 1,
+        SuperRare = 2,
+        UltraRare = 3,
+        LegendaryRare = 4,
+        EpicRare = 5
+    };
 
     struct C_ComboAction {
         std::string m_AttackName;
@@ -174,11 +183,10 @@ public:
 
 }  // namespace TovrelEditer
 
-PURRO_ENUM(TovrelEditer::C_WeaponStatus::AttackTiming, PushStart, PushEnd, PushLong)
-PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_WeaponType, LongRangeWeapon, ShortRangeWeapon, AssistWeapon)
-PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_WeaponCategory, Hammer, Sword, Katana, HandGun, ShotGun, SniperRifle,
-           SubMachineGun, AssaultRifle)
-PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_Rarity, Common, Rare, SuperRare, UltraRare, LegendaryRare, EpicRare)
+PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_WeaponCategory, Hammer, Sword, Katana, HandGun, ShotGun,
+           SniperRifle, SubMachineGun, AssaultRifle)
+PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_Rarity, Common, Rare, SuperRare, UltraRare, LegendaryRare,
+           EpicRare)
 
 // The six part objects a composed weapon is built from.
 class C_WeaponPartsData : public eng::Component {
