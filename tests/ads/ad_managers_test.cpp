@@ -4,7 +4,7 @@
 
 #include "ads/interstitial_ad_manager.h"
 #include "ads/reward_ad_manager.h"
-#include "platform/ads_fixture.h"
+#include "platform/ads/ads_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "run/game_main.h"
 #include "base/manager_objects.h"
 #include "platform/ads/ads.h"
