@@ -2,6 +2,7 @@
 // one another while they rise.
 #include <gtest/gtest.h>
 
+#include "support/scoped_assets.h"
 #include "support/frame_world.h"
 #include "base/manager_objects.h"
 #include "messages/pickup_message_manager.h"
@@ -37,7 +38,7 @@ std::vector<GameObject*> Live(GameObject* anchor) {
 
 TEST(ShippedWindows, LinesInQuickSuccessionStackWithoutCoveringEachOther) {
     testing_support::ScopedDataDir data;
-    Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+    testing_support::ScopedAssetsDir assets(PURRO_SOURCE_ASSETS);
     {
         World world;
         ManagerSceneAutoLoader::LoadManagerScene();
@@ -75,5 +76,4 @@ TEST(ShippedWindows, LinesInQuickSuccessionStackWithoutCoveringEachOther) {
         EXPECT_TRUE(pick->m_PickUpItemList.empty());
     }
     Resources::ClearCache();
-    Resources::SetAssetsDir("assets");
 }

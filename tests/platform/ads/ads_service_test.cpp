@@ -6,9 +6,10 @@
 
 #include <thread>
 
+#include "support/scoped_assets.h"
 #include "platform/ads/ads_fixture.h"
 #include "platform/app/application.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 #include "support/test_components.h"
 
 namespace {
@@ -293,7 +294,7 @@ TEST_F(AdsTest, ShowingBeforeTheLoadShowsNothing) {
 }
 
 TEST_F(ShownInterstitial, IsDrawnOverEverything) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     const std::string file = (dir / "ad.png").string();
     ASSERT_TRUE(world->CaptureScreenshot(file));
     SDL_Surface* raw = IMG_Load(file.c_str());
@@ -365,14 +366,14 @@ TEST_F(RewardedVideo, AFailingHandlerDoesNotStopTheOthers) {
 }
 
 TEST_F(AdsTest, ContentCheckNamesBadAdSettings) {
-    test::ScratchFolder dir;
-    const auto old = eng::Resources::AssetsDir();
-    eng::Resources::SetAssetsDir(dir.Path());
-    test::WriteText(dir / "settings.yaml",
+    testing_support::TempDir dir;
+    testing_support::WriteText(dir / "settings.yaml",
                     "start_scene: S_Title\nads:\n  app_id: a\n  interstitial_unit: \"\"\n  rewarded_unit: r\n"
                     "  load_seconds: -1\n  colour: red\n");
-    const eng::ContentErrors errors = eng::Resources::CheckAll();
-    eng::Resources::SetAssetsDir(old);
+    const eng::ContentErrors errors = [&] {
+        testing_support::ScopedAssetsDir assets(dir.Path());
+        return eng::Resources::CheckAll();
+    }();
     auto find = [&](const std::string& field) -> const eng::ContentError* {
         for (auto& e : errors)
             if (e.field == field) return &e;

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "platform/core/log.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ void PrintTo(const ReachCase& c, std::ostream* os) {
 class AppReachability : public ::testing::TestWithParam<ReachCase> {};
 
 TEST_P(AppReachability, DecidedByTheEnvironment) {
-    test::ScopedEnv env("PURRO_OFFLINE", GetParam().offline);
+    testing_support::ScopedEnv env("PURRO_OFFLINE", GetParam().offline);
     EXPECT_EQ(App::InternetReachability(), GetParam().expected);
 }
 
@@ -99,13 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(App, ReachabilityOverrideWinsUntilItEnds) {
-    test::ScopedEnv env("PURRO_OFFLINE", "1");
+    testing_support::ScopedEnv env("PURRO_OFFLINE", "1");
     {
         eng::ScopedReachability online(NetworkReachability::ReachableViaCarrierDataNetwork);
         EXPECT_EQ(App::InternetReachability(), NetworkReachability::ReachableViaCarrierDataNetwork);
     }
     EXPECT_EQ(App::InternetReachability(), NetworkReachability::NotReachable);
-    test::ScopedEnv online("PURRO_OFFLINE", nullptr);
+    testing_support::ScopedEnv online("PURRO_OFFLINE", nullptr);
     {
         eng::ScopedReachability offline(NetworkReachability::NotReachable);
         EXPECT_EQ(App::InternetReachability(), NetworkReachability::NotReachable);

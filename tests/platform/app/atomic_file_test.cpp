@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -16,12 +16,12 @@ size_t FilesIn(const fs::path& folder) {
 }
 
 TEST(AtomicFile, CreatesThenReplacesWholeContents) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "a.yaml";
     ASSERT_TRUE(eng::WriteFileAtomic(file, "first version, rather long\n"));
-    EXPECT_EQ(test::ReadText(file), "first version, rather long\n");
+    EXPECT_EQ(testing_support::ReadText(file), "first version, rather long\n");
     ASSERT_TRUE(eng::WriteFileAtomic(file, "2\n"));
-    EXPECT_EQ(test::ReadText(file), "2\n");
+    EXPECT_EQ(testing_support::ReadText(file), "2\n");
     EXPECT_EQ(FilesIn(dir.Path()), 1u) << "no temporary file may stay behind";
 }
 
@@ -36,9 +36,9 @@ void PrintTo(const FaultCase& c, std::ostream* os) {
 class AtomicFileFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(AtomicFileFault, OldFileSurvivesAndTheErrorIsReported) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "save.yaml";
-    test::WriteText(file, "old contents\n");
+    testing_support::WriteText(file, "old contents\n");
 
     eng::LogCapture log;
     std::string error;
@@ -46,18 +46,18 @@ TEST_P(AtomicFileFault, OldFileSurvivesAndTheErrorIsReported) {
         eng::ScopedAtomicWriteFault fault(GetParam().step);
         EXPECT_FALSE(eng::WriteFileAtomic(file, std::string(4096, 'x'), &error));
     }
-    EXPECT_EQ(test::ReadText(file), "old contents\n");
+    EXPECT_EQ(testing_support::ReadText(file), "old contents\n");
     EXPECT_EQ(FilesIn(dir.Path()), 1u) << "the temporary file must be removed";
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_TRUE(log.Contains(file.string()));
 
     // Once the fault is gone the same call goes through.
     EXPECT_TRUE(eng::WriteFileAtomic(file, "new\n"));
-    EXPECT_EQ(test::ReadText(file), "new\n");
+    EXPECT_EQ(testing_support::ReadText(file), "new\n");
 }
 
 TEST_P(AtomicFileFault, MissingFileStaysMissing) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     const fs::path file = dir / "fresh.yaml";
     eng::LogCapture log;
     eng::ScopedAtomicWriteFault fault(GetParam().step);
@@ -75,23 +75,23 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, AtomicFileFault,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AtomicFile, RealFailuresAreReportedNotSwallowed) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     eng::LogCapture log;
     // Folder missing: the temporary file cannot be created.
     EXPECT_FALSE(eng::WriteFileAtomic(dir / "no/such/folder/f.yaml", "x"));
     // Target is a folder: the rename is refused and the folder is left as it was.
     fs::create_directory(dir / "taken");
-    test::WriteText(dir / "taken" / "inside", "keep");
+    testing_support::WriteText(dir / "taken" / "inside", "keep");
     EXPECT_FALSE(eng::WriteFileAtomic(dir / "taken", "x"));
-    EXPECT_EQ(test::ReadText(dir / "taken" / "inside"), "keep");
+    EXPECT_EQ(testing_support::ReadText(dir / "taken" / "inside"), "keep");
     EXPECT_EQ(FilesIn(dir.Path()), 1u);
     EXPECT_EQ(log.Count("cannot write"), 2u);
 }
 
 TEST(AtomicFile, ReadWholeFileReadsBytesAndReportsMissing) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     std::string bytes("a\0b\r\n\xff", 6);
-    test::WriteText(dir / "bin", bytes);
+    testing_support::WriteText(dir / "bin", bytes);
     std::string out, error;
     ASSERT_TRUE(eng::ReadWholeFile(dir / "bin", out));
     EXPECT_EQ(out, bytes);

@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "platform/core/log.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ class DataDirEnv : public ::testing::TestWithParam<EnvCase> {};
 
 TEST_P(DataDirEnv, FolderComesFromTheEnvironment) {
     const auto& c = GetParam();
-    test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-    test::ScopedEnv home("HOME", c.home);
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+    testing_support::ScopedEnv home("HOME", c.home);
     DataDir::ClearOverride();
     EXPECT_EQ(DataDir::Path(), fs::path(c.expected));
     EXPECT_EQ(DataDir::File("savedata.yaml"), fs::path(c.expected) / "savedata.yaml");
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DataDir, WithoutHomeTheAccountsHomeIsUsed) {
-    test::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
-    test::ScopedEnv home("HOME", nullptr);
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", nullptr);
+    testing_support::ScopedEnv home("HOME", nullptr);
     const fs::path p = DataDir::Path();
     ASSERT_FALSE(p.empty());
     EXPECT_TRUE(p.is_absolute());
@@ -52,8 +52,8 @@ TEST(DataDir, WithoutHomeTheAccountsHomeIsUsed) {
 }
 
 TEST(DataDir, OverrideWinsAndIsMadeAbsolute) {
-    test::ScratchFolder dir;
-    test::ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
+    testing_support::TempDir dir;
+    testing_support::ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
     DataDir::SetOverride(dir.Path());
     EXPECT_TRUE(DataDir::HasOverride());
     EXPECT_EQ(DataDir::Path(), dir.Path());
@@ -70,14 +70,14 @@ TEST(DataDir, OverrideWinsAndIsMadeAbsolute) {
 }
 
 TEST(DataDir, EnsureCreatesParentsAndReportsAFileInTheWay) {
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     DataDir::SetOverride(dir / "one" / "two" / "purro");
     auto made = DataDir::Ensure();
     ASSERT_TRUE(made);
     EXPECT_TRUE(fs::is_directory(*made));
     EXPECT_TRUE(DataDir::Ensure()) << "an existing folder is fine";
 
-    test::WriteText(dir / "blocker", "x");
+    testing_support::WriteText(dir / "blocker", "x");
     DataDir::SetOverride(dir / "blocker");
     eng::LogCapture log;
     EXPECT_FALSE(DataDir::Ensure());

@@ -128,7 +128,7 @@ TEST(ShippedClips, TheFoldersHoldExactlyTheGamesKeys) {
 // ---- the cache ----
 
 TEST(SynthCache, AClipIsMadeOncePerProcess) {
-    audio_test::TempDir dir("cache");
+    testing_support::TempDir dir("cache");
     dir.Write("Resources/Audio/SE/beep.sfx", "wave: square\nsustain: 0.1\n");
     const int before = eng::SynthCache::LoadCount();
     const eng::ClipResult a = eng::SynthCache::Get(dir.Path(), "Audio/SE/beep");
@@ -146,7 +146,7 @@ TEST(SynthCache, AClipIsMadeOncePerProcess) {
 }
 
 TEST(SynthCache, ContentErrorsComeBackWithTheFileAndAreKept) {
-    audio_test::TempDir dir("errors");
+    testing_support::TempDir dir("errors");
     dir.Write("Resources/Audio/SE/bad.sfx", "wave: sine\nfreq: loud\n");
     dir.Write("Resources/Audio/BGM/bad.mml", "A c d\nA e ?\n");
     eng::LogCapture log;
@@ -166,7 +166,7 @@ TEST(SynthCache, ContentErrorsComeBackWithTheFileAndAreKept) {
 }
 
 TEST(SynthCache, MissingAmbiguousAndUndecodableKeysAreErrors) {
-    audio_test::TempDir dir("keys");
+    testing_support::TempDir dir("keys");
     dir.Write("Resources/Audio/SE/twice.sfx", "wave: sine\n");
     dir.Write("Resources/Audio/SE/twice.mml", "A c\n");
     dir.Write("Resources/Audio/BGM/later.ogg", "OggS");
@@ -185,13 +185,13 @@ TEST(SynthCache, MissingAmbiguousAndUndecodableKeysAreErrors) {
 }
 
 TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
-    audio_test::TempDir dir("decoders");
+    testing_support::TempDir dir("decoders");
     eng::PcmClip tone;
     tone.channels = 1;
     for (int i = 0; i < 4410; ++i) tone.samples.push_back(0.25f);
     std::string error;
-    std::filesystem::create_directories(dir.Path() + "/Resources/Audio/SE");
-    ASSERT_TRUE(eng::WriteWav16(tone, dir.Path() + "/Resources/Audio/SE/recorded.wav", &error)) << error;
+    std::filesystem::create_directories(dir.Path().string() + "/Resources/Audio/SE");
+    ASSERT_TRUE(eng::WriteWav16(tone, dir.Path().string() + "/Resources/Audio/SE/recorded.wav", &error)) << error;
     const eng::ClipResult wav = eng::SynthCache::Get(dir.Path(), "Audio/SE/recorded");
     ASSERT_TRUE(wav) << (wav.errors.empty() ? "" : wav.errors[0].ToString());
     EXPECT_EQ(wav.clip->Frames(), 4410);
@@ -222,16 +222,16 @@ TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
 // ---- the render tool ----
 
 TEST(RenderClipsToWav, WritesEveryShippedClip) {
-    audio_test::TempDir out("render");
+    testing_support::TempDir out("render");
     testing::internal::CaptureStdout();
-    const int rc = eng::RenderClipsToWav(kAssets, out.Path() + "/wav");
+    const int rc = eng::RenderClipsToWav(kAssets, out.Path().string() + "/wav");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     std::vector<std::pair<std::string, std::string>> clips;  // folder, key
     for (const auto& e : kEffects) clips.emplace_back("Audio/SE/", e.key);
     for (const char* m : kMusic) clips.emplace_back("Audio/BGM/", m);
     for (const auto& [folder, key] : clips) {
-        const std::string path = out.Path() + "/wav/" + key + ".wav";
+        const std::string path = out.Path().string() + "/wav/" + key + ".wav";
         eng::PcmClip back;
         std::string error;
         ASSERT_TRUE(eng::LoadWavFile(path, back, error)) << key << ": " << error;
@@ -244,17 +244,17 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {
-    audio_test::TempDir dir("render-bad");
+    testing_support::TempDir dir("render-bad");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path() + "/out"), 1);
+    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path().string() + "/out"), 1);
     dir.Write("Resources/Audio/SE/ok.sfx", "wave: sine\n");
     dir.Write("Resources/Audio/SE/bad.sfx", "wave: sine\nfreq: -5\n");
-    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path() + "/out"), 1);
+    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path().string() + "/out"), 1);
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Resources/Audio/SE/bad.sfx:2"), std::string::npos) << err;
-    EXPECT_TRUE(std::filesystem::exists(dir.Path() + "/out/ok.wav"));
+    EXPECT_TRUE(std::filesystem::exists(dir.Path().string() + "/out/ok.wav"));
 }
 
 }  // namespace

@@ -334,7 +334,7 @@ TEST(AudioSourceWithoutSystem, KeepsItsStateInABareWorld) {
 
 TEST(AudioWithoutDevice, SourcesStillReportTheirState) {
     if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "the audio subsystem is already up in this process";
-    test::ScopedEnv driver("SDL_AUDIODRIVER", "purro-no-such-driver");
+    testing_support::ScopedEnv driver("SDL_AUDIODRIVER", "purro-no-such-driver");
     eng::World world;
     auto* sys = world.GetSystem<eng::AudioSystem>();
     ASSERT_NE(sys, nullptr);

@@ -288,9 +288,9 @@ TEST(PcmWav, LoopPointsGoIntoASmplChunk) {
 }
 
 TEST(PcmWav, WrittenFileReadsBackThroughSdl) {
-    audio_test::TempDir dir("wav");
+    testing_support::TempDir dir("wav");
     const eng::PcmClip c = Render("wave: saw\nfreq: 500\nsustain: 0.2\npan: 0.5\n");
-    const std::string path = dir.Path() + "/saw.wav";
+    const std::string path = dir.Path().string() + "/saw.wav";
     std::string error;
     ASSERT_TRUE(eng::WriteWav16(c, path, &error)) << error;
     eng::PcmClip back;
@@ -314,8 +314,8 @@ TEST(PcmWav, OtherRatesAreConvertedTo44100) {
     };
     put32(24, 22050);
     put32(28, 22050 * 2);
-    audio_test::TempDir dir("rate");
-    const std::string path = dir.Path() + "/half.wav";
+    testing_support::TempDir dir("rate");
+    const std::string path = dir.Path().string() + "/half.wav";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     eng::PcmClip back;
@@ -327,17 +327,17 @@ TEST(PcmWav, OtherRatesAreConvertedTo44100) {
 }
 
 TEST(PcmWav, FailuresAreReportedNotThrown) {
-    audio_test::TempDir dir("bad");
+    testing_support::TempDir dir("bad");
     dir.Write("junk.wav", "RIFF this is not a wave file at all");
     eng::PcmClip out;
     std::string error;
-    EXPECT_FALSE(eng::LoadWavFile(dir.Path() + "/junk.wav", out, error));
+    EXPECT_FALSE(eng::LoadWavFile(dir.Path().string() + "/junk.wav", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(eng::LoadWavFile(dir.Path() + "/missing.wav", out, error));
+    EXPECT_FALSE(eng::LoadWavFile(dir.Path().string() + "/missing.wav", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(eng::WriteWav16(out, dir.Path() + "/no/such/folder/x.wav", &error));
+    EXPECT_FALSE(eng::WriteWav16(out, dir.Path().string() + "/no/such/folder/x.wav", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "platform/audio/pcm.h"
 
 namespace audio_test {
@@ -34,30 +35,5 @@ inline double Rms(const eng::PcmClip& c, double from, double to, int channel = 0
     for (int64_t f = a; f < b; ++f) sum += static_cast<double>(c.At(f, channel)) * c.At(f, channel);
     return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0;
 }
-
-// A fresh folder under the system temp folder, removed again at the end of the test.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name) {
-        static int counter = 0;
-        path_ = std::filesystem::temp_directory_path() /
-                ("purro-audio-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::string Path() const { return path_.string(); }
-    void Write(const std::string& relative, const std::string& content) const {
-        const auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << content;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace audio_test

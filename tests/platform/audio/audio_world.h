@@ -13,7 +13,7 @@
 #include "platform/app/data_dir.h"
 #include "platform/save/save_data.h"
 #include "platform/engine.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace audio_test {
 
@@ -99,7 +99,7 @@ protected:
         return left;
     }
 
-    test::ScratchFolder assets, data;
+    testing_support::TempDir assets, data;
     std::unique_ptr<eng::World> world;
 
 private:

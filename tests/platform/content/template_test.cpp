@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/scoped_assets.h"
 #include "platform/engine.h"
 #include "support/temp_dir.h"
 #include "support/test_components.h"
@@ -183,7 +184,7 @@ TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
     dir.Write("settings.yaml", "tags: [Chara_Enemy]\n");
     dir.Write("Resources/Prefab/Chara/Thing.yaml", "name: Thing\ncomponents:\n  - type: Holder\n    m_Int: 3\n");
     dir.Write("secret.yaml", "name: Secret\n");
-    Resources::SetAssetsDir(dir.path());
+    testing_support::ScopedAssetsDir assets(dir.Path());
     auto a = Resources::LoadTemplate("Prefab/Chara/Thing");
     auto b = Resources::LoadTemplate("Prefab/Chara/Thing");
     ASSERT_TRUE(a);
@@ -193,13 +194,12 @@ TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
     EXPECT_EQ(ref.get(), a->root());
     GameObject* go = world.Instantiate(ref, {0, 0, 0}, 0);
     EXPECT_EQ(go->GetComponent<Holder>()->m_Int, 3);
-    Resources::SetAssetsDir("assets");
 }
 
 TEST_F(TemplateTest, NestedTemplateInstancesCanOverrideFields) {
     testing_support::TempDir dir;
     dir.Write("Resources/Prefab/Base.yaml", "name: Base\ncomponents:\n  - type: Holder\n    m_Int: 3\n    m_Text: base\n");
-    Resources::SetAssetsDir(dir.path());
+    testing_support::ScopedAssetsDir assets(dir.Path());
     ContentErrors errors;
     auto t = Resources::ParseTemplate(
         "name: Outer\nchildren:\n  - template: Prefab/Base\n    name: Inner\n    components:\n      - type: Holder\n        m_Int: 8\n",
@@ -209,7 +209,6 @@ TEST_F(TemplateTest, NestedTemplateInstancesCanOverrideFields) {
     ASSERT_TRUE(h);
     EXPECT_EQ(h->m_Int, 8);
     EXPECT_EQ(h->m_Text, "base");
-    Resources::SetAssetsDir("assets");
 }
 
 TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
@@ -218,14 +217,13 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
     dir.Write("Resources/Prefab/Good.yaml", "name: Good\n");
     dir.Write("Resources/Prefab/Sub/Bad.yaml", "name: Bad\ncomponents:\n  - type: Holder\n    m_Mood: Furious\n");
     dir.Write("Scenes/S_X.yaml", "name: S_X\nobjects:\n  - name: A\n    components:\n      - type: Holder\n        m_Object: Missing\n");
-    Resources::SetAssetsDir(dir.path());
+    testing_support::ScopedAssetsDir assets(dir.Path());
     ContentErrors errors = Resources::CheckAll();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].file, "Resources/Prefab/Sub/Bad.yaml");
     EXPECT_EQ(errors[0].line, 4);
     EXPECT_EQ(errors[1].file, "Scenes/S_X.yaml");
     EXPECT_EQ(errors[1].line, 6);
-    Resources::SetAssetsDir("assets");
     Settings::ResetToDefaults();
 }
 
@@ -242,9 +240,8 @@ TEST_F(TemplateTest, SpriteAndClipReferencesAreChecked) {
     ContentErrors errors;
     testing_support::TempDir dir;
     dir.Write("Resources/Audio/SE/Beep.sfx", "x");
-    Resources::SetAssetsDir(dir.path());
+    testing_support::ScopedAssetsDir assets(dir.Path());
     EXPECT_EQ(ResourceCheckers::Run("clip", "Audio/SE/Beep"), "");
     EXPECT_NE(ResourceCheckers::Run("clip", "Audio/SE/Nope").find("missing audio clip"), std::string::npos);
     EXPECT_NE(ResourceCheckers::Run("sprite", "Sprites/None:Thing").find("missing sprite"), std::string::npos);
-    Resources::SetAssetsDir("assets");
 }

@@ -1,11 +1,12 @@
 // Draws a small neon scene (network backdrop, the Sandbox sprites, a Japanese message window)
-// and saves it as render_demo.png in the working directory, for looking at.
+// and saves it as render_demo.png (see PicturePath), for looking at.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <random>
 
+#include "support/temp_dir.h"
 #include "platform/render/painter.h"
 #include "platform/render/render_device.h"
 #include "platform/render/sprite_library.h"
@@ -287,12 +288,13 @@ TEST(RenderDemo, NeonNetworkSceneToPng) {
     hud.hAlign = r::HAlign::Right;
     text.Draw(hud, {0, 20, 1250, 40});
 
-    const char* path = "render_demo.png";
+    testing_support::TempDir pictures("render-demo");
+    const std::string path = testing_support::PicturePath(pictures, "render_demo.png").string();
     ASSERT_TRUE(dev->SaveScreenshot(path, 1));
     std::string why;
     r::PixelImage png = r::LoadPng(path, why);
     ASSERT_FALSE(png.Empty()) << why;
     EXPECT_EQ(png.width, 1280);
     EXPECT_EQ(png.height, 720);
-    std::printf("demo written to %s\n", path);
+    std::printf("demo written to %s\n", path.c_str());
 }

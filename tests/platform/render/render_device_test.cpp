@@ -7,7 +7,7 @@
 
 namespace r = eng::render;
 using render_test::Near;
-using render_test::TempDir;
+using testing_support::TempDir;
 
 namespace {
 

@@ -199,7 +199,7 @@ TEST_F(DrawTest, ImageSpriteSamplesItsRectangleUprightAndFlips) {
         for (int x = 0; x < 8; ++x)
             png.rgba.insert(png.rgba.end(),
                             {Uint8(x < 4 ? 255 : 0), Uint8(y == 0 ? 255 : 0), Uint8(x < 4 ? 0 : 255), 255});
-    render_test::TempDir dir("image_draw");
+    testing_support::TempDir dir("image_draw");
     std::string file = (dir.Path() / "img.png").string(), why;
     ASSERT_TRUE(r::SavePng(png, file, why)) << why;
     eng::ContentErrors errors;

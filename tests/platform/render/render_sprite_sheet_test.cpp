@@ -8,7 +8,7 @@
 #include "platform/render/render_test_util.h"
 
 namespace r = eng::render;
-using render_test::TempDir;
+using testing_support::TempDir;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/temp_dir.h"
 #include "platform/render/painter.h"
 #include "platform/render/render_device.h"
 
@@ -39,25 +40,6 @@ protected:
 
     std::unique_ptr<r::RenderDevice> device;
     std::unique_ptr<r::Painter> painter;
-};
-
-// A fresh folder under the test temp dir, removed afterwards.
-class TempDir {
-public:
-    explicit TempDir(const std::string& name)
-        : path_(std::filesystem::path(::testing::TempDir()) /
-                ("purro_" + name + "_" + std::to_string(::getpid()))) {
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
 };
 
 }  // namespace render_test

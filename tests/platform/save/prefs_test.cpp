@@ -3,7 +3,7 @@
 #include "platform/app/data_dir.h"
 #include "platform/core/log.h"
 #include "platform/save/save_data.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override { eng::DataDir::SetOverride(dir.Path()); }
     void TearDown() override { eng::DataDir::ClearOverride(); }
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(PrefsTest, MuteIsStoredInPrefsAndSurvivesARestart) {
@@ -53,12 +53,12 @@ TEST_F(PrefsTest, DeleteKeyAndDeleteAll) {
 }
 
 TEST_F(PrefsTest, ACorruptPrefsFileFallsBackToDefaults) {
-    test::WriteText(dir / "prefs.yaml", "Mute: 1\n");  // not our format: no version, untyped
+    testing_support::WriteText(dir / "prefs.yaml", "Mute: 1\n");  // not our format: no version, untyped
     eng::LogCapture log;
     Prefs::Reload();  // as the next run would read it
     EXPECT_EQ(Prefs::GetInt("Mute", 0), 0);
     EXPECT_TRUE(log.Contains((dir / "prefs.yaml").string()));
-    EXPECT_EQ(test::ReadText(dir / "prefs.yaml.bad"), "Mute: 1\n");
+    EXPECT_EQ(testing_support::ReadText(dir / "prefs.yaml.bad"), "Mute: 1\n");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "platform/app/atomic_file.h"
 #include "platform/app/data_dir.h"
 #include "platform/core/log.h"
-#include "support/scratch_folder.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using eng::SaveValueType;
 
 class SaveDataTest : public ::testing::Test {
 protected:
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
     fs::path file = dir / "savedata.yaml";
 };
 
@@ -125,7 +125,7 @@ TEST_P(SaveDataRoundTrip, ValueComesBackWithItsKindAfterARestart) {
     ASSERT_TRUE(second.HasKey(c.key));
     EXPECT_EQ(second.TypeOf(c.key), eng::TypeOf(c.value));
     const SaveValue back = LoadAs(second, c.key, eng::TypeOf(c.value));
-    EXPECT_TRUE(eng::SameSaveValue(back, c.value)) << "file was:\n" << test::ReadText(file);
+    EXPECT_TRUE(eng::SameSaveValue(back, c.value)) << "file was:\n" << testing_support::ReadText(file);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SaveDataRoundTrip, ::testing::ValuesIn(RoundTripCases()),
@@ -240,7 +240,7 @@ TEST_F(SaveDataTest, DeleteKeyIsSaved) {
 TEST_F(SaveDataTest, FailedSaveLeavesOldFileAndRetriesLater) {
     SaveData s(file, {.saveOnWrite = true});
     ASSERT_TRUE(s.SaveInt("score", 1));
-    const std::string before = test::ReadText(file);
+    const std::string before = testing_support::ReadText(file);
     {
         eng::LogCapture log;
         eng::ScopedAtomicWriteFault fault(eng::AtomicWriteStep::Write);
@@ -249,7 +249,7 @@ TEST_F(SaveDataTest, FailedSaveLeavesOldFileAndRetriesLater) {
         EXPECT_FALSE(s.Save());
         EXPECT_TRUE(log.Contains(file.string()));
     }
-    EXPECT_EQ(test::ReadText(file), before);
+    EXPECT_EQ(testing_support::ReadText(file), before);
     EXPECT_EQ(SaveData(file).LoadInt("score", 0), 1);
     EXPECT_EQ(s.LoadInt("score", 0), 2) << "the value is kept in memory for the retry";
 
@@ -282,7 +282,7 @@ TEST_F(SaveDataTest, TextThatIsNotUtf8IsRefused) {
 }
 
 TEST_F(SaveDataTest, ReadsAHandWrittenFile) {
-    test::WriteText(file,
+    testing_support::WriteText(file,
                     "# edited by hand\n"
                     "version: 1\n"
                     "values:\n"
@@ -307,7 +307,7 @@ TEST_F(SaveDataTest, ReadsAHandWrittenFile) {
 
 TEST_F(SaveDataTest, BlankFileIsAnEmptyStoreWithoutMovingIt) {
     for (const char* text : {"", "   \n", "# nothing yet\n"}) {
-        test::WriteText(file, text);
+        testing_support::WriteText(file, text);
         eng::LogCapture log;
         SaveData s(file);
         EXPECT_TRUE(s.Keys().empty());
@@ -330,13 +330,13 @@ class SaveDataCorrupt : public SaveDataTest, public ::testing::WithParamInterfac
 
 TEST_P(SaveDataCorrupt, IsMovedAsideLoggedAndReplacedByAnEmptyStore) {
     const auto& c = GetParam();
-    test::WriteText(file, c.text);
+    testing_support::WriteText(file, c.text);
     eng::LogCapture log;
     SaveData s(file, {.saveOnWrite = true});
 
     EXPECT_TRUE(s.Keys().empty());
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(test::ReadText(dir / "savedata.yaml.bad"), c.text)
+    EXPECT_EQ(testing_support::ReadText(dir / "savedata.yaml.bad"), c.text)
         << "the corrupt data must be kept byte for byte";
     const std::string where = file.string() + ":" + std::to_string(c.line) + ":";
     ASSERT_EQ(log.Count(where), 1u) << "expected a line naming " << where
@@ -347,7 +347,7 @@ TEST_P(SaveDataCorrupt, IsMovedAsideLoggedAndReplacedByAnEmptyStore) {
     // The store works afterwards and never touches the .bad copy.
     EXPECT_TRUE(s.SaveBool("DataInitFlgSaveData", false));
     EXPECT_FALSE(SaveData(file).LoadBool("DataInitFlgSaveData", true));
-    EXPECT_EQ(test::ReadText(dir / "savedata.yaml.bad"), c.text);
+    EXPECT_EQ(testing_support::ReadText(dir / "savedata.yaml.bad"), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,39 +379,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SaveDataTest, OlderCorruptCopiesAreKeptUnderNumbers) {
     const fs::path bad = dir / "savedata.yaml.bad";
-    test::WriteText(bad, "oldest: [broken\n");
-    test::WriteText(file, "second: [broken\n");
+    testing_support::WriteText(bad, "oldest: [broken\n");
+    testing_support::WriteText(file, "second: [broken\n");
     eng::LogCapture log;
     { SaveData s(file); }
-    EXPECT_EQ(test::ReadText(bad), "second: [broken\n");
-    EXPECT_EQ(test::ReadText(dir / "savedata.yaml.bad.1"), "oldest: [broken\n");
+    EXPECT_EQ(testing_support::ReadText(bad), "second: [broken\n");
+    EXPECT_EQ(testing_support::ReadText(dir / "savedata.yaml.bad.1"), "oldest: [broken\n");
     EXPECT_TRUE(log.Contains("savedata.yaml.bad.1"));
 
-    test::WriteText(file, "newest: [broken\n");
+    testing_support::WriteText(file, "newest: [broken\n");
     { SaveData s(file); }
-    EXPECT_EQ(test::ReadText(bad), "newest: [broken\n");
-    EXPECT_EQ(test::ReadText(dir / "savedata.yaml.bad.1"), "oldest: [broken\n");
-    EXPECT_EQ(test::ReadText(dir / "savedata.yaml.bad.2"), "second: [broken\n");
+    EXPECT_EQ(testing_support::ReadText(bad), "newest: [broken\n");
+    EXPECT_EQ(testing_support::ReadText(dir / "savedata.yaml.bad.1"), "oldest: [broken\n");
+    EXPECT_EQ(testing_support::ReadText(dir / "savedata.yaml.bad.2"), "second: [broken\n");
 }
 
 TEST_F(SaveDataTest, UnreadableFileIsNeverOverwritten) {
     // A folder where the file should be: it cannot be read, and it is not ours to replace.
     fs::create_directory(file);
-    test::WriteText(file / "precious", "data");
+    testing_support::WriteText(file / "precious", "data");
     eng::LogCapture log;
     SaveData s(file, {.saveOnWrite = true});
     EXPECT_TRUE(log.Contains("cannot read"));
     EXPECT_TRUE(s.Keys().empty());
     EXPECT_FALSE(s.SaveInt("x", 1));
     EXPECT_EQ(s.LoadInt("x", 0), 1) << "kept in memory for this run";
-    EXPECT_EQ(test::ReadText(file / "precious"), "data");
+    EXPECT_EQ(testing_support::ReadText(file / "precious"), "data");
     EXPECT_FALSE(fs::exists(dir / "savedata.yaml.bad"));
 }
 
 class DefaultSaveDataTest : public ::testing::Test {
 protected:
     void TearDown() override { eng::DataDir::ClearOverride(); }
-    test::ScratchFolder dir;
+    testing_support::TempDir dir;
 };
 
 TEST_F(DefaultSaveDataTest, LivesInTheDataFolderAndFollowsItsOverride) {
