@@ -6,7 +6,7 @@
 #include "platform/render/font_locator.h"
 #include "platform/render/text_markup.h"
 #include "platform/render/text_renderer.h"
-#include "platform/render/utf8.h"
+#include "platform/core/utf8.h"
 #include "platform/render/render_test_util.h"
 
 namespace r = eng::render;
@@ -19,7 +19,7 @@ namespace {
 const std::string kIntrusion = "DODネットワークに侵入成功しました。";
 
 std::string Utf8(std::u32string_view s) {
-    return r::EncodeUtf8(s);
+    return eng::EncodeUtf8(s);
 }
 
 // Every character 10 pixels wide, ideographs and kana 20; ascent 8, line 12, per 10 pixels of size.
@@ -37,12 +37,12 @@ std::vector<std::string> Lines(const r::TextLayout& l) {
 }
 
 TEST(Utf8, DecodesCountsAndReplacesMalformedBytes) {
-    EXPECT_EQ(r::CountCodePoints(kIntrusion), 19u);
-    EXPECT_EQ(r::DecodeUtf8("a\xE3\x81\x82"), U"aあ");
-    EXPECT_EQ(r::DecodeUtf8("\xE3\x81"), std::u32string(2, 0xFFFD));      // cut short
-    EXPECT_EQ(r::DecodeUtf8("\xC0\xAF"), std::u32string(2, 0xFFFD));      // overlong '/'
-    EXPECT_EQ(r::DecodeUtf8("\xED\xA0\x80"), std::u32string(3, 0xFFFD));  // surrogate
-    EXPECT_EQ(r::EncodeUtf8(U"侵入😀"), "侵入😀");
+    EXPECT_EQ(eng::CountCodePoints(kIntrusion), 19u);
+    EXPECT_EQ(eng::DecodeUtf8("a\xE3\x81\x82"), U"aあ");
+    EXPECT_EQ(eng::DecodeUtf8("\xE3\x81"), std::u32string(2, 0xFFFD));      // cut short
+    EXPECT_EQ(eng::DecodeUtf8("\xC0\xAF"), std::u32string(2, 0xFFFD));      // overlong '/'
+    EXPECT_EQ(eng::DecodeUtf8("\xED\xA0\x80"), std::u32string(3, 0xFFFD));  // surrogate
+    EXPECT_EQ(eng::EncodeUtf8(U"侵入😀"), "侵入😀");
 }
 
 TEST(TextMarkup, TagsSetColourAndSizeAndEverythingElseStaysText) {
