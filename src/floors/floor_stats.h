@@ -9,6 +9,8 @@ struct FloorStats {
     int bossFloors = 0;               // boss floors whose battle began
     std::vector<std::string> passed;  // names of the cleared floors, in order
 
+    // Counters start over with the first battle of each run.
+
     static FloorStats& Run();
     static void ResetForRun() { Run() = FloorStats{}; }
 };

@@ -4,6 +4,7 @@
 
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
+#include "characters/chara_obj.h"
 #include "combat/object_status.h"
 #include "floors/floor_stats.h"
 #include "floors/map_obj.h"
@@ -109,6 +110,9 @@ void C_MapBattleSystem::FloorMusic() {
 }
 
 void C_MapBattleSystem::BattleStart() {
+    // The first battle of a run is the only one that starts with no floor counted.
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data && data->m_MapFloor == 0) FloorStats::ResetForRun();
     for (auto& target : m_KeyTargetObjList) {
         if (!target) continue;
         target->SetActive(true);
@@ -223,6 +227,8 @@ void C_MapBattleSystem::FinishStep() {
     eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
     if (player) {
         player->SetActive(true);
+        if (auto* chara = player->GetComponent<C_CharaObj>())
+            chara->m_Alive = C_CharaObj::EN_CharaAlive::Alive;
         if (auto* st = player->GetComponent<C_ObjectStatus>()) st->m_HitPoint = st->m_HitPointMAX;
         eng::Vector3 to = player->transform()->position();
         if (floors && floors->m_NextMapMasterObj)
