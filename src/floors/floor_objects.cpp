@@ -1,15 +1,16 @@
 #include "floors/floor_objects.h"
 
 #include "audio/audio_util.h"
+#include "base/player_data_manager.h"
 #include "combat/object_status.h"
-#include "frame/player_data_manager.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_CheckPoint)
 PURRO_REGISTER_COMPONENT(C_MapGimmickStatus)
 PURRO_REGISTER_COMPONENT(C_MapGimmickObject)
 PURRO_REGISTER_COMPONENT(C_CreateRandomObject)
+PURRO_REGISTER_COMPONENT(C_FloorEffectLife)
 
 // ---------------------------------------------------------------- checkpoint
 

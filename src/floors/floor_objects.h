@@ -96,4 +96,17 @@ public:
     static int PickIndex(int n);
 };
 
+// Removes its object a set time after it appeared: the floors' one-shot effects (bursts,
+// shards, the healing ring) fade out by their animation and then go.
+class C_FloorEffectLife : public eng::Component {
+    PURRO_COMPONENT(C_FloorEffectLife)
+public:
+    float m_LifeTime = 1;
+    template <class V>
+    void Fields(V& v) {
+        v("m_LifeTime", m_LifeTime);
+    }
+    void Start() override { eng::Destroy(gameObject(), m_LifeTime); }
+};
+
 PURRO_ENUM(C_MapGimmickStatus::en_MapGimmickType, Obstacle, TreasureChest)

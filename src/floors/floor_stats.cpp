@@ -1,22 +1,6 @@
 #include "floors/floor_stats.h"
 
-#include "frame/run_report.h"
-
 FloorStats& FloorStats::Run() {
     static FloorStats stats;
     return stats;
 }
-
-namespace {
-const bool kReport = purro::RegisterRunReport(60, [](YAML::Node& root) {
-    const FloorStats& s = FloorStats::Run();
-    YAML::Node floors;
-    floors["cleared"] = s.cleared;
-    floors["key_targets_destroyed"] = s.keyTargetsDestroyed;
-    floors["boss_floors"] = s.bossFloors;
-    YAML::Node passed(YAML::NodeType::Sequence);
-    for (const std::string& name : s.passed) passed.push_back(name);
-    floors["passed"] = passed;
-    root["floors"] = floors;
-});
-}  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/audio_util.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_obj.h"
 #include "combat/object_status.h"
@@ -10,11 +12,9 @@
 #include "floors/map_obj.h"
 #include "floors/map_system_manager.h"
 #include "floors/wall_obj.h"
-#include "frame/main_system.h"
-#include "frame/player_data_manager.h"
-#include "platform/camera_follow.h"
-#include "platform/physics.h"
-#include "platform/tween.h"
+#include "platform/graphics/camera_follow.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_MapBattleSystem)
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/player_data_manager.h"
+#include "base/uni_util.h"
 #include "floors/map_obj.h"
-#include "frame/player_data_manager.h"
-#include "frame/uni_util.h"
 
 PURRO_REGISTER_COMPONENT(C_MapSystemManager)
 PURRO_REGISTER_COMPONENT(C_MapObj)

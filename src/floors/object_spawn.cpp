@@ -1,9 +1,9 @@
 #include "floors/object_spawn.h"
 
 #include "audio/audio_util.h"
-#include "frame/uni_util.h"
-#include "platform/camera_follow.h"
-#include "platform/physics.h"
+#include "base/uni_util.h"
+#include "platform/graphics/camera_follow.h"
+#include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_ObjectSpawn)
 

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "base/player_data_manager.h"
 #include "floors/map_obj.h"
 #include "floors/map_system_manager.h"
-#include "frame/player_data_manager.h"
-#include "platform/animator.h"
+#include "platform/animation/animator.h"
 
 PURRO_REGISTER_COMPONENT(C_WallObj)
 

@@ -10,8 +10,8 @@
 #include "floor_world.h"
 #include "floors/map_obj.h"
 #include "floors/wall_obj.h"
-#include "platform/animator.h"
-#include "platform/physics.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 

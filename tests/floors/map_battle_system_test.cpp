@@ -9,7 +9,7 @@
 #include "floor_world.h"
 #include "floors/floor_stats.h"
 #include "floors/map_obj.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 using Battle = C_MapBattleSystem;

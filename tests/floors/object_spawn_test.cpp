@@ -6,7 +6,7 @@
 #include <string>
 
 #include "floor_world.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 
