@@ -6,6 +6,7 @@
 #include "combat/object_status.h"
 #include "frame/main_system.h"
 #include "platform/physics.h"
+#include "platform/sprite_renderer.h"
 #include "platform/trail.h"
 #include "weapons/weapon_stats.h"
 
@@ -182,3 +183,21 @@ eng::Routine C_BulletUpdate::Step() {
 }
 
 PURRO_REGISTER_COMPONENT(C_BulletUpdate)
+
+// ---- C_WeaponEffect ----
+
+void C_WeaponEffect::Start() {
+    if (!m_SE.empty())
+        if (auto* audio = AudioUtil::Instance()) audio->Play(m_SE, AudioUtil::AudioType::SE, nullptr, false, false);
+    eng::Vector3 s = transform()->localScale();
+    eng::DOScale(transform(), eng::Vector3{s.x * m_EndScale, s.y * m_EndScale, s.z}, m_Life);
+    for (auto* sprite : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>()) eng::DOFade(sprite, 0, m_Life);
+    eng::Destroy(gameObject(), m_Life);
+}
+
+void C_WeaponEffect::OnDestroy() {
+    eng::DOKill(transform());
+    for (auto* sprite : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true)) eng::DOKill(sprite);
+}
+
+PURRO_REGISTER_COMPONENT(C_WeaponEffect)
