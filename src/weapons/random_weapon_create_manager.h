@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "weapons/weapon_manager.h"
 
 class C_RandomWeaponCreateManager : public SingletonComponent<C_RandomWeaponCreateManager> {

@@ -4,10 +4,10 @@
 
 #include "audio/audio_util.h"
 #include "combat/object_status.h"
-#include "frame/main_system.h"
-#include "platform/physics.h"
-#include "platform/sprite_renderer.h"
-#include "platform/trail.h"
+#include "base/main_system.h"
+#include "platform/physics/physics.h"
+#include "platform/graphics/sprite_renderer.h"
+#include "platform/graphics/trail.h"
 #include "weapons/weapon_stats.h"
 
 using TovrelEditer::C_MainSystemM;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 namespace eng {
 class Rigidbody2D;

@@ -1,6 +1,6 @@
 #include "weapons/start_weapon_set.h"
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "weapons/weapon_obj.h"
 
 void C_NonActiveWeapon::Update() {

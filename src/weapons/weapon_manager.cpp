@@ -1,6 +1,6 @@
 #include "weapons/weapon_manager.h"
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 #include "weapons/weapon_stats.h"
 
 using TovrelEditer::C_MainSystemM;

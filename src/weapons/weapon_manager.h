@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "weapons/weapon_status.h"
 
 class C_CharaStatus;

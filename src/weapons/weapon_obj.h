@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "weapons/weapon_status.h"
 
 class C_CharaStatus;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
 
 // A character's weapon sets; one of them (the status's m_NowCharaWeapon) is mounted.

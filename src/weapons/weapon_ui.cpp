@@ -4,7 +4,7 @@
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "weapons/start_weapon_set.h"
 #include "weapons/weapon_slot.h"
 
