@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "audio/audio_util.h"
+#include "base/main_system.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
 #include "combat/object_status.h"
-#include "base/main_system.h"
 #include "platform/graphics/camera_follow.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_manager.h"
