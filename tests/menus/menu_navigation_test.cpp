@@ -7,6 +7,7 @@
 #include "frame/scene_manager.h"
 #include "hud/pickup_message_manager.h"
 #include "menus/menu_scenes.h"
+#include "menus/option_menu.h"
 #include "menus/story_manager.h"
 #include "menus/title.h"
 #include "platform/data_dir.h"
