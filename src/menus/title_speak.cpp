@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/camera.h"
-#include "platform/text_mesh.h"
-#include "platform/tween.h"
-#include "platform/ui.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/text_mesh.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleRandomSpeak)
 PURRO_REGISTER_COMPONENT(C_TitleSpeakMessage)
