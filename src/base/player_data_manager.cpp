@@ -51,6 +51,10 @@ bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType ex
 
 void C_PlayerDataManager::Init() {
     SingletonComponent::Init();
+    if (!m_SceneValues) {
+        m_SceneValues = std::make_shared<C_PlayerDataManager>();
+        Type().copyFields(this, m_SceneValues.get());
+    }
     SetingDataLoad();
     if (m_DataInitFlg) m_DataInitFlg = false;
     SetingDataSave();
@@ -114,6 +118,10 @@ void C_PlayerDataManager::PlayerDataSave() {
     store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
     store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
     store.SaveString(kOptionDataKey, options.c_str());
+    if (m_InputBindings.empty())
+        store.DeleteKey(kInputBindingsKey);
+    else
+        store.SaveString(kInputBindingsKey, m_InputBindings);
     store.Save();
     store.SetSaveOnWrite(true);
 }
@@ -128,6 +136,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
         m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
     if (StoredAs(store, kUnlockCharaListKey, T::StringList))
         m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
+    if (StoredAs(store, kInputBindingsKey, T::String)) m_InputBindings = store.LoadString(kInputBindingsKey);
     if (!StoredAs(store, kOptionDataKey, T::String)) return;
 
     // Fields that read well are taken; each bad one keeps its current value and is reported.
@@ -148,6 +157,22 @@ void C_PlayerDataManager::PlayerDataLoad() {
     }
     for (const auto& e : errors) eng::Log::Error(e.ToString());
     m_OptionData = loaded;
+}
+
+C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
+    std::shared_ptr<C_PlayerDataManager> sceneValues = m_SceneValues;
+    eng::GameObject* host = gameObject();
+    _isInitialized = false;  // a destroyed run state must not save on the way out
+    eng::Destroy(this);
+    _instance = nullptr;
+    // The new one initialises on creation (it finds no stored file), then takes the scene's values.
+    auto* fresh = host->AddComponent<C_PlayerDataManager>();
+    if (sceneValues) {
+        Type().copyFields(sceneValues.get(), fresh);
+        fresh->m_SceneValues = sceneValues;
+    }
+    fresh->m_DataInitFlg = false;
+    return fresh;
 }
 
 // ---------------------------------------------------------------- the run

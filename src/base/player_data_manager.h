@@ -4,6 +4,7 @@
 // coins, unlocked stories) and the options. It lives in the manager scene for the whole
 // process; progress and options are also kept in the save-data store across restarts.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,6 +64,7 @@ public:
     static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
     static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
     static constexpr const char* kOptionDataKey = "m_OptionData";
+    static constexpr const char* kInputBindingsKey = "m_InputBindings";
 
     bool m_DebugMode = false;
     float m_Version = 0;
@@ -100,6 +102,8 @@ public:
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
+    // The player's key and pad bindings as the action set saves them; empty: the defaults.
+    std::string m_InputBindings;
 
     template <class V>
     void Fields(V& v) {
@@ -196,7 +200,14 @@ public:
     void HighFloorUnLockMessage();
     void StoryUnlock();
 
+    // ---- data reset ----
+    // Once the stored file is deleted, destroys this run state and puts a fresh one on the same
+    // object with the values the manager scene gave it, so no scene ever finds none. Returns it.
+    C_PlayerDataManager* RestartClean();
+
 private:
+    // The scene's values, taken before anything stored was read.
+    std::shared_ptr<C_PlayerDataManager> m_SceneValues;
     // Opens the result screen (after asking for an interstitial).
     void OpenResult();
     static std::string StoryUnlockMessage(const std::string& storyName);
