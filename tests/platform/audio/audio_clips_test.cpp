@@ -33,6 +33,20 @@ const ShippedEffect kEffects[] = {
     {"SE4", 0.05, 4},
     {"SE14_WeaponChange", 0.05, 4},
     {"MAGIC_SPELL_Bending_Synth_Climb_stereo", 0.05, 4},
+    // Weapon reports, swings and hits: short, some fired many times a second.
+    {"SE_Weapon_HandGun", 0.03, 1.5},
+    {"SE_Weapon_Homing", 0.03, 1.5},
+    {"SE_Weapon_ShotGun", 0.03, 1.5},
+    {"SE_Weapon_Sniper", 0.03, 1.5},
+    {"SE_Weapon_Smg", 0.03, 1.5},
+    {"SE_Weapon_Spiral", 0.03, 1.5},
+    {"SE_Weapon_Rifle", 0.03, 1.5},
+    {"SE_Weapon_Charge", 0.03, 1.5},
+    {"SE_Weapon_Plasma", 0.03, 1.5},
+    {"SE_Weapon_Sword", 0.03, 1.5},
+    {"SE_Weapon_Katana", 0.03, 1.5},
+    {"SE_Weapon_Hammer", 0.03, 1.5},
+    {"SE_Weapon_Hit", 0.03, 1.5},
 };
 const char* const kMusic[] = {"title", "stage1", "stage2"};
 
@@ -240,7 +254,7 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
-    EXPECT_NE(printed.find("13 clips, 0 failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("26 clips, 0 failed"), std::string::npos) << printed;
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {
