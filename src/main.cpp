@@ -212,7 +212,7 @@ int RunGame(const Options& o) {
                 float dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
                 world.Frame(dt);
-                pacer.Wait(eng::FramePacer::RateFor(eng::Application::targetFrameRate()));
+                pacer.Wait(eng::FramePacer::RateFor(eng::App::TargetFrameRate()));
             }
             if (plainWindow) SDL_DestroyWindow(plainWindow);
         }
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("purro %s\n", eng::Application::version().c_str());
+        std::printf("purro %s\n", std::string(eng::App::Version()).c_str());
         return 0;
     }
     eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));

@@ -8,6 +8,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/str_cat.h"
+#include "platform/core/world.h"
 
 #ifndef PURRO_VERSION
 #error "PURRO_VERSION must be defined by the build"
@@ -92,6 +93,10 @@ void App::SetURLOpener(URLOpener opener) {
 
 std::string_view App::Version() {
     return PURRO_VERSION;
+}
+
+void App::Quit() {
+    if (auto* w = World::CurrentOrNull()) w->RequestQuit();
 }
 
 NetworkReachability App::InternetReachability() {

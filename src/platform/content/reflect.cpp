@@ -176,12 +176,12 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
 
 bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
     if (n.IsScalar()) {
-        Color c;
-        if (!Color::FromHex(n.Scalar().c_str(), c)) {
+        std::optional<Color> c = ParseHexColor(n.Scalar());
+        if (!c) {
             ctx.Error(n, "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got '" + n.Scalar() + "'");
             return false;
         }
-        out = c;
+        out = *c;
         return true;
     }
     if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {

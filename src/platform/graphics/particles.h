@@ -205,7 +205,7 @@ private:
     FloatRange startSize_{0.2f};
     FloatRange startRotation_{0};
     FloatRange rotationSpeed_{0};
-    Color startColor_ = Color::white();
+    Color startColor_ = Color::White();
     float gravity_ = 0;
     float drag_ = 0;
     ParticleSpace space_ = ParticleSpace::Local;

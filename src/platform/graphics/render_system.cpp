@@ -150,9 +150,9 @@ void RenderSystem::DrawFrame() {
     std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
     const Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
-    device_->BeginFrame(ToRender(bg));
+    device_->BeginFrame(bg);
     RenderContext ctx{*painter_, *text_, Sprites(), cam,
-                      render::View2D{cam ? ToRender(cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
+                      render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};
     auto passes = passes_;  // a pass may add or remove passes
     for (auto& p : passes) {
