@@ -1,7 +1,7 @@
 // The player's figures in the run report.
 #include "characters/chara_manager.h"
 #include "characters/chara_obj.h"
-#include "frame/run_report.h"
+#include "run/run_report.h"
 
 namespace {
 

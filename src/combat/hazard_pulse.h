@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/rendering.h"
+#include "platform/animation/animation.h"
+#include "platform/graphics/graphics.h"
 
 class C_HazardPulse : public eng::Component {
     PURRO_COMPONENT(C_HazardPulse)

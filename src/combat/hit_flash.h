@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/rendering.h"
+#include "platform/animation/animation.h"
+#include "platform/graphics/graphics.h"
 
 class C_HitFlash : public eng::Component {
     PURRO_COMPONENT(C_HitFlash)

@@ -5,12 +5,12 @@
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
-#include "frame/player_data_manager.h"
-#include "platform/camera.h"
-#include "platform/input_system.h"
+#include "base/player_data_manager.h"
+#include "platform/graphics/camera.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/raw_input.h"
-#include "platform/ui.h"
+#include "platform/input/raw_input.h"
+#include "platform/ui/ui.h"
 
 PURRO_REGISTER_COMPONENT(C_InputManager)
 PURRO_REGISTER_COMPONENT(C_InputStatus)

@@ -1,11 +1,11 @@
 #include "menus/menu_scenes.h"
 
 #include "audio/audio_util.h"
-#include "characters/evo_status_menu.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
-#include "menus/story_manager.h"
+#include "menus/evo_status_menu.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
+#include "story/story_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_OptionMenuMain)
 PURRO_REGISTER_COMPONENT(C_OptionAction)

@@ -2,10 +2,10 @@
 // evolution tables and the story records.
 #include <gtest/gtest.h>
 
-#include "characters/evo_status_menu.h"
+#include "menus/evo_status_menu.h"
 #include "frame/frame_world.h"
 #include "menus/menu_scenes.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 
