@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "audio/audio_util.h"
-#include "characters/chara_manager.h"
 #include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
 #include "platform/graphics/camera_follow.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaObj)
@@ -85,7 +85,8 @@ void C_CharaObj::Update() {
     // Hits land in the physics step, before this step; the status's cap (which may follow
     // regeneration above the maximum) is no damage.
     if (player) {
-        float base = S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
+        float base =
+            S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
     }
 

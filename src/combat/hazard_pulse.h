@@ -3,8 +3,8 @@
 // is entered again on every pulse. The pictures glow while it is on and dim while it is off.
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/animation/animation.h"
+#include "platform/engine.h"
 #include "platform/graphics/graphics.h"
 
 class C_HazardPulse : public eng::Component {
@@ -12,8 +12,8 @@ class C_HazardPulse : public eng::Component {
 public:
     float m_OnTime = 0.6f;
     float m_OffTime = 0.4f;
-    float m_Offset = 0;           // seconds into the beat at the start
-    float m_OffAlpha = 0.25f;     // picture alpha while off
+    float m_Offset = 0;        // seconds into the beat at the start
+    float m_OffAlpha = 0.25f;  // picture alpha while off
 
     template <class V>
     void Fields(V& v) {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/audio_util.h"
-#include "combat/object_status.h"
 #include "base/player_data_manager.h"
+#include "combat/object_status.h"
 #include "platform/graphics/camera_follow.h"
 
 PURRO_REGISTER_COMPONENT(C_HitFlash)
@@ -45,7 +45,8 @@ void C_HitFlash::Hit() {
     m_FlashLeft = m_FlashTime;
     Paint(true);
     if (!m_HurtSound.empty() && m_SoundWait <= 0) {
-        if (auto* audio = AudioUtil::Instance()) audio->Play(m_HurtSound, AudioUtil::AudioType::SE, nullptr, false, false);
+        if (auto* audio = AudioUtil::Instance())
+            audio->Play(m_HurtSound, AudioUtil::AudioType::SE, nullptr, false, false);
         m_SoundWait = m_SoundInterval;
     }
     if (m_HitEffectObj.get()) eng::Instantiate(m_HitEffectObj, transform()->position(), 0);

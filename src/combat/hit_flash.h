@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.h"
 #include "platform/animation/animation.h"
+#include "platform/engine.h"
 #include "platform/graphics/graphics.h"
 
 class C_HitFlash : public eng::Component {
     PURRO_COMPONENT(C_HitFlash)
 public:
     eng::Color m_FlashColor{1, 0.25f, 0.45f, 1};
-    float m_FlashTime = 0.4f;      // seconds of blinking after a hit
-    float m_BlinkInterval = 0.06f; // seconds per half blink
-    std::string m_HurtSound;       // "" for none
-    float m_SoundInterval = 0.12f; // at most one hurt sound this often
-    eng::PrefabRef m_HitEffectObj; // sparks at the object; may be empty
-    float m_ShakeStrength = 0;     // 0: no shake
+    float m_FlashTime = 0.4f;       // seconds of blinking after a hit
+    float m_BlinkInterval = 0.06f;  // seconds per half blink
+    std::string m_HurtSound;        // "" for none
+    float m_SoundInterval = 0.12f;  // at most one hurt sound this often
+    eng::PrefabRef m_HitEffectObj;  // sparks at the object; may be empty
+    float m_ShakeStrength = 0;      // 0: no shake
 
     template <class V>
     void Fields(V& v) {

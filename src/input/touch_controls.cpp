@@ -84,7 +84,9 @@ void Joystick::OnEndDrag() {
     transform()->SetLocalScale({0, 0, 0});
 }
 
-void Joystick::OnEndPress() { OnEndDrag(); }
+void Joystick::OnEndPress() {
+    OnEndDrag();
+}
 
 eng::Vector3 Joystick::GetTouchPointInWorld() const {
     eng::TouchEventSource* source = eng::TouchEventSource::InstanceOrNull();
@@ -114,7 +116,8 @@ void C_UI_AutoAttackButton::Update() {
     m_PushCoolDownCounter -= eng::Time::deltaTime();
     if (m_CharaSt) return;
     if (C_CharaManager* charas = C_CharaManager::Instance())
-        if (eng::GameObject* p = charas->GetCharaObjSearch("Chara_Player1")) m_CharaSt = p->GetComponent<C_CharaStatus>();
+        if (eng::GameObject* p = charas->GetCharaObjSearch("Chara_Player1"))
+            m_CharaSt = p->GetComponent<C_CharaStatus>();
 }
 
 void C_UI_AutoAttackButton::PushSwitch() {
@@ -136,9 +139,13 @@ void C_UIHoldButton::SimulateGauges(bool simulated) {
         if (auto* body = child->GetComponent<eng::Rigidbody2D>()) body->SetSimulated(simulated);
 }
 
-void C_UIHoldButton::Start() { SimulateGauges(false); }
+void C_UIHoldButton::Start() {
+    SimulateGauges(false);
+}
 
-void C_UIHoldButton::Update() { m_PushCoolDownCounter -= eng::Time::deltaTime(); }
+void C_UIHoldButton::Update() {
+    m_PushCoolDownCounter -= eng::Time::deltaTime();
+}
 
 void C_UIHoldButton::PushSwitch() {
     if (m_PushCoolDownCounter > 0) return;
@@ -204,13 +211,16 @@ void C_DropButtonObject::OnDrop(eng::PointerEventData& e) {
 
 // ---------------------------------------------------------------- showing the controls
 
-bool purro::TouchScreenPresent() { return SDL_GetNumTouchDevices() > 0; }
+bool purro::TouchScreenPresent() {
+    return SDL_GetNumTouchDevices() > 0;
+}
 
 bool C_TouchControlsShow::TouchInput() {
     eng::InputSystem* input = eng::InputSystem::Current();
     if (input && input->fingerSeen()) return true;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
-    return data && data->m_NowInputMode == C_PlayerDataManager::EN_InputMode::Touch && purro::TouchScreenPresent();
+    return data && data->m_NowInputMode == C_PlayerDataManager::EN_InputMode::Touch &&
+           purro::TouchScreenPresent();
 }
 
 void C_TouchControlsShow::Update() {

@@ -8,8 +8,8 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "frame/frame_world.h"
-#include "platform/physics/rigidbody2d.h"
 #include "platform/content/resources.h"
+#include "platform/physics/rigidbody2d.h"
 
 namespace testing_support {
 

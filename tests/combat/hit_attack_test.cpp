@@ -3,8 +3,8 @@
 #include <map>
 
 #include "characters/chara_fixture.h"
-#include "combat/hit_damage.h"
 #include "combat/hazard_pulse.h"
+#include "combat/hit_damage.h"
 #include "combat/hit_destroy.h"
 #include "combat/object_hit_attack.h"
 #include "platform/graphics/camera.h"

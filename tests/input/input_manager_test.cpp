@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "characters/chara_fixture.h"
+#include "platform/core/log.h"
 #include "platform/graphics/camera.h"
 #include "platform/input/input.h"
-#include "platform/input_test_util.h"
-#include "platform/core/log.h"
 #include "platform/input/touch_event_source.h"
+#include "platform/input_test_util.h"
 
 using namespace eng;
 using namespace input_test;
@@ -184,8 +184,12 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     Frame();
     EXPECT_EQ(p.status->m_PushFlg, Push::PushStart);
 
-    // Left stick up jumps too.
+    // Left stick up jumps too, when it points mostly up.
     p.status->m_PushFlg = Push::NonPush;
+    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.9f));
+    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -0.3f));
+    Frame();
+    EXPECT_FALSE(p.chara->m_JumpFlg) << "walking with the stick a little raised";
     Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0));
     Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -1));
     Frame();
