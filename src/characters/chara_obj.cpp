@@ -5,6 +5,7 @@
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
+#include "base/player_data_manager.h"
 #include "platform/graphics/camera_follow.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaObj)

@@ -6,10 +6,11 @@
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
+#include "base/player_data_manager.h"
 #include "platform/graphics/camera.h"
 #include "platform/input/input_system.h"
-#include "platform/input/raw_input.h"
 #include "platform/physics/rigidbody2d.h"
+#include "platform/input/raw_input.h"
 #include "platform/ui/ui.h"
 
 PURRO_REGISTER_COMPONENT(C_InputManager)

@@ -4,7 +4,7 @@
 
 #include "characters/chara_fixture.h"
 #include "platform/input/input_system.h"
-#include "platform/input_test_util.h"
+#include "platform/input/input_test_util.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/ui/ui.h"
 

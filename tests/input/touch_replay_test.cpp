@@ -2,7 +2,7 @@
 
 #include "platform/input/input_replay.h"
 #include "platform/input/touch_event_source.h"
-#include "platform/input_test_util.h"
+#include "platform/input/input_test_util.h"
 
 TEST(TouchReplay, FingersAreReplayedAsATouchScreen) {
     using namespace input_test;
