@@ -25,25 +25,25 @@ void C_HitFlash::Update() {
     if (m_FlashLeft > 0) {
         m_FlashLeft -= dt;
         if (m_FlashLeft <= 0) {
-            Paint(false);
+            Paint(Look::Own);
         } else {
-            // Blink: flash colour on the even half-intervals since the hit.
+            // Blink: the flash colour and a faded picture by turns.
             float since = m_FlashTime - m_FlashLeft;
             int half = m_BlinkInterval > 0 ? static_cast<int>(since / m_BlinkInterval) : 0;
-            Paint(half % 2 == 0);
+            Paint(half % 2 == 0 ? Look::Flash : Look::Dim);
         }
     }
 }
 
 void C_HitFlash::OnDisable() {
-    if (m_FlashLeft > 0) Paint(false);
+    if (m_FlashLeft > 0) Paint(Look::Own);
     m_FlashLeft = 0;
 }
 
 void C_HitFlash::Hit() {
     ++m_HitsSeen;
     m_FlashLeft = m_FlashTime;
-    Paint(true);
+    Paint(Look::Flash);
     if (!m_HurtSound.empty() && m_SoundWait <= 0) {
         if (auto* audio = AudioUtil::Instance())
             audio->Play(m_HurtSound, AudioUtil::AudioType::SE, nullptr, false, false);
@@ -56,15 +56,14 @@ void C_HitFlash::Hit() {
             follow->Shake(0.3f, {0, m_ShakeStrength}, 6, 0.3f, -1, {0, 0, 2}, 0.03f, false);
 }
 
-void C_HitFlash::Paint(bool flash) {
+void C_HitFlash::Paint(Look look) {
     for (auto& p : m_Renderers) {
         if (!p.renderer) continue;
-        if (!flash) {
-            p.renderer->SetColor(p.color);
-            continue;
-        }
-        eng::Color c = m_FlashColor;
-        c.a *= p.color.a;
+        eng::Color c = p.color;
+        if (look == Look::Flash)
+            c = m_FlashColor.WithAlpha(m_FlashColor.a * p.color.a);
+        else if (look == Look::Dim)
+            c.a *= m_DimAlpha;
         p.renderer->SetColor(c);
     }
 }

@@ -15,6 +15,7 @@ public:
     eng::Color m_FlashColor{1, 0.25f, 0.45f, 1};
     float m_FlashTime = 0.4f;       // seconds of blinking after a hit
     float m_BlinkInterval = 0.06f;  // seconds per half blink
+    float m_DimAlpha = 0.35f;       // alpha of the other half of a blink
     std::string m_HurtSound;        // "" for none
     float m_SoundInterval = 0.12f;  // at most one hurt sound this often
     eng::PrefabRef m_HitEffectObj;  // sparks at the object; may be empty
@@ -25,6 +26,7 @@ public:
         v("m_FlashColor", m_FlashColor);
         v("m_FlashTime", m_FlashTime);
         v("m_BlinkInterval", m_BlinkInterval);
+        v("m_DimAlpha", m_DimAlpha);
         v("m_HurtSound", m_HurtSound);
         v("m_SoundInterval", m_SoundInterval);
         v("m_HitEffectObj", m_HitEffectObj);
@@ -40,7 +42,8 @@ public:
 
 private:
     void Hit();
-    void Paint(bool flash);
+    enum class Look { Own, Flash, Dim };
+    void Paint(Look look);
 
     struct Painted {
         eng::Ref<eng::SpriteRenderer> renderer;

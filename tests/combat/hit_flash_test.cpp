@@ -1,7 +1,8 @@
+#include "combat/hit_flash.h"
+
 #include <gtest/gtest.h>
 
 #include "characters/chara_fixture.h"
-#include "combat/hit_flash.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -45,7 +46,7 @@ TEST_F(HitFlashTest, AHitBlinksTheSpritesSparksAndShakesThenRestoresThem) {
     EXPECT_EQ(Count("TestBoom"), 1);
     EXPECT_TRUE(follow->IsShaking());
     Frame(0.1f);
-    EXPECT_EQ(body->color(), tint) << "blinking";
+    EXPECT_EQ(body->color(), tint.WithAlpha(0.9f * 0.35f)) << "blinking: faded by turns";
     Frame(0.1f);
     EXPECT_EQ(body->color(), (Color{1, 0, 0, 0.9f}));
     Frame(0.2f);
