@@ -10,6 +10,7 @@ namespace eng {
 
 namespace {
 constexpr SDL_JoystickID kReplayPadId = 1000;
+constexpr SDL_TouchID kReplayTouchId = 1000;  // a touch screen of its own
 }
 
 bool InputReplay::LoadFile(const std::string& file, ContentErrors& errors) {
@@ -124,8 +125,34 @@ bool InputReplay::LoadText(const std::string& text, const std::string& label, Co
                 fail("pointer action must be down, up or move");
                 continue;
             }
+        } else if (device == "touch") {
+            // A finger on a touch screen; several fingers carry their own ids.
+            float x, y;
+            if (!(w >> x >> y)) {
+                fail("expected: TIME touch down|up|move X Y [FINGER]");
+                continue;
+            }
+            long finger = 0;
+            std::streampos at = w.tellg();
+            if (!(w >> finger)) {
+                w.clear();
+                w.seekg(at);
+                finger = 0;
+            }
+            if (action == "down") e.type = SDL_FINGERDOWN;
+            else if (action == "up") e.type = SDL_FINGERUP;
+            else if (action == "move") e.type = SDL_FINGERMOTION;
+            else {
+                fail("touch action must be down, up or move");
+                continue;
+            }
+            e.tfinger.touchId = kReplayTouchId;
+            e.tfinger.fingerId = finger;
+            e.tfinger.x = x / 1280.f;
+            e.tfinger.y = y / 720.f;
+            e.tfinger.pressure = action == "up" ? 0.f : 1.f;
         } else {
-            fail("unknown device '" + device + "' (key, pad or pointer)");
+            fail("unknown device '" + device + "' (key, pad, pointer or touch)");
             continue;
         }
         std::string extra;

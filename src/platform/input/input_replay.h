@@ -3,7 +3,8 @@
 //   TIME key down|up KEYNAME        (SDL key names: Return, Escape, Space, Left, A ...)
 //   TIME pad down|up BUTTON         (SDL controller names: a, b, x, y, start, dpup ...)
 //   TIME pad axis AXIS VALUE        (leftx, lefty, rightx, righty, lefttrigger, righttrigger; -1..1)
-//   TIME pointer down|up|move X Y   (reference pixels, 1280 x 720, origin top-left)
+//   TIME pointer down|up|move X Y   (the mouse; reference pixels, 1280 x 720, origin top-left)
+//   TIME touch down|up|move X Y [FINGER]  (a finger on a touch screen, same pixels; finger id 0 by default)
 // TIME is seconds of real time from the start; '#' starts a comment.
 #include <SDL.h>
 
