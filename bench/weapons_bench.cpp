@@ -41,7 +41,8 @@ struct ShotField {
             eng::GameObject* t = world.CreateGameObject("Target");
             t->SetTag("Chara_Enemy");
             t->SetLayer(9);  // Enemy
-            t->transform()->SetPosition({-14.f + 2.8f * static_cast<float>(i % 10), -6.f + 2.4f * static_cast<float>(i / 10), 0});
+            t->transform()->SetPosition(
+                {-14.f + 2.8f * static_cast<float>(i % 10), -6.f + 2.4f * static_cast<float>(i / 10), 0});
             auto* body = t->AddComponent<eng::Rigidbody2D>();
             body->SetBodyType(eng::RigidbodyType2D::Kinematic);
             t->AddComponent<eng::CircleCollider2D>()->SetRadius(0.5f);
@@ -89,7 +90,8 @@ void BM_WeaponShots(benchmark::State& state) {
         ++frames;
     }
     state.counters["live_shots"] = static_cast<double>(field.shots.size());
-    state.counters["hits_per_frame"] = static_cast<double>(weapon_stats::Current().hits) / static_cast<double>(frames);
+    state.counters["hits_per_frame"] =
+        static_cast<double>(weapon_stats::Current().hits) / static_cast<double>(frames);
     state.counters["respawns_per_frame"] =
         static_cast<double>(field.spawned - startSpawned) / static_cast<double>(frames);
     state.SetLabel("ms per frame = Time");

@@ -8,7 +8,6 @@
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
 #include "combat/object_status.h"
-#include "base/main_system.h"
 #include "platform/graphics/camera_follow.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_manager.h"

@@ -54,7 +54,7 @@ TEST(RunReport, WritingIntoAMissingFolderFailsWithAReason) {
 TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     testing_support::TempDir dir;
     auto file = dir.Path() / "report.yaml";
-    auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.Path().string().string() + "' --report '" +
+    auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.Path().string() + "' --report '" +
                       file.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     YAML::Node report = YAML::LoadFile(file.string());
@@ -63,7 +63,7 @@ TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     ASSERT_TRUE(report["run"].IsMap());
     EXPECT_FALSE(report["run"]["result_open"].as<bool>());
 
-    auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.Path().string().string() + "' --report '" +
+    auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.Path().string() + "' --report '" +
                         (dir.Path() / "missing/report.yaml").string() + "'");
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("could not write the report"), std::string::npos) << bad.output;

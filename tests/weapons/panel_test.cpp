@@ -71,8 +71,8 @@ TEST_F(SlotButtonTest, AnyOtherSlotIndexOnlyPunchesTheButton) {
 
 struct PanelTest : SlotButtonTest {
     C_UI_WeaponStatus* panel = nullptr;
-    eng::GameObject *body = nullptr, *empty = nullptr, *reload = nullptr, *longTap = nullptr, *flick = nullptr,
-                    *detach = nullptr;
+    eng::GameObject *body = nullptr, *empty = nullptr, *reload = nullptr, *longTap = nullptr,
+                    *flick = nullptr, *detach = nullptr;
     std::vector<eng::GameObject*> gauge;
     eng::GameObject *iconHandGun = nullptr, *iconSword = nullptr, *iconLong = nullptr, *iconShort = nullptr;
 
@@ -102,12 +102,14 @@ struct PanelTest : SlotButtonTest {
         }
         iconHandGun = Part("HandGun", body);
         iconSword = Part("Sword", body);
-        panel->m_WeaponCategoryIconObjList = {{WS::en_WeaponCategory::HandGun, WS::en_WeaponType::LongRangeWeapon, iconHandGun},
-                                              {WS::en_WeaponCategory::Sword, WS::en_WeaponType::ShortRangeWeapon, iconSword}};
+        panel->m_WeaponCategoryIconObjList = {
+            {WS::en_WeaponCategory::HandGun, WS::en_WeaponType::LongRangeWeapon, iconHandGun},
+            {WS::en_WeaponCategory::Sword, WS::en_WeaponType::ShortRangeWeapon, iconSword}};
         iconLong = Part("Long", body);
         iconShort = Part("Short", body);
-        panel->m_WeaponTypeIconObjList = {{WS::en_WeaponCategory::HandGun, WS::en_WeaponType::LongRangeWeapon, iconLong},
-                                          {WS::en_WeaponCategory::Sword, WS::en_WeaponType::ShortRangeWeapon, iconShort}};
+        panel->m_WeaponTypeIconObjList = {
+            {WS::en_WeaponCategory::HandGun, WS::en_WeaponType::LongRangeWeapon, iconLong},
+            {WS::en_WeaponCategory::Sword, WS::en_WeaponType::ShortRangeWeapon, iconShort}};
         w.world->RunFrames(1);
     }
     WS& Held() { return *WeaponWorld::Status(player).m_WeaponPointList[0].m_WeaponObj->GetComponent<WS>(); }
@@ -161,11 +163,14 @@ TEST_F(PanelTest, HintFollowsTheAttackTiming) {
     struct Case {
         WS::AttackTiming timing;
         eng::GameObject* shown;
-    } cases[] = {{WS::AttackTiming::PushStart, flick}, {WS::AttackTiming::PushEnd, detach}, {WS::AttackTiming::PushLong, longTap}};
+    } cases[] = {{WS::AttackTiming::PushStart, flick},
+                 {WS::AttackTiming::PushEnd, detach},
+                 {WS::AttackTiming::PushLong, longTap}};
     for (const auto& c : cases) {
         Held().m_AttackTiming = c.timing;
         panel->Refresh(player);
-        for (auto* hint : {flick, detach, longTap}) EXPECT_EQ(hint->activeSelf(), hint == c.shown) << hint->name();
+        for (auto* hint : {flick, detach, longTap})
+            EXPECT_EQ(hint->activeSelf(), hint == c.shown) << hint->name();
     }
 }
 
@@ -211,7 +216,8 @@ TEST(WeaponIcons, LookUpByMemberName) {
     ASSERT_NE(icons->GetWeaponCategoryIconObjCategorySearchUGui("HandGun"), nullptr);
     EXPECT_EQ(icons->GetWeaponCategoryIconObjCategorySearchUGui("HandGun")->name(), "Gun");
     EXPECT_EQ(icons->GetWeaponCategoryIconObjCategorySearchUGui("Katana"), nullptr);
-    EXPECT_EQ(icons->GetWeaponCategoryIconObjCategorySearchSprite("HandGun"), nullptr) << "no world icon given";
+    EXPECT_EQ(icons->GetWeaponCategoryIconObjCategorySearchSprite("HandGun"), nullptr)
+        << "no world icon given";
     EXPECT_EQ(icons->GetWeaponTypeIconObjTypeSearchSprite("LongRangeWeapon")->name(), "Long");
     EXPECT_EQ(icons->GetWeaponTypeIconObjTypeSearchUGui("AssistWeapon"), nullptr);
 }

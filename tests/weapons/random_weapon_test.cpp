@@ -20,13 +20,17 @@ struct GenFixture {
 
     GenFixture() {
         w.Template("Parts/Part", "name: Part\n");
-        w.Template("Parts/Barrel",
-                   "name: Barrel\ncomponents:\n  - type: C_WeaponPartsBarrelPoint\n    m_BulletList:\n"
-                   "      - { m_Obj: Prefab/Shot/Shot, m_Rot: 1 }\n      - { m_Obj: Prefab/Shot/Shot, m_Rot: 2 }\n");
-        w.Template("Parts/EmptyBarrel", "name: EmptyBarrel\ncomponents:\n  - type: C_WeaponPartsBarrelPoint\n");
-        w.Template("Parts/Muzzle", "name: Muzzle\ncomponents:\n  - type: C_WeaponPartsMuzzlePoint\n    m_BulletList:\n"
-                                   "      - { m_Obj: Prefab/Shot/Shot, m_Rot: 3 }\n");
-        w.Template("Parts/EmptyMuzzle", "name: EmptyMuzzle\ncomponents:\n  - type: C_WeaponPartsMuzzlePoint\n");
+        w.Template(
+            "Parts/Barrel",
+            "name: Barrel\ncomponents:\n  - type: C_WeaponPartsBarrelPoint\n    m_BulletList:\n"
+            "      - { m_Obj: Prefab/Shot/Shot, m_Rot: 1 }\n      - { m_Obj: Prefab/Shot/Shot, m_Rot: 2 }\n");
+        w.Template("Parts/EmptyBarrel",
+                   "name: EmptyBarrel\ncomponents:\n  - type: C_WeaponPartsBarrelPoint\n");
+        w.Template("Parts/Muzzle",
+                   "name: Muzzle\ncomponents:\n  - type: C_WeaponPartsMuzzlePoint\n    m_BulletList:\n"
+                   "      - { m_Obj: Prefab/Shot/Shot, m_Rot: 3 }\n");
+        w.Template("Parts/EmptyMuzzle",
+                   "name: EmptyMuzzle\ncomponents:\n  - type: C_WeaponPartsMuzzlePoint\n");
         eng::GameObject* g = w.world->CreateGameObject("Generator");
         g->SetActive(false);  // built in code: its generation runs by hand
         gen = g->AddComponent<Gen>();
@@ -70,7 +74,9 @@ struct GenFixture {
         out.m_WeaponRarityList = {Rarity(WS::en_Rarity::Common)};
         return out;
     }
-    const C_WeaponManager::C_RandomWeaponStatus& Last() { return w.manager->m_RandomCreateWeaponObjList.back().m_RandomWeaponStatus; }
+    const C_WeaponManager::C_RandomWeaponStatus& Last() {
+        return w.manager->m_RandomCreateWeaponObjList.back().m_RandomWeaponStatus;
+    }
 };
 
 struct GeneratorTest : ::testing::Test, GenFixture {};
@@ -128,10 +134,12 @@ TEST_F(GeneratorTest, SameSeedSameWeapon) {
 }
 
 TEST_F(GeneratorTest, CategoriesAreChosenByWeight) {
-    gen->m_WeaponCategoryList = {Category(WS::en_WeaponCategory::Sword, 1), Category(WS::en_WeaponCategory::Katana, 3)};
+    gen->m_WeaponCategoryList = {Category(WS::en_WeaponCategory::Sword, 1),
+                                 Category(WS::en_WeaponCategory::Katana, 3)};
     eng::Random::InitState(5);
     int katana = 0;
-    for (int i = 0; i < 2000; ++i) katana += gen->WeaponCategorySelect()->m_WeaponCategory == WS::en_WeaponCategory::Katana;
+    for (int i = 0; i < 2000; ++i)
+        katana += gen->WeaponCategorySelect()->m_WeaponCategory == WS::en_WeaponCategory::Katana;
     EXPECT_NEAR(katana / 2000.0, 0.75, 0.04);
 }
 
@@ -165,7 +173,8 @@ TEST_F(GeneratorTest, EmittersComeFromTheBarrelThenTheMuzzleShared) {
 }
 
 TEST_F(GeneratorTest, EmptyPartsGiveAWeaponWithoutEmitters) {
-    gen->m_WeaponCategoryList[0].m_WeaponRarityList = {Rarity(WS::en_Rarity::Common, "EmptyBarrel", "EmptyMuzzle")};
+    gen->m_WeaponCategoryList[0].m_WeaponRarityList = {
+        Rarity(WS::en_Rarity::Common, "EmptyBarrel", "EmptyMuzzle")};
     ASSERT_TRUE(gen->CreateRandomWeapon());
     EXPECT_TRUE(Last().m_BulletObjList.empty());
 }
@@ -179,12 +188,14 @@ TEST_F(GeneratorTest, TablesItCannotUseAreLoggedAndAddNothing) {
         {"no categories", [](Gen& g) { g.m_WeaponCategoryList.clear(); }, "category"},
         {"categories weighing 0", [](Gen& g) { g.m_WeaponCategoryList[0].m_Rate = 0; }, "category"},
         {"no rarity the preset weighs", [](Gen& g) { g.m_RareRatePresetList.clear(); }, "\"Average\""},
-        {"no bullet part", [](Gen& g) { g.m_WeaponCategoryList[0].m_WeaponRarityList[0].m_BulletPartsObjList.clear(); },
+        {"no bullet part",
+         [](Gen& g) { g.m_WeaponCategoryList[0].m_WeaponRarityList[0].m_BulletPartsObjList.clear(); },
          "bullet part"},
         {"bullet parts weighing 0",
          [](Gen& g) { g.m_WeaponCategoryList[0].m_WeaponRarityList[0].m_BulletPartsObjList[0].m_Rate = 0; },
          "bullet part"},
-        {"no scope", [](Gen& g) { g.m_WeaponCategoryList[0].m_WeaponRarityList[0].m_WeaponPartsScopeList.clear(); },
+        {"no scope",
+         [](Gen& g) { g.m_WeaponCategoryList[0].m_WeaponRarityList[0].m_WeaponPartsScopeList.clear(); },
          "scope"},
         {"no names", [](Gen& g) { g.m_CommonWeaponNameList.clear(); }, "m_CommonWeaponNameList"},
         {"no parts data", [](Gen& g) { g.m_BaseWeaponObj.Reset(); }, "C_WeaponPartsData"},
@@ -197,7 +208,8 @@ TEST_F(GeneratorTest, TablesItCannotUseAreLoggedAndAddNothing) {
         EXPECT_FALSE(fresh.gen->CreateRandomWeapon()) << c.what;
         EXPECT_EQ(fresh.w.manager->m_RandomCreateWeaponObjList.size(), before) << c.what;
         bool found = false;
-        for (auto& l : log.Lines()) found = found || (l.level == eng::LogLevel::Error && l.text.find(c.logged) != std::string::npos);
+        for (auto& l : log.Lines())
+            found = found || (l.level == eng::LogLevel::Error && l.text.find(c.logged) != std::string::npos);
         EXPECT_TRUE(found) << c.what;
     }
 }
