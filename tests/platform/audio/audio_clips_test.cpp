@@ -257,7 +257,7 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
-    EXPECT_NE(printed.find("26 clips, 0 failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::to_string(clips.size()) + " clips, 0 failed"), std::string::npos) << printed;
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {
