@@ -4,8 +4,8 @@
 
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
-#include "frame/player_data_manager.h"
-#include "platform/camera_follow.h"
+#include "base/player_data_manager.h"
+#include "platform/graphics/camera_follow.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaObj)
 

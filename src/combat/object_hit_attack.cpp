@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "audio/audio_util.h"
-#include "frame/player_data_manager.h"
-#include "platform/camera_follow.h"
+#include "base/player_data_manager.h"
+#include "platform/graphics/camera_follow.h"
 #include "platform/physics/collider2d.h"
 
 PURRO_REGISTER_COMPONENT(C_ObjectHitAttack)

@@ -4,8 +4,8 @@
 
 #include "combat/object_move.h"
 #include "combat/object_status.h"
-#include "platform/input.h"
-#include "platform/particles.h"
+#include "platform/input/input.h"
+#include "platform/graphics/particles.h"
 
 PURRO_REGISTER_COMPONENT(C_RotateTransform)
 PURRO_REGISTER_COMPONENT(C_TargetRotate)

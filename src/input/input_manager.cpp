@@ -5,12 +5,12 @@
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
-#include "frame/player_data_manager.h"
-#include "platform/camera.h"
-#include "platform/input_system.h"
+#include "base/player_data_manager.h"
+#include "platform/graphics/camera.h"
+#include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/raw_input.h"
-#include "platform/ui.h"
+#include "platform/input/raw_input.h"
+#include "platform/ui/ui.h"
 
 PURRO_REGISTER_COMPONENT(C_InputManager)
 PURRO_REGISTER_COMPONENT(C_InputStatus)
@@ -25,6 +25,12 @@ void C_InputStatus::FlickStatus_Reset() {
 
 void C_InputManager::OnEnable() {
     m_InputPlayerAct = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
+    // The player's own bindings from the key settings, kept between starts.
+    if (C_PlayerDataManager* data = C_PlayerDataManager::Instance(); data && !data->m_InputBindings.empty()) {
+        eng::ContentErrors errors;
+        if (!m_InputPlayerAct->Load(data->m_InputBindings, errors, "savedata.yaml (key m_InputBindings)"))
+            for (const auto& e : errors) eng::Log::Error(e.ToString());
+    }
 }
 
 void C_InputManager::OnDisable() {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/log.h"
-#include "platform/reflect.h"
+#include "platform/core/log.h"
+#include "platform/content/reflect.h"
 
 namespace C_InputPlayerAct {
 

@@ -4,7 +4,7 @@
 // the same pad controls, so they need no bindings of their own.
 #include <memory>
 
-#include "platform/input_action.h"
+#include "platform/input/input_action.h"
 
 namespace C_InputPlayerAct {
 

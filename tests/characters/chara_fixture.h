@@ -9,7 +9,7 @@
 #include "combat/object_status.h"
 #include "frame/frame_world.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/resources.h"
+#include "platform/content/resources.h"
 
 namespace testing_support {
 

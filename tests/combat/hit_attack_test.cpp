@@ -6,9 +6,9 @@
 #include "combat/hit_damage.h"
 #include "combat/hit_destroy.h"
 #include "combat/object_hit_attack.h"
-#include "platform/camera.h"
-#include "platform/camera_follow.h"
-#include "platform/physics.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/camera_follow.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 

@@ -6,7 +6,7 @@
 #include "combat/object_status.h"
 #include "combat/rotators.h"
 #include "platform/engine.h"
-#include "platform/particles.h"
+#include "platform/graphics/particles.h"
 
 using namespace eng;
 

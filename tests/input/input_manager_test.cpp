@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "characters/chara_fixture.h"
-#include "platform/camera.h"
-#include "platform/input.h"
+#include "platform/graphics/camera.h"
+#include "platform/input/input.h"
 #include "platform/input_test_util.h"
-#include "platform/log.h"
-#include "platform/touch.h"
+#include "platform/core/log.h"
+#include "platform/input/touch_event_source.h"
 
 using namespace eng;
 using namespace input_test;
