@@ -1,10 +1,9 @@
 #include "hud/main_ui_manager.h"
 
-#include <yaml-cpp/yaml.h>
-
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
 #include "combat/gauge_sources.h"
+#include "weapons/weapon_slot.h"
 
 PURRO_REGISTER_COMPONENT(C_MainUIManager)
 PURRO_REGISTER_COMPONENT(C_MenuUIManager)
@@ -44,24 +43,15 @@ void Adopt(eng::GameObject* go, eng::GameObject* container, const eng::GameObjec
     rt->SetAnchoredPosition(at);
 }
 
-// The weapon panel's slot number, by its field: the panel's type belongs to the weapons.
-void SetWeaponSlotNum(eng::GameObject* panel, int num) {
-    for (const auto& c : panel->components()) {
-        if (c->Type().name != "C_UI_WeaponStatus") continue;
-        eng::ContentErrors errors;
-        eng::LoadContext ctx(errors, panel->name());
-        YAML::Node node;
-        node["m_WeaponSlotNum"] = num;
-        c->Type().load(c.get(), node, ctx);
-        for (const auto& e : errors) eng::Log::Error(e.ToString());
-        return;
-    }
-    eng::Log::Error("C_MainUIManager: the weapon panel template has no C_UI_WeaponStatus");
-}
-
 }  // namespace
 
 void C_MainUIManager::Start() {
+    // The weapon panels show this manager's player while there is one, else the registry's.
+    C_UI_WeaponStatus::s_PlayerObjSource = []() -> eng::GameObject* {
+        if (eng::GameObject* shown = purro::GaugePlayer()) return shown;
+        C_CharaManager* charas = C_CharaManager::_instance.get();
+        return charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    };
     if (eng::GameObject* tpl = m_UICameraPrefab.get())
         m_UICamera = eng::Instantiate(tpl, eng::Vector3{0, 0, -10}, 0);
 }
@@ -90,7 +80,10 @@ void C_MainUIManager::InitUIObj() {
     for (size_t i = 0; i < status->m_WeaponPointList.size(); ++i) {
         eng::GameObject* go = eng::Instantiate(panelTpl, kWeaponStatusPos, 0);
         Adopt(go, m_CharaStatusUIAll.get(), panelTpl, static_cast<int>(i));
-        SetWeaponSlotNum(go, static_cast<int>(i));
+        if (auto* panel = go->GetComponent<C_UI_WeaponStatus>())
+            panel->m_WeaponSlotNum = static_cast<int>(i);
+        else
+            eng::Log::Error("C_MainUIManager: the weapon panel template has no C_UI_WeaponStatus");
         m_UIObjList.push_back({go});
     }
 }
