@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "audio/audio_util.h"
+#include "base/main_system.h"
 #include "combat/object_status.h"
 #include "base/main_system.h"
-#include "platform/physics/physics.h"
+#include "platform/graphics/sprite_renderer.h"
 #include "platform/graphics/trail.h"
+#include "platform/physics/physics.h"
 #include "weapons/weapon_stats.h"
 
 using TovrelEditer::C_MainSystemM;
@@ -182,3 +184,23 @@ eng::Routine C_BulletUpdate::Step() {
 }
 
 PURRO_REGISTER_COMPONENT(C_BulletUpdate)
+
+// ---- C_WeaponEffect ----
+
+void C_WeaponEffect::Start() {
+    if (!m_SE.empty())
+        if (auto* audio = AudioUtil::Instance())
+            audio->Play(m_SE, AudioUtil::AudioType::SE, nullptr, false, false);
+    eng::Vector3 s = transform()->localScale();
+    eng::DOScale(transform(), eng::Vector3{s.x * m_EndScale, s.y * m_EndScale, s.z}, m_Life);
+    for (auto* sprite : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>())
+        eng::DOFade(sprite, 0, m_Life);
+    eng::Destroy(gameObject(), m_Life);
+}
+
+void C_WeaponEffect::OnDestroy() {
+    eng::DOKill(transform());
+    for (auto* sprite : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true)) eng::DOKill(sprite);
+}
+
+PURRO_REGISTER_COMPONENT(C_WeaponEffect)

@@ -120,3 +120,22 @@ public:
 private:
     eng::Routine Step();
 };
+
+// A short-lived effect (muzzle flash, hit spark, charge glint, cartridge): plays its sound,
+// grows or shrinks to m_EndScale and fades over m_Life seconds, then goes.
+class C_WeaponEffect : public eng::Component {
+    PURRO_COMPONENT(C_WeaponEffect)
+public:
+    float m_Life = 0.1f;
+    float m_EndScale = 1;
+    std::string m_SE;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_Life", m_Life);
+        v("m_EndScale", m_EndScale);
+        v("m_SE", m_SE);
+    }
+    void Start() override;
+    void OnDestroy() override;
+};

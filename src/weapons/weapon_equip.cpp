@@ -2,6 +2,7 @@
 // its weapon slots and the weapon database.
 #include <any>
 
+#include "base/main_system.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"

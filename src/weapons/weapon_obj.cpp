@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/audio_util.h"
+#include "base/main_system.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
@@ -207,6 +208,8 @@ void C_WeaponObj::BulletUpdateAction() {
 eng::GameObject* C_WeaponObj::CreateShot(const eng::PrefabRef& prefab, eng::Vector3 pos) {
     eng::GameObject* b = eng::Instantiate(prefab, pos, 0);
     if (!b) return nullptr;
+    // On its owner's side from the first physics step (the hit attack confirms it later).
+    if (Character) b->SetLayer(Character->layer());
     WS& s = *m_WeaponStatus;
     if (auto* shot = b->GetComponent<C_ShotObj>()) shot->m_Life = s.m_Range;
     if (auto* st = b->GetComponent<C_ObjectStatus>()) {
@@ -246,7 +249,6 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                     if (auto* n = cart->GetComponent<C_ShotType_NomalShot>())
                         n->m_MoveVec = C_MainSystemM::RotVecDegree({}, a, e.m_CartridgePowoer);
                     cart->transform()->SetRotationZ(d);
-                    if (parent) cart->transform()->SetParent(parent->transform(), true);
                 }
             }
             if (e.m_ShotEffectObj) {

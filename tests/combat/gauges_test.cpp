@@ -3,7 +3,7 @@
 
 #include "combat/damage_ui.h"
 #include "combat/hp_bar.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "hud/main_ui_manager.h"
 #include "platform/ui/rich_text.h"
 

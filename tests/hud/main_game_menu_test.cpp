@@ -7,9 +7,9 @@
 
 #include "audio/audio_util.h"
 #include "base/scene_manager.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "hud/control_mode_select.h"
-#include "platform/input_test_util.h"
+#include "platform/input/input_test_util.h"
 #include "platform/ui/ui_slider.h"
 
 using namespace eng;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "characters/chara_status.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "weapons/weapon_slot.h"
 
 using namespace eng;

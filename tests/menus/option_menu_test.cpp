@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "audio/audio_util.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "platform/app/application.h"
 #include "platform/graphics/render_system.h"
 #include "platform/save/save_data.h"
