@@ -23,10 +23,10 @@ PlayRun Play(const testing_support::TempDir& dir, const std::string& args, const
     static int n = 0;
     std::string tag = std::to_string(++n);
     auto input = dir.Write("input" + tag + ".txt", script);
-    auto report = dir.Path() / ("report" + tag + ".yaml");
+    auto report = dir.path() / ("report" + tag + ".yaml");
     PlayRun r;
     r.result = RunPurro("--headless " + args + " --input '" + input.string() + "' --data-dir '" +
-                        (dir.Path() / "data").string() + "' --report '" + report.string() + "'");
+                        (dir.path() / "data").string() + "' --report '" + report.string() + "'");
     EXPECT_EQ(r.result.exitCode, 0) << r.result.output;
     try {
         r.report = YAML::LoadFile(report.string());
