@@ -4,7 +4,8 @@
 //   TIME pad down|up BUTTON         (SDL controller names: a, b, x, y, start, dpup ...)
 //   TIME pad axis AXIS VALUE        (leftx, lefty, rightx, righty, lefttrigger, righttrigger; -1..1)
 //   TIME pointer down|up|move X Y   (reference pixels, 1280 x 720, origin top-left)
-// TIME is seconds of real time from the start; '#' starts a comment.
+// TIME is seconds of real time from the start (0 to 1000000); '#' starts a comment. A key name
+// may be quoted, and must be when it holds '#': 0.5 key down "#". Control bytes are refused.
 #include <SDL.h>
 
 #include <string>
@@ -26,6 +27,7 @@ public:
     size_t size() const { return events_.size(); }
 
 private:
+    static constexpr SDL_JoystickID kReplayPadId = 1000;
     struct Timed {
         float time;
         SDL_Event event;
