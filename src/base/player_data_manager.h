@@ -3,12 +3,14 @@
 // continues, game-over flags), what is kept between runs (high score, deepest floor, bag
 // coins, unlocked stories) and the options. It lives in the manager scene for the whole
 // process; progress and options are also kept in the save-data store across restarts.
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "evolution/chara_evolution_status.h"
-#include "characters/chara_manager.h"
+#include "base/chara_evolution_status.h"
+#include "base/evolution_records.h"
 #include "base/singleton.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
@@ -37,6 +39,23 @@ public:
         }
     };
 
+    // What the run state needs from higher folders (character registry, stories, message feed,
+    // ads). Each of those fills its slot at start-up; an empty slot means the subsystem is absent.
+    struct C_Hooks {
+        // The registry's master list of forms.
+        std::function<const C_EvolutionCharaMaster*()> evolutionMaster;
+        // The shown name of a story; nullopt when there is no such story.
+        std::function<std::optional<std::string>(const std::string& storyName)> storyTitle;
+        // The stories whose unlock rule a high score or a deepest floor meets, in rule order.
+        std::function<std::vector<std::string>(int highScore)> storiesForScore;
+        std::function<std::vector<std::string>(int highFloor)> storiesForFloor;
+        // Opens the stories for which isOpen is true; the others stay as they are.
+        std::function<void(const std::function<bool(const std::string&)>& isOpen)> openStories;
+        std::function<void(const std::string& message)> postGameMessage;
+        std::function<void()> showResultAd;
+    };
+    static C_Hooks& Hooks();
+
     // Keys in the save-data store's default file.
     static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
     static constexpr const char* kBagCoinKey = "m_BagCoin";
@@ -45,6 +64,7 @@ public:
     static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
     static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
     static constexpr const char* kOptionDataKey = "m_OptionData";
+    static constexpr const char* kInputBindingsKey = "m_InputBindings";
 
     bool m_DebugMode = false;
     float m_Version = 0;
@@ -62,8 +82,8 @@ public:
     int m_MapFloor = 0;
     int m_HighFloor = 0;
     std::string m_StartCharaEvolutionName;
-    std::optional<C_CharaManager::C_EvolutionChara> m_NowCharaEvolution;
-    C_CharaManager::C_EvolutionCharaMaster m_EvolutionCharaMasterList;
+    std::optional<C_EvolutionChara> m_NowCharaEvolution;
+    C_EvolutionCharaMaster m_EvolutionCharaMasterList;
     int m_CharaEvolutionCount = 0;
     eng::PrefabRef m_EvolutionEffect;
     eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
@@ -82,6 +102,8 @@ public:
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
+    // The player's key and pad bindings as the action set saves them; empty: the defaults.
+    std::string m_InputBindings;
 
     template <class V>
     void Fields(V& v) {
@@ -165,8 +187,8 @@ public:
     void NowCharaEvolutionInit();
     void PlayerEvolutionStatusNowEvoSet();
     void PurronominCountEvolutionCheck();
-    void SetNowCharaEvolution(const C_CharaManager::C_EvolutionChara* form);
-    const C_CharaManager::C_EvolutionChara* GetNowCharaEvolution() const;
+    void SetNowCharaEvolution(const C_EvolutionChara* form);
+    const C_EvolutionChara* GetNowCharaEvolution() const;
     void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
     int GetNowCharaEvoCount() const { return m_CharaEvolutionCount; }
     int GetPurronominEvolutionCount() const { return m_PurronominEvolutionCount; }
@@ -178,10 +200,19 @@ public:
     void HighFloorUnLockMessage();
     void StoryUnlock();
 
+    // ---- data reset ----
+    // Once the stored file is deleted, destroys this run state and puts a fresh one on the same
+    // object with the values the manager scene gave it, so no scene ever finds none. Returns it.
+    C_PlayerDataManager* RestartClean();
+
 private:
+    // The scene's values, taken before anything stored was read.
+    std::shared_ptr<C_PlayerDataManager> m_SceneValues;
     // Opens the result screen (after asking for an interstitial).
     void OpenResult();
     static std::string StoryUnlockMessage(const std::string& storyName);
+    // Unlocks a story a record earned, with its message, unless it is unlocked already.
+    void UnlockEarnedStory(const std::string& name);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)

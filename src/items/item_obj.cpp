@@ -1,5 +1,7 @@
 #include "items/item_obj.h"
 
+#include "messages/pickup_message_manager.h"
+
 PURRO_REGISTER_COMPONENT(C_ItemObj)
 
 std::string C_ItemObj::CreatePickUpMessage() const {
@@ -13,3 +15,14 @@ std::string C_ItemObj::CreatePickUpMessage() const {
     }
     return "";
 }
+
+namespace {
+const bool kPickUpLineHook = [] {
+    C_PickUpItemMessageManager::ItemPickUpLine() = [](eng::GameObject* obj) -> std::optional<std::string> {
+        auto* item = obj->GetComponent<C_ItemObj>();
+        if (!item) return std::nullopt;
+        return item->CreatePickUpMessage();
+    };
+    return true;
+}();
+}  // namespace

@@ -3,40 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/core/utf8.h"
+
 namespace eng {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at `i`, 0 when it is not one.
+// Length of the printable UTF-8 sequence at `i`, 0 when it is malformed or a C1 control
+// (U+0080..U+009F, which some terminals act on as they do on escape sequences).
 size_t SequenceAt(std::string_view s, size_t i) {
-    const auto c = static_cast<uint8_t>(s[i]);
-    if (c < 0x80) return 1;
-    size_t extra;
-    uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (s.size() - i <= extra) return 0;
-    for (size_t k = 1; k <= extra; ++k) {
-        const auto cc = static_cast<uint8_t>(s[i + k]);
-        if ((cc & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || (cp >= 0xD800 && cp <= 0xDFFF) ||
-        cp > 0x10FFFF)
-        return 0;
-    // C1 controls (U+0080..U+009F) act on some terminals as escape sequences do.
-    if (cp >= 0x80 && cp <= 0x9F) return 0;
-    return extra + 1;
+    char32_t cp = 0;
+    const size_t n = Utf8SequenceAt(s, i, cp);
+    return cp >= 0x80 && cp <= 0x9F ? 0 : n;
 }
 
 void AppendHex(std::string& out, uint8_t c) {
