@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <map>
 
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_KeyConfigRow)
 PURRO_REGISTER_COMPONENT(C_KeyConfigMenu)

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/ui.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
 
 // One action's row: its name, its bindings, and its two buttons.
 class C_KeyConfigRow : public eng::Component {

@@ -1,14 +1,14 @@
 #include "menus/option_menu.h"
 
 #include "audio/audio_util.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
-#include "platform/app.h"
-#include "platform/render_system.h"
-#include "platform/save_data.h"
-#include "platform/settings.h"
-#include "platform/ui_slider.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
+#include "platform/app/application.h"
+#include "platform/graphics/render_system.h"
+#include "platform/save/save_data.h"
+#include "platform/content/settings.h"
+#include "platform/ui/ui_slider.h"
 
 PURRO_REGISTER_COMPONENT(C_OptionMenuMain)
 PURRO_REGISTER_COMPONENT(C_OptionAction)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_OptionMenuMain : public eng::Component {
     PURRO_COMPONENT(C_OptionMenuMain)

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/text_mesh.h"
+#include "platform/graphics/text_mesh.h"
 
 class C_TitleRandomSpeak : public eng::Component {
     PURRO_COMPONENT(C_TitleRandomSpeak)

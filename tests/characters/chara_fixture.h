@@ -7,7 +7,7 @@
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/content/resources.h"
 
@@ -34,7 +34,7 @@ struct CharaWorld {
         assets.Write("Resources/Prefab/Effect/TestDust.yaml", "name: TestDust\n");
         assets.Write("Resources/Prefab/Effect/TestShards.yaml", "name: TestShards\n");
         assets.Write("Resources/Prefab/TestMount.yaml", "name: TestMount\n");
-        eng::Resources::SetAssetsDir(assets.path());
+        eng::Resources::SetAssetsDir(assets.Path().string());
         world = std::make_unique<eng::World>();
         m = FrameManagers::Create(*world);
         C_CharaObj::Stats() = {};

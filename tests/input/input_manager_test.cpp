@@ -5,7 +5,7 @@
 #include "characters/chara_fixture.h"
 #include "platform/graphics/camera.h"
 #include "platform/input/input.h"
-#include "platform/input_test_util.h"
+#include "platform/input/input_test_util.h"
 #include "platform/core/log.h"
 #include "platform/input/touch_event_source.h"
 

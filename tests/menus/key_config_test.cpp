@@ -2,10 +2,10 @@
 // as the input package resolves them, Escape, the defaults, and bindings kept across starts.
 #include <gtest/gtest.h>
 
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "menus/key_config_menu.h"
-#include "platform/input_test_util.h"
-#include "platform/save_data.h"
+#include "platform/input/input_test_util.h"
+#include "platform/save/save_data.h"
 
 using namespace eng;
 using input_test::Key;

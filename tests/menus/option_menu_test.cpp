@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "audio/audio_util.h"
-#include "frame/frame_world.h"
-#include "platform/app.h"
-#include "platform/render_system.h"
-#include "platform/save_data.h"
-#include "platform/ui_slider.h"
+#include "support/frame_world.h"
+#include "platform/app/application.h"
+#include "platform/graphics/render_system.h"
+#include "platform/save/save_data.h"
+#include "platform/ui/ui_slider.h"
 
 using namespace eng;
 using Options = C_PlayerDataManager::C_OptionData;
