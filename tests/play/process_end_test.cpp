@@ -95,7 +95,7 @@ void Start(Child& c, const std::vector<std::string>& args, const std::vector<std
 TEST(ProcessEnd, NoDisplayIsAClearErrorAndExitOne) {
     testing_support::TempDir data;
     Child c;
-    Start(c, {"--data-dir", data.Path().string()},
+    Start(c, {"--data-dir", data.path().string()},
           {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "SDL_AUDIODRIVER=dummy"});
     const int code = c.WaitExit(std::chrono::seconds(30));
     EXPECT_EQ(code, 1) << c.text;
@@ -116,10 +116,10 @@ TEST(ProcessEnd, TermAndInterruptEndTheGameAsClosingTheWindowDoes) {
         SCOPED_TRACE(std::string(c.mode) + " " + strsignal(c.sig) + " after " + std::to_string(c.afterMs) +
                      " ms");
         testing_support::TempDir data;
-        const fs::path save = data.Path() / "savedata.yaml";
+        const fs::path save = data.path() / "savedata.yaml";
         Child child;
         const bool headless = std::string(c.mode) == "headless";
-        std::vector<std::string> args{"--data-dir", data.Path().string()};
+        std::vector<std::string> args{"--data-dir", data.path().string()};
         if (headless) args.insert(args.end(), {"--headless", "--frames", "100000000", "--dt", "0.001"});
         Start(child, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
         if (c.afterMs >= 0) {

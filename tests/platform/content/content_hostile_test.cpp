@@ -29,7 +29,7 @@ protected:
         Put("Scenes/S_A.yaml", "name: S_A\nobjects: []\n");
         Put("Scenes/S_M.yaml", "name: S_M\nobjects: []\n");
         Put("settings.yaml", kSettings);
-        Resources::SetAssetsDir(dir.Path());
+        Resources::SetAssetsDir(dir.path());
     }
     void TearDown() override {
         Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);

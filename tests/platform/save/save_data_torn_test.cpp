@@ -241,7 +241,7 @@ TEST_F(SaveDataTornTest, KilledWhileSavingLoadsTheOldOrTheNewState) {
             << "round " << round << ": loaded state " << state << ", last finished save " << committed;
         EXPECT_FALSE(fs::exists(bad)) << "round " << round;
         committed = state;
-        for (const auto& entry : fs::directory_iterator(dir.Path()))
+        for (const auto& entry : fs::directory_iterator(dir.path()))
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos)
                 << entry.path() << " was left behind";
     }
