@@ -31,7 +31,7 @@ struct FloorWorld : ::testing::Test {
             "tags: [Chara_Player, Chara_Enemy, Map_HitGimmick]\nlayers: [Player, Enemy]\n", "settings.yaml",
             errors);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        std::filesystem::create_directories(assets.Path() / "Resources");
+        std::filesystem::create_directories(assets.path() / "Resources");
         WriteTemplate("Prefab/Test/Enemy",
                       "name: Enemy\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n"
                       "    m_HitPointMAX: 10\n    m_HitPoint: 10\n");
@@ -39,7 +39,7 @@ struct FloorWorld : ::testing::Test {
                       "name: Boss\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n"
                       "    m_HitPointMAX: 100\n    m_HitPoint: 100\n    m_BossFlg: true\n");
         WriteTemplate("Prefab/Test/Effect", "name: Effect\n");
-        eng::Resources::SetAssetsDir(assets.Path().string());
+        eng::Resources::SetAssetsDir(assets.path().string());
         world = std::make_unique<eng::World>();
         m = FrameManagers::Create(*world);
         floors = world->CreateGameObject("MapSystemManager")->AddComponent<C_MapSystemManager>();

@@ -44,7 +44,7 @@ TEST(LoadingScreenInput, ASecondPressDuringTheLoadStartsNoSecondChange) {
                 std::to_string(at) + " " + c.down + "\n" + std::to_string(at + 0.05f) + " " + c.up + "\n";
         auto input = dir.Write("input.txt", script);
         auto r = RunPurro("--headless --frames 480 --input '" + input.string() + "' --data-dir '" +
-                          (dir.Path() / "data").string() + "'");
+                          (dir.path() / "data").string() + "'");
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_EQ(Activations(r.output, "S_TitleMenu"), 1) << r.output;
         EXPECT_EQ(Activations(r.output, "S_PurroMain"), c.alsoTheMenu ? 1 : 0) << r.output;
