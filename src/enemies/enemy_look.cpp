@@ -1,0 +1,61 @@
+#include "enemies/enemy_look.h"
+
+#include "enemies/enemy_report.h"
+
+PURRO_REGISTER_COMPONENT(C_EnemyLook)
+
+void C_EnemyLook::Start() {
+    kind_ = m_KindName.empty() ? gameObject()->name() : m_KindName;
+    status_ = GetComponent<C_ObjectStatus>();
+    ai_ = GetComponent<C_CharaAISystem>();
+    lastHitPoint_ = status_ ? status_->m_HitPoint : 0;
+    lastAttacks_ = ai_ ? ai_->attackCount() : 0;
+    for (auto* r : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true))
+        tints_.push_back({r, r->color()});
+    purro::enemies::WatchRunStarts();
+    purro::enemies::NoteSpawn(kind_);
+    counted_ = true;
+}
+
+void C_EnemyLook::SetFlash(bool on) {
+    if (on == flashOn_) return;
+    flashOn_ = on;
+    for (auto& t : tints_) {
+        if (!t.renderer) continue;
+        if (on) {
+            t.color = t.renderer->color();
+            eng::Color c = t.color;
+            c.r = c.r * 0.3f + m_FlashColor.r * 0.7f;
+            c.g = c.g * 0.3f + m_FlashColor.g * 0.7f;
+            c.b = c.b * 0.3f + m_FlashColor.b * 0.7f;
+            t.renderer->SetColor(c);
+        } else {
+            t.renderer->SetColor(t.color);
+        }
+    }
+    if (m_FlashObj) m_FlashObj->SetActive(on);
+}
+
+void C_EnemyLook::Update() {
+    if (ai_) {
+        if (m_Animator) {
+            if (!m_ActionParameterName.empty() && m_Animator->HasParameter(m_ActionParameterName))
+                m_Animator->SetInteger(m_ActionParameterName, static_cast<int>(ai_->m_NowAIAction.m_Action));
+            if (!m_ActionIDParameterName.empty() && m_Animator->HasParameter(m_ActionIDParameterName))
+                m_Animator->SetInteger(m_ActionIDParameterName, ai_->m_NowID);
+        }
+        for (int n = ai_->attackCount(); lastAttacks_ < n; ++lastAttacks_) purro::enemies::NoteAttack(kind_);
+    }
+    if (status_) {
+        if (status_->m_HitPoint < lastHitPoint_) flashTimer_ = m_FlashTime;
+        lastHitPoint_ = status_->m_HitPoint;
+    }
+    SetFlash(flashTimer_ > 0);
+    flashTimer_ -= eng::Time::deltaTime();
+}
+
+void C_EnemyLook::OnDestroy() {
+    if (!counted_) return;
+    counted_ = false;
+    purro::enemies::NoteGone(kind_, status_ && status_->m_HitPoint <= 0);
+}
