@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/run_report.h"
+#include "run/run_report.h"
 #include "platform/audio/render_wav.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 #include "platform/engine.h"
-#include "platform/frame_pacer.h"
-#include "platform/input_replay.h"
-#include "platform/screen.h"
+#include "platform/app/frame_pacer.h"
+#include "platform/input/input_replay.h"
+#include "platform/app/screen.h"
 
 namespace fs = std::filesystem;
 

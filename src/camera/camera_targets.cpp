@@ -1,8 +1,8 @@
 #include "camera/camera_targets.h"
 
 #include "characters/chara_manager.h"
-#include "frame/player_data_manager.h"
-#include "platform/physics.h"
+#include "base/player_data_manager.h"
+#include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_HitObjectCameraTagetSet)
 PURRO_REGISTER_COMPONENT(C_UICameraZoomButton)

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "characters/chara_obj.h"
-#include "platform/camera.h"
-#include "platform/camera_follow.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/camera_follow.h"
 #include "platform/engine.h"
 
 class C_HitObjectCameraTagetSet : public eng::Component {

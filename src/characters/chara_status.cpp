@@ -1,6 +1,6 @@
 #include "characters/chara_status.h"
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaStatus)
 

@@ -8,9 +8,9 @@
 
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
-#include "platform/animator.h"
+#include "platform/animation/animator.h"
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_BossActionChange : public eng::Component {
     PURRO_COMPONENT(C_BossActionChange)

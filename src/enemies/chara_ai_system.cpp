@@ -1,6 +1,6 @@
 #include "enemies/chara_ai_system.h"
 
-#include "platform/str_cat.h"
+#include "platform/core/str_cat.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaAISystem)
 

@@ -7,9 +7,9 @@
 
 #include "combat/object_status.h"
 #include "enemies/chara_ai_system.h"
-#include "platform/animator.h"
+#include "platform/animation/animator.h"
 #include "platform/engine.h"
-#include "platform/sprite_renderer.h"
+#include "platform/graphics/sprite_renderer.h"
 
 class C_EnemyLook : public eng::Component {
     PURRO_COMPONENT(C_EnemyLook)

@@ -1,7 +1,7 @@
 #include "enemies/enemy_report.h"
 
-#include "frame/player_data_manager.h"
-#include "frame/run_report.h"
+#include "base/player_data_manager.h"
+#include "run/run_report.h"
 #include "platform/engine.h"
 
 namespace purro::enemies {

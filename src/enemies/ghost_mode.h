@@ -3,8 +3,8 @@
 // gravity, vertical movement) with its ghost light, particles and eyes shown and its animator
 // in the ghost idle state, until the charge drains and the ghost time runs out.
 #include "characters/chara_status.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
 #include "platform/engine.h"
 
 class C_GhostMode : public eng::Component {

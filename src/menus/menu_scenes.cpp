@@ -1,14 +1,12 @@
 #include "menus/menu_scenes.h"
 
 #include "audio/audio_util.h"
-#include "characters/evo_status_menu.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
-#include "menus/story_manager.h"
+#include "menus/evo_status_menu.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
+#include "story/story_manager.h"
 
-PURRO_REGISTER_COMPONENT(C_OptionMenuMain)
-PURRO_REGISTER_COMPONENT(C_OptionAction)
 PURRO_REGISTER_COMPONENT(C_CharaCustomMain)
 PURRO_REGISTER_COMPONENT(C_CustomMenu)
 PURRO_REGISTER_COMPONENT(C_StoryPartMain)
@@ -23,17 +21,6 @@ void MenuSceneChange(const std::string& name) {
 
 void MenuHidePickUps() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
-}
-
-void C_OptionMenuMain::Start() {
-    MenuHidePickUps();
-    if (auto* audio = AudioUtil::Instance()) {
-        audio->StopAudioType(AudioUtil::AudioType::BGM, "stage1");
-        audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
-    }
-}
-void C_OptionAction::ReturnToModeSelect() {
-    MenuSceneChange("S_TitleMenu");
 }
 
 void C_CharaCustomMain::Start() {

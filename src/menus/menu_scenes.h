@@ -4,33 +4,12 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // Changes scene behind the loading screen.
 void MenuSceneChange(const std::string& name);
 // Hides the pick-up windows, as every menu scene does first.
 void MenuHidePickUps();
-
-// ---- options ----
-class C_OptionMenuMain : public eng::Component {
-    PURRO_COMPONENT(C_OptionMenuMain)
-public:
-    template <class V>
-    void Fields(V&) {}
-    void Start() override;
-};
-
-class C_OptionAction : public eng::Component {
-    PURRO_COMPONENT(C_OptionAction)
-public:
-    template <class V>
-    void Fields(V&) {}
-    template <class V>
-    static void Methods(V& v) {
-        v("ReturnToModeSelect", &C_OptionAction::ReturnToModeSelect);
-    }
-    void ReturnToModeSelect();
-};
 
 // ---- custom menu ----
 class C_CharaCustomMain : public eng::Component {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -16,7 +16,7 @@ struct RegistryTest : ::testing::Test {
         assets.Write("Resources/Prefab/Chara/Chara_Player1.yaml",
                      "name: Chara_Player1\nchildren:\n  - name: Animator\n");
         assets.Write("Resources/Prefab/Chara/Chara_Enemy1.yaml", "name: Chara_Enemy1\n");
-        Resources::SetAssetsDir(assets.path());
+        Resources::SetAssetsDir(assets.Path());
     }
     void TearDown() override {
         Resources::ClearCache();

@@ -4,8 +4,8 @@
 #include "enemies/enemy_report.h"
 #include "enemies/ghost_mode.h"
 #include "enemy_world.h"
-#include "platform/animator.h"
-#include "platform/ui.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 using namespace enemy_test;

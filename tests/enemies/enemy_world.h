@@ -11,7 +11,7 @@
 #include "combat/object_status.h"
 #include "enemies/chara_ai_system.h"
 #include "platform/engine.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 namespace enemy_test {
 

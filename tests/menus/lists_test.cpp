@@ -2,10 +2,10 @@
 // evolution tables and the story records.
 #include <gtest/gtest.h>
 
-#include "characters/evo_status_menu.h"
-#include "frame/frame_world.h"
+#include "menus/evo_status_menu.h"
+#include "support/frame_world.h"
 #include "menus/menu_scenes.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 
@@ -76,7 +76,7 @@ struct ListTest : ::testing::Test {
         assets.Write("Resources/Prefab/UI/FormButton.yaml", kFormButton);
         assets.Write("Resources/Prefab/UI/StoryView.yaml", kStoryView);
         assets.Write("Resources/Prefab/UI/StoryButton.yaml", kStoryButton);
-        Resources::SetAssetsDir(assets.path());
+        Resources::SetAssetsDir(assets.Path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);
     }

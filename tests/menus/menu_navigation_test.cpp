@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "characters/chara_manager.h"
-#include "characters/evo_status_menu.h"
-#include "frame/manager_objects.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
+#include "menus/evo_status_menu.h"
+#include "base/manager_objects.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
 #include "menus/menu_scenes.h"
-#include "menus/story_manager.h"
+#include "menus/option_menu.h"
+#include "story/story_manager.h"
 #include "menus/title.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -48,14 +49,14 @@ struct MenuTest : ::testing::Test {
     std::unique_ptr<World> world;
 
     void SetUp() override {
-        DataDir::SetOverride(dir.path() / "data");
+        DataDir::SetOverride(dir.Path() / "data");
         dir.Write("assets/settings.yaml", "start_scene: S_Title\n");
         dir.Write("assets/Scenes/S_Manager.yaml", kManager);
         for (const char* s : {"S_Title", "S_TitleMenu", "S_PurroMain", "S_CustomMenu", "S_OptionMenu",
                               "S_StoryMenu", "C_StoryPart", "S_EvoStatusMenu"})
             dir.Write(std::string("assets/Scenes/") + s + ".yaml",
                       std::string("name: ") + s + "\nobjects:\n  - name: Menu\n");
-        Resources::SetAssetsDir(dir.path() / "assets");
+        Resources::SetAssetsDir(dir.Path() / "assets");
         world = std::make_unique<World>();
         ManagerSceneAutoLoader::LoadManagerScene();
         ASSERT_TRUE(world->LoadFirstScene("S_Title"));

@@ -1,4 +1,4 @@
-#include "frame/run_report.h"
+#include "run/run_report.h"
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>

@@ -1,0 +1,47 @@
+#pragma once
+// A world with the persistent managers of the game frame, built in code, and its own data folder.
+#include <memory>
+
+#include "characters/chara_manager.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
+#include "messages/game_message_manager.h"
+#include "story/story_manager.h"
+#include "platform/app/data_dir.h"
+#include "platform/save/save_data.h"
+#include "support/temp_dir.h"
+
+namespace testing_support {
+
+// Points the save-data store at a fresh folder for the life of a test.
+class ScopedDataDir {
+public:
+    ScopedDataDir() { eng::DataDir::SetOverride(dir_.Path()); }
+    ~ScopedDataDir() { eng::DataDir::ClearOverride(); }
+    const std::filesystem::path& Path() const { return dir_.Path(); }
+    std::filesystem::path SaveFile() const { return dir_.Path() / eng::SaveData::kDefaultFileName; }
+
+private:
+    TempDir dir_;
+};
+
+// The managers as the manager scene holds them; `configure` runs on the run state before its
+// creation check (and so before its Init) when given.
+struct FrameManagers {
+    C_PlayerDataManager* data = nullptr;
+    C_CharaManager* charas = nullptr;
+    C_GameMessageManager* feed = nullptr;
+    C_StoryPartStoryManager* stories = nullptr;
+
+    static FrameManagers Create(eng::World& world) {
+        FrameManagers m;
+        world.CreateGameObject("MainSystem")->AddComponent<TovrelEditer::C_MainSystemM>();
+        m.stories = world.CreateGameObject("StoryManager")->AddComponent<C_StoryPartStoryManager>();
+        m.feed = world.CreateGameObject("GameMessageManager")->AddComponent<C_GameMessageManager>();
+        m.charas = world.CreateGameObject("CharaManager")->AddComponent<C_CharaManager>();
+        m.data = world.CreateGameObject("PlayerDataManager")->AddComponent<C_PlayerDataManager>();
+        return m;
+    }
+};
+
+}  // namespace testing_support
