@@ -1,7 +1,7 @@
 #include "camera/camera_targets.h"
 
-#include "characters/chara_manager.h"
 #include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
 #include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_HitObjectCameraTagetSet)

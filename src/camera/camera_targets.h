@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "characters/chara_obj.h"
+#include "platform/engine.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/camera_follow.h"
-#include "platform/engine.h"
 
 class C_HitObjectCameraTagetSet : public eng::Component {
     PURRO_COMPONENT(C_HitObjectCameraTagetSet)

@@ -1,8 +1,26 @@
 #include "enemies/enemy_look.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "characters/chara_status.h"
 #include "enemies/enemy_report.h"
 
 PURRO_REGISTER_COMPONENT(C_EnemyLook)
+PURRO_REGISTER_COMPONENT(C_TurretAim)
+
+void C_TurretAim::Update() {
+    auto* ai = GetComponent<C_CharaAISystem>();
+    if (!m_Barrel || !ai || !ai->m_TargetChara) return;
+    const eng::Vector3 from = m_Barrel->transform()->position();
+    const eng::Vector3 to = ai->m_TargetChara->transform()->position() + eng::Vector3{0, 0.4f, 0};
+    // The picture points along -x: measure the turn from there, so level-left is 0.
+    float a = std::atan2(to.y - from.y, -(to.x - from.x)) * 57.29578f;
+    const bool right = to.x > from.x;
+    a = std::clamp(a, m_MinAngle, m_MaxAngle);
+    m_Barrel->transform()->SetLocalScale({right ? -1.f : 1.f, 1, 1});
+    m_Barrel->transform()->SetLocalRotationZ(right ? a : -a);
+}
 
 void C_EnemyLook::Start() {
     kind_ = m_KindName.empty() ? gameObject()->name() : m_KindName;
@@ -43,6 +61,10 @@ void C_EnemyLook::Update() {
                 m_Animator->SetInteger(m_ActionParameterName, static_cast<int>(ai_->m_NowAIAction.m_Action));
             if (!m_ActionIDParameterName.empty() && m_Animator->HasParameter(m_ActionIDParameterName))
                 m_Animator->SetInteger(m_ActionIDParameterName, ai_->m_NowID);
+        }
+        if (m_TellObj) {
+            const bool tell = ai_->m_NowAIAction.m_Action == C_CharaAISystem::en_CharaAction::Attacking;
+            if (m_TellObj->activeSelf() != tell) m_TellObj->SetActive(tell);
         }
         for (int n = ai_->attackCount(); lastAttacks_ < n; ++lastAttacks_) purro::enemies::NoteAttack(kind_);
     }

@@ -11,6 +11,22 @@
 #include "platform/engine.h"
 #include "platform/graphics/sprite_renderer.h"
 
+// Turns a turret's barrel towards where its AI aims.
+class C_TurretAim : public eng::Component {
+    PURRO_COMPONENT(C_TurretAim)
+public:
+    eng::Ref<eng::GameObject> m_Barrel;  // its picture points left at rotation 0
+    float m_MinAngle = -80;              // limits of the barrel's turn from level, degrees
+    float m_MaxAngle = 80;
+    template <class V>
+    void Fields(V& v) {
+        v("m_Barrel", m_Barrel);
+        v("m_MinAngle", m_MinAngle);
+        v("m_MaxAngle", m_MaxAngle);
+    }
+    void Update() override;
+};
+
 class C_EnemyLook : public eng::Component {
     PURRO_COMPONENT(C_EnemyLook)
 public:
@@ -24,6 +40,8 @@ public:
     float m_FlashTime = 0.09f;
     // Shown while flashing (an additive silhouette), may be empty.
     eng::Ref<eng::GameObject> m_FlashObj;
+    // Shown during the windup before an attack (the AI's Attacking actions), may be empty.
+    eng::Ref<eng::GameObject> m_TellObj;
 
     template <class V>
     void Fields(V& v) {
@@ -34,6 +52,7 @@ public:
         v("m_FlashColor", m_FlashColor);
         v("m_FlashTime", m_FlashTime);
         v("m_FlashObj", m_FlashObj);
+        v("m_TellObj", m_TellObj);
     }
 
     void Start() override;

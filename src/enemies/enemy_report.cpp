@@ -1,8 +1,8 @@
 #include "enemies/enemy_report.h"
 
 #include "base/player_data_manager.h"
-#include "run/run_report.h"
 #include "platform/engine.h"
+#include "run/run_report.h"
 
 namespace purro::enemies {
 namespace {

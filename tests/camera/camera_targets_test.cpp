@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/frame_world.h"
 #include "platform/physics/physics.h"
+#include "support/frame_world.h"
 
 using namespace eng;
 using testing_support::FrameManagers;
