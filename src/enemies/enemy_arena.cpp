@@ -2,6 +2,10 @@
 
 #include "characters/chara_manager.h"
 #include "combat/object_status.h"
+#include "enemies/boss_action_change.h"
+#include "enemies/chara_ai_system.h"
+#include "enemies/ghost_mode.h"
+#include "platform/app/screen_capture.h"
 
 PURRO_REGISTER_COMPONENT(C_EnemyArena)
 
@@ -21,6 +25,36 @@ eng::GameObject* C_EnemyArena::Spawn(const eng::PrefabRef& prefab, eng::Vector3 
     return go;
 }
 
+void C_EnemyArena::Captures(float dt) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        it->delay -= dt;
+        if (it->delay <= 0) {
+            eng::ScreenCapture::CaptureScreenshot(it->name);
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    eng::GameObject* e = current_.get();
+    if (!e) return;
+    const std::string base = "arena_" + e->name();
+    if (auto* ai = e->GetComponent<C_CharaAISystem>(); ai && !shotAttack_ && ai->attackCount() > 0) {
+        shotAttack_ = true;
+        pending_.push_back({base + ".png", m_CaptureDelay});
+    }
+    if (auto* boss = e->GetComponent<C_BossActionChange>(); boss && boss->nowPhaseIndex() + 1 > shotPhase_) {
+        shotPhase_ = boss->nowPhaseIndex() + 1;
+        pending_.push_back({base + "_phase" + std::to_string(shotPhase_) + ".png", 1.2f});
+    }
+    if (auto* ghost = e->GetComponent<C_GhostMode>(); ghost && !shotGhost_) {
+        ghostTime_ = ghost->IsGhost() ? ghostTime_ + dt : 0;
+        if (ghostTime_ > 0.8f) {
+            shotGhost_ = true;
+            pending_.push_back({base + "_ghost.png", 0});
+        }
+    }
+}
+
 void C_EnemyArena::Update() {
     eng::GameObject* player = Player();
     if (!player) return;
@@ -36,6 +70,7 @@ void C_EnemyArena::Update() {
         if (auto* st = player->GetComponent<C_ObjectStatus>()) st->m_HitPoint = st->m_HitPointMAX;
 
     const float dt = eng::Time::deltaTime();
+    if (m_CaptureShots) Captures(dt);
     timer_ -= dt;
     if (!started_) {
         started_ = true;
@@ -72,5 +107,9 @@ void C_EnemyArena::Update() {
         return;
     }
     current_ = Spawn(m_EnemyList[round_], player->transform()->position() + m_SpawnOffset);
-    timer_ = m_RoundTime;
+    shotAttack_ = shotGhost_ = false;
+    shotPhase_ = 0;
+    ghostTime_ = 0;
+    auto* st = current_ ? current_->GetComponent<C_ObjectStatus>() : nullptr;
+    timer_ = st && st->m_BossFlg ? m_BossRoundTime : m_RoundTime;
 }

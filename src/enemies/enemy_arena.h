@@ -16,6 +16,8 @@ public:
     std::vector<eng::PrefabRef> m_EnemyList;
     // Seconds each kind has alone with the player.
     float m_RoundTime = 8;
+    // Bosses get longer rounds, to go through every phase.
+    float m_BossRoundTime = 18;
     // Seconds before the first kind drops in.
     float m_StartDelay = 1;
     // How far from the player (to the right) a kind drops in.
@@ -28,11 +30,17 @@ public:
     // Objects placed under the player once it exists (the camera area of the test scene).
     std::vector<eng::Ref<eng::GameObject>> m_PlayerAttachList;
     bool m_KeepPlayerAlive = true;
+    // Pictures for the record: each kind shortly after its first attack begins, each boss
+    // after each phase change, and a ghost once it flies (written under the data folder's
+    // screenshots/ as arena_<kind>...png).
+    bool m_CaptureShots = false;
+    float m_CaptureDelay = 0.25f;
 
     template <class V>
     void Fields(V& v) {
         v("m_EnemyList", m_EnemyList);
         v("m_RoundTime", m_RoundTime);
+        v("m_BossRoundTime", m_BossRoundTime);
         v("m_StartDelay", m_StartDelay);
         v("m_SpawnOffset", m_SpawnOffset);
         v("m_BossWearPercent", m_BossWearPercent);
@@ -40,6 +48,8 @@ public:
         v("m_CrowdSpacing", m_CrowdSpacing);
         v("m_PlayerAttachList", m_PlayerAttachList);
         v("m_KeepPlayerAlive", m_KeepPlayerAlive);
+        v("m_CaptureShots", m_CaptureShots);
+        v("m_CaptureDelay", m_CaptureDelay);
     }
 
     void Update() override;
@@ -50,6 +60,15 @@ public:
 private:
     eng::GameObject* Player() const;
     eng::GameObject* Spawn(const eng::PrefabRef& prefab, eng::Vector3 at);
+    void Captures(float dt);
+    struct Pending {
+        std::string name;
+        float delay;
+    };
+    std::vector<Pending> pending_;
+    bool shotAttack_ = false, shotGhost_ = false;
+    int shotPhase_ = 0;
+    float ghostTime_ = 0;
     int round_ = -1;
     float timer_ = 0;
     bool started_ = false;

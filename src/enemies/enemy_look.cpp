@@ -69,7 +69,7 @@ void C_EnemyLook::Update() {
         for (int n = ai_->attackCount(); lastAttacks_ < n; ++lastAttacks_) purro::enemies::NoteAttack(kind_);
     }
     if (status_) {
-        if (status_->m_HitPoint < lastHitPoint_) flashTimer_ = m_FlashTime;
+        if (lastHitPoint_ - status_->m_HitPoint >= m_FlashMinDamage) flashTimer_ = m_FlashTime;
         lastHitPoint_ = status_->m_HitPoint;
     }
     SetFlash(flashTimer_ > 0);

@@ -38,6 +38,8 @@ public:
     std::string m_ActionIDParameterName = "AnimePM_ActionID";
     eng::Color m_FlashColor{1.f, 0.35f, 0.55f, 1.f};
     float m_FlashTime = 0.09f;
+    // Smaller losses in one frame (a slow drain) do not flash.
+    float m_FlashMinDamage = 1;
     // Shown while flashing (an additive silhouette), may be empty.
     eng::Ref<eng::GameObject> m_FlashObj;
     // Shown during the windup before an attack (the AI's Attacking actions), may be empty.
@@ -51,6 +53,7 @@ public:
         v("m_ActionIDParameterName", m_ActionIDParameterName);
         v("m_FlashColor", m_FlashColor);
         v("m_FlashTime", m_FlashTime);
+        v("m_FlashMinDamage", m_FlashMinDamage);
         v("m_FlashObj", m_FlashObj);
         v("m_TellObj", m_TellObj);
     }
