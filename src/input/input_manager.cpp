@@ -30,6 +30,12 @@ void C_InputStatus::FlickStatus_Reset() {
 
 void C_InputManager::OnEnable() {
     m_InputPlayerAct = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
+    // The player's own bindings from the key settings, kept between starts.
+    if (C_PlayerDataManager* data = C_PlayerDataManager::Instance(); data && !data->m_InputBindings.empty()) {
+        eng::ContentErrors errors;
+        if (!m_InputPlayerAct->Load(data->m_InputBindings, errors, "savedata.yaml (key m_InputBindings)"))
+            for (const auto& e : errors) eng::Log::Error(e.ToString());
+    }
 }
 
 void C_InputManager::OnDisable() {
