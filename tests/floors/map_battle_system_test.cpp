@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "audio/audio_util.h"
 #include "combat/object_status.h"
 #include "floor_world.h"
 #include "floors/floor_stats.h"
 #include "floors/map_obj.h"
+#include "floors/wall_obj.h"
+#include "platform/audio/audio.h"
 #include "platform/physics/physics.h"
 
 using namespace eng;
@@ -562,4 +566,54 @@ TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
     EXPECT_TRUE(battle->m_CreatePlanEnemyList.empty());
     EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
     EXPECT_EQ(m.data->m_MapFloor, 1);
+}
+
+// ---------------------------------------------------------------- music and the wall
+
+struct MusicTest : BattleTest {
+    C_WallObj* wallObj = nullptr;
+    void SetUp() override {
+        BattleTest::SetUp();
+        // The music clips the battle plays.
+        std::filesystem::copy(std::filesystem::path(PURRO_SOURCE_ASSETS) / "Resources/Audio",
+                              assets.path() / "Resources/Audio", std::filesystem::copy_options::recursive);
+        wall = Make("name: MapWall\ncomponents:\n  - type: C_WallObj\n    enabled: false\n", {-30, 0, 0});
+        wallObj = wall->GetComponent<C_WallObj>();
+        floors->m_MapWall = wall;
+    }
+    static bool Playing(const std::string& key) {
+        for (auto& d : AudioUtil::Instance()->_audioDataLst)
+            if (d.key == key && d.audioType == AudioUtil::AudioType::BGM)
+                return d.source && d.source->isPlaying();
+        return false;
+    }
+};
+
+TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne) {
+    AudioUtil::Instance()->Play("stage2", AudioUtil::AudioType::BGM, nullptr, false, true);
+    Build(FloorSpec{}.Keys(1).Max(1));
+    floor->transform()->SetPosition({50, 2, 0});
+    Enter();
+    Frames(1);
+    EXPECT_TRUE(wallObj->enabled());
+    EXPECT_NEAR(wall->transform()->position().x, 50 - 0.6f, 0.01f) << "just behind the start point";
+    EXPECT_NEAR(wall->transform()->position().y, 2, 0.01f);
+    EXPECT_TRUE(Playing("stage1"));
+    EXPECT_FALSE(Playing("stage2"));
+
+    Kill(Key(0));
+    Frames(2);
+    EXPECT_FALSE(wallObj->enabled()) << "the clear stops the wall";
+}
+
+TEST_F(MusicTest, ABossBattleLeavesTheWallAndPlaysStageTwo) {
+    AudioUtil::Instance()->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
+    Build(FloorSpec{}.Keys(1).Max(1).Type("BossMap"));
+    Enter();
+    Frames(1);
+    EXPECT_FALSE(wallObj->enabled());
+    EXPECT_NEAR(wall->transform()->position().x, -0.6f, 0.01f) << "moved to the start all the same";
+    EXPECT_TRUE(Playing("stage2"));
+    EXPECT_FALSE(Playing("stage1"));
+    EXPECT_EQ(FloorStats::Run().bossFloors, 1);
 }

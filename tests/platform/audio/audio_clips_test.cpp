@@ -47,6 +47,9 @@ const ShippedEffect kEffects[] = {
     {"SE_Weapon_Katana", 0.03, 1.5},
     {"SE_Weapon_Hammer", 0.03, 1.5},
     {"SE_Weapon_Hit", 0.03, 1.5},
+    // Floors: the gate rumbling open, a checkpoint reached.
+    {"SE_GateOpen", 0.5, 3},
+    {"SE_CheckPoint", 0.05, 2},
 };
 const char* const kMusic[] = {"title", "stage1", "stage2"};
 
@@ -254,7 +257,7 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
-    EXPECT_NE(printed.find("26 clips, 0 failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find(std::to_string(clips.size()) + " clips, 0 failed"), std::string::npos) << printed;
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {

@@ -1,0 +1,182 @@
+// The floors the game ships: every template the floor manager can choose is a whole floor
+// that can be entered, cleared and left, and every group is furnished.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "combat/object_status.h"
+#include "floors/floor_objects.h"
+#include "floors/map_battle_system.h"
+#include "floors/map_obj.h"
+#include "floors/map_system_manager.h"
+#include "floors/object_spawn.h"
+#include "platform/engine.h"
+#include "platform/physics/physics.h"
+#include "support/scoped_assets.h"
+
+using namespace eng;
+
+namespace {
+
+struct ShippedFloors : ::testing::Test {
+    testing_support::ScopedAssetsDir assets{PURRO_SOURCE_ASSETS};
+    void SetUp() override {
+        ContentErrors errors;
+        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
+        ASSERT_TRUE(errors.empty()) << errors.front().ToString();
+    }
+    void TearDown() override {
+        Resources::ClearCache();
+        Settings::ResetToDefaults();
+    }
+
+    // The floor manager as the manager scene sets it up.
+    const C_MapSystemManager* Manager() {
+        scene = Resources::LoadScene("S_Manager");
+        if (!scene) return nullptr;
+        for (auto& root : scene->roots()) {
+            const C_MapSystemManager* found = nullptr;
+            root->ForEachInTree([&](GameObject* g) {
+                if (!found) found = g->GetComponent<C_MapSystemManager>();
+            });
+            if (found) return found;
+        }
+        return nullptr;
+    }
+    std::shared_ptr<const SceneAsset> scene;
+};
+
+template <class T>
+int CountIn(GameObject* root) {
+    int n = 0;
+    root->ForEachInTree([&](GameObject* g) { n += static_cast<int>(g->GetComponents<T>().size()); });
+    return n;
+}
+
+// Whether the tile at a world point of the floor is solid.
+bool SolidAt(GameObject* floor, Vector2 p) {
+    bool solid = false;
+    floor->ForEachInTree([&](GameObject* g) {
+        auto* map = g->GetComponent<TileMap>();
+        if (!map) return;
+        int c = 0, r = 0;
+        if (map->CellAt(g->transform()->InverseTransformPoint(p), c, r))
+            solid |= map->KindAt(c, r) == TileKind::Solid;
+    });
+    return solid;
+}
+
+void CheckFloor(GameObject* floor, bool boss) {
+    SCOPED_TRACE(floor->name());
+    auto* map = floor->GetComponent<C_MapObj>();
+    ASSERT_NE(map, nullptr) << "the root carries the floor's start and end";
+    ASSERT_TRUE(map->m_StartPoint && map->m_EndPoint);
+    Vector3 s = map->m_StartPoint->transform()->position(), e = map->m_EndPoint->transform()->position();
+    EXPECT_GT(e.x - s.x, 20) << "a floor worth crossing";
+    EXPECT_FLOAT_EQ(s.y, e.y) << "floors join on one ground line";
+    EXPECT_TRUE(SolidAt(floor, {s.x + 0.25f, s.y - 0.25f})) << "ground where the previous floor ends";
+    EXPECT_TRUE(SolidAt(floor, {e.x - 0.25f, e.y - 0.25f})) << "ground where the next floor begins";
+
+    ASSERT_EQ(CountIn<C_MapBattleSystem>(floor), 1);
+    auto* battle = floor->GetComponentInChildren<C_MapBattleSystem>(true);
+    EXPECT_EQ(battle->m_MasterObj.get(), floor);
+    EXPECT_EQ(battle->m_MapType,
+              boss ? C_MapBattleSystem::en_MapType::BossMap : C_MapBattleSystem::en_MapType::NomalMap);
+    auto* trigger = battle->GetComponent<Collider2D>();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->isTrigger());
+    EXPECT_LT(battle->transform()->position().x, s.x + 6) << "the battle starts soon after the entrance";
+
+    ASSERT_TRUE(battle->m_GateUp && battle->m_GateDown && battle->m_GateLamp);
+    EXPECT_NE(battle->m_GateUp->GetComponent<Collider2D>(), nullptr) << "a closed gate blocks the way";
+    EXPECT_NE(battle->m_GateDown->GetComponent<Collider2D>(), nullptr);
+    float gateX = battle->m_GateDown->transform()->position().x;
+    EXPECT_GT(gateX, e.x - 3);
+    EXPECT_TRUE(SolidAt(floor, {gateX, s.y + 6})) << "the gate cannot be jumped over";
+    EXPECT_FALSE(SolidAt(floor, {gateX, s.y + 1})) << "the way under the gate is open once it is up";
+
+    // Clearable with the floor's own key targets, whatever the rolls plan.
+    int own = 0, bossTargets = 0;
+    for (auto& k : battle->m_KeyTargetObjList) {
+        ASSERT_TRUE(k);
+        EXPECT_FALSE(k->activeSelf()) << k->name() << " sleeps until the battle";
+        auto* st = k->GetComponent<C_ObjectStatus>();
+        ASSERT_NE(st, nullptr) << k->name();
+        EXPECT_GT(st->m_HitPointMAX, 0);
+        bossTargets += st->m_BossFlg;
+        ++own;
+    }
+    EXPECT_GE(battle->m_KeyCountMax, 1);
+    EXPECT_LE(battle->m_KeyCountMax, own);
+    EXPECT_LE(static_cast<int>(battle->m_Lamp.size()), battle->m_KeyCountMax) << "every lamp can light";
+    EXPECT_GE(battle->m_Lamp.size(), 1u);
+    for (auto& l : battle->m_Lamp) EXPECT_FALSE(l->activeSelf());
+    if (boss) {
+        EXPECT_GE(bossTargets, 1) << "a boss floor has a boss-class key target";
+    }
+
+    for (auto& set : battle->m_SelectSetList) {
+        EXPECT_LE(set.m_CreateCount.x, set.m_CreateCount.y);
+        EXPECT_GT(C_MapBattleSystem::OpenWeight(set.m_SelectEnemyList, 0), 0)
+            << "something can drop from the start";
+        for (auto& e : set.m_SelectEnemyList) EXPECT_NE(e.m_PopObj.get(), nullptr) << e.m_PopObj.path;
+    }
+}
+
+}  // namespace
+
+TEST_F(ShippedFloors, EveryFloorTheManagerCanChooseIsWhole) {
+    const C_MapSystemManager* m = Manager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_GE(m->m_LevelList.size(), 4u);
+    EXPECT_GE(m->m_BossLevelList.size(), 3u);
+    std::set<std::string> seen;
+    for (bool boss : {false, true}) {
+        for (auto& group : boss ? m->m_BossLevelList : m->m_LevelList) {
+            SCOPED_TRACE(group.m_LevelName);
+            EXPECT_GE(group.m_MapObjList.size(), boss ? 1u : 3u);
+            for (auto& rec : group.m_MapObjList) {
+                GameObject* floor = rec.m_Obj.get();
+                ASSERT_NE(floor, nullptr) << rec.m_Obj.path;
+                EXPECT_TRUE(seen.insert(floor->name()).second) << "each floor a template of its own";
+                CheckFloor(floor, boss);
+            }
+        }
+    }
+}
+
+TEST_F(ShippedFloors, EveryOrdinaryGroupIsFurnished) {
+    const C_MapSystemManager* m = Manager();
+    ASSERT_NE(m, nullptr);
+    for (auto& group : m->m_LevelList) {
+        SCOPED_TRACE(group.m_LevelName);
+        int checkpoints = 0, chests = 0, obstacles = 0, randoms = 0;
+        for (auto& rec : group.m_MapObjList) {
+            GameObject* floor = rec.m_Obj.get();
+            ASSERT_NE(floor, nullptr);
+            checkpoints += CountIn<C_CheckPoint>(floor);
+            randoms += CountIn<C_CreateRandomObject>(floor);
+            floor->ForEachInTree([&](GameObject* g) {
+                auto* st = g->GetComponent<C_MapGimmickStatus>();
+                if (!st || g->CompareTag("Chara_Enemy")) return;
+                (st->m_MapGimmickType == C_MapGimmickStatus::en_MapGimmickType::TreasureChest ? chests
+                                                                                              : obstacles)++;
+            });
+        }
+        EXPECT_GE(checkpoints, 1);
+        EXPECT_GE(chests, 1);
+        EXPECT_GE(obstacles, 1);
+        EXPECT_GE(randoms, 1);
+    }
+}
+
+TEST_F(ShippedFloors, TheEntranceIsTheFirstFloorOfTheChain) {
+    auto main = Resources::LoadScene("S_PurroMain");
+    ASSERT_NE(main, nullptr);
+    GameObject* entrance = nullptr;
+    for (auto& root : main->roots())
+        if (root->GetComponent<C_MapObj>()) entrance = root.get();
+    ASSERT_NE(entrance, nullptr);
+    CheckFloor(entrance, false);
+}
