@@ -140,7 +140,7 @@ TEST_F(PersistenceTest, ACorruptFileIsSetAsideAndTheGameStartsWithDefaults) {
     EXPECT_EQ(d->m_BagCoin, 0);
     EXPECT_EQ(d->m_HighScore, 0);
     EXPECT_TRUE(d->m_OptionData.m_DisplayShakeFlg);
-    EXPECT_TRUE(fs::exists(data.Path() / "savedata.yaml.bad")) << "the old file is kept aside";
+    EXPECT_TRUE(fs::exists(data.path() / "savedata.yaml.bad")) << "the old file is kept aside";
     EXPECT_TRUE(log.Contains("savedata.yaml")) << "the problem names the file";
     d->m_BagCoin = 40;
     d->PlayerDataSave();

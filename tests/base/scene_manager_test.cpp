@@ -37,7 +37,7 @@ struct SceneManagerTest : ::testing::Test {
         std::string many;
         for (int i = 0; i < 200; ++i) many += "  - name: M" + std::to_string(i) + "\n";
         dir.Write("Scenes/S_TitleMenu.yaml", "name: S_TitleMenu\nobjects:\n" + many);
-        Resources::SetAssetsDir(dir.Path());
+        Resources::SetAssetsDir(dir.path());
     }
     void TearDown() override { Resources::SetAssetsDir("assets"); }
     World world{WorldConfig{.createSystems = false}};

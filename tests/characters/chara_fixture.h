@@ -34,7 +34,7 @@ struct CharaWorld {
         assets.Write("Resources/Prefab/Effect/TestDust.yaml", "name: TestDust\n");
         assets.Write("Resources/Prefab/Effect/TestShards.yaml", "name: TestShards\n");
         assets.Write("Resources/Prefab/TestMount.yaml", "name: TestMount\n");
-        eng::Resources::SetAssetsDir(assets.path());
+        eng::Resources::SetAssetsDir(assets.path().string());
         world = std::make_unique<eng::World>();
         m = FrameManagers::Create(*world);
         C_CharaObj::Stats() = {};

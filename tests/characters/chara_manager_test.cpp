@@ -16,7 +16,7 @@ struct RegistryTest : ::testing::Test {
         assets.Write("Resources/Prefab/Chara/Chara_Player1.yaml",
                      "name: Chara_Player1\nchildren:\n  - name: Animator\n");
         assets.Write("Resources/Prefab/Chara/Chara_Enemy1.yaml", "name: Chara_Enemy1\n");
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
     }
     void TearDown() override {
         Resources::ClearCache();

@@ -39,7 +39,7 @@ struct FloorWorld : ::testing::Test {
                       "name: Boss\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n"
                       "    m_HitPointMAX: 100\n    m_HitPoint: 100\n    m_BossFlg: true\n");
         WriteTemplate("Prefab/Test/Effect", "name: Effect\n");
-        eng::Resources::SetAssetsDir(assets.path());
+        eng::Resources::SetAssetsDir(assets.path().string());
         world = std::make_unique<eng::World>();
         m = FrameManagers::Create(*world);
         floors = world->CreateGameObject("MapSystemManager")->AddComponent<C_MapSystemManager>();

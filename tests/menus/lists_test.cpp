@@ -76,7 +76,7 @@ struct ListTest : ::testing::Test {
         assets.Write("Resources/Prefab/UI/FormButton.yaml", kFormButton);
         assets.Write("Resources/Prefab/UI/StoryView.yaml", kStoryView);
         assets.Write("Resources/Prefab/UI/StoryButton.yaml", kStoryButton);
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);
     }

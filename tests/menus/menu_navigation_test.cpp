@@ -49,14 +49,14 @@ struct MenuTest : ::testing::Test {
     std::unique_ptr<World> world;
 
     void SetUp() override {
-        DataDir::SetOverride(dir.Path() / "data");
+        DataDir::SetOverride(dir.path() / "data");
         dir.Write("assets/settings.yaml", "start_scene: S_Title\n");
         dir.Write("assets/Scenes/S_Manager.yaml", kManager);
         for (const char* s : {"S_Title", "S_TitleMenu", "S_PurroMain", "S_CustomMenu", "S_OptionMenu",
                               "S_StoryMenu", "C_StoryPart", "S_EvoStatusMenu"})
             dir.Write(std::string("assets/Scenes/") + s + ".yaml",
                       std::string("name: ") + s + "\nobjects:\n  - name: Menu\n");
-        Resources::SetAssetsDir(dir.Path() / "assets");
+        Resources::SetAssetsDir(dir.path() / "assets");
         world = std::make_unique<World>();
         ManagerSceneAutoLoader::LoadManagerScene();
         ASSERT_TRUE(world->LoadFirstScene("S_Title"));

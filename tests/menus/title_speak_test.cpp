@@ -16,7 +16,7 @@ struct TitleSpeakTest : ::testing::Test {
         assets.Write("Resources/Prefab/UI/SpeakLine.yaml",
                      "name: SpeakLine\ncomponents:\n  - type: TextMesh\n    text: template\n"
                      "  - type: C_TitleSpeakMessage\n");
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
         auto* cam = world.CreateGameObject("Camera")->AddComponent<Camera>();
         cam->SetOrthographicSize(4.5f);  // top-right corner of the view at (8, 4.5)
         canvas = world.CreateGameObject("SpeakCanvas");

@@ -33,7 +33,7 @@ struct FeedTest : ::testing::Test {
 
     void SetUp() override {
         assets.Write("Resources/Prefab/UI/MessageWindow.yaml", kWindow);
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);
         GameObject* canvas = world->CreateGameObject("FeedCanvas");

@@ -34,7 +34,7 @@ struct PickUpTest : ::testing::Test {
 
     void SetUp() override {
         assets.Write("Resources/Prefab/UI/PickUpWindow.yaml", kWindow);
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);
         canvas = world->CreateGameObject("PickUpCanvas");

@@ -18,7 +18,7 @@ std::string SourceAssets() {
 
 TEST(CommandLine, HeadlessStartsAtTheTitleAfterTheManagerScene) {
     testing_support::TempDir data;
-    auto r = RunPurro("--headless --frames 120 --data-dir '" + data.Path().string() + "'");
+    auto r = RunPurro("--headless --frames 120 --data-dir '" + data.path().string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     auto manager = r.output.find("scene S_Manager active at frame 0");
     auto title = r.output.find("scene S_Title active at frame");
@@ -48,20 +48,20 @@ TEST(CommandLine, CheckPassesOnShippedAssetsAndNamesABrokenTemplate) {
     EXPECT_EQ(ok.exitCode, 0) << ok.output;
 
     testing_support::TempDir copy;
-    fs::copy(SourceAssets(), copy.Path() / "assets", fs::copy_options::recursive);
-    auto broken = copy.Path() / "assets/Resources/Prefab/Broken.yaml";
+    fs::copy(SourceAssets(), copy.path() / "assets", fs::copy_options::recursive);
+    auto broken = copy.path() / "assets/Resources/Prefab/Broken.yaml";
     fs::create_directories(broken.parent_path());
     {
         std::ofstream f(broken);
         f << "name: Broken\ncomponents:\n  - type: DontDestroyManager\n    m_NoSuchField: 3\n";
     }
-    auto bad = RunPurro("check --assets '" + (copy.Path() / "assets").string() + "'");
+    auto bad = RunPurro("check --assets '" + (copy.path() / "assets").string() + "'");
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("Resources/Prefab/Broken.yaml:4"), std::string::npos) << bad.output;
     EXPECT_NE(bad.output.find("m_NoSuchField"), std::string::npos) << bad.output;
 
     // The game refuses to start on it with the same message.
-    auto start = RunPurro("--headless --frames 5 --assets '" + (copy.Path() / "assets").string() + "'");
+    auto start = RunPurro("--headless --frames 5 --assets '" + (copy.path() / "assets").string() + "'");
     EXPECT_EQ(start.exitCode, 1);
     EXPECT_NE(start.output.find("Resources/Prefab/Broken.yaml:4"), std::string::npos) << start.output;
 }

@@ -59,7 +59,7 @@ void Walk(const std::vector<Step>& steps) {
     auto input = dir.Write("walk.txt", Script(steps));
     int frames = static_cast<int>((0.5f + 2.5f * steps.size() + 1) * 60);
     auto r = RunPurro("--headless --frames " + std::to_string(frames) + " --input '" + input.string() +
-                      "' --data-dir '" + (dir.Path() / "data").string() + "'");
+                      "' --data-dir '" + (dir.path() / "data").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(Activations(r.output), kExpected) << r.output;
 }

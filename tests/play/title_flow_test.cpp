@@ -27,7 +27,7 @@ TEST(TitleFlow, APressOnTheTitleThenEnterStartsTheGame) {
                            "4.0 key down Return\n"
                            "4.05 key up Return\n");
     auto r = RunPurro("--headless --frames 600 --input '" + input.string() + "' --data-dir '" +
-                      (dir.Path() / "data").string() + "'");
+                      (dir.path() / "data").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     long title = ActivationFrame(r.output, "S_Title");
     long menu = ActivationFrame(r.output, "S_TitleMenu");

@@ -116,9 +116,9 @@ struct GameMainTest : ::testing::Test {
         assets.Write("settings.yaml",
                      "start_scene: S_Title\ntags: [Chara_Player]\nads:\n  app_id: test-app\n"
                      "  interstitial_unit: test-interstitial\n  rewarded_unit: test-rewarded\n");
-        std::filesystem::create_directories(assets.Path() / "Resources");
+        std::filesystem::create_directories(assets.path() / "Resources");
         std::filesystem::copy(std::filesystem::path(PURRO_SOURCE_ASSETS) / "Resources/Audio",
-                              assets.Path() / "Resources/Audio", std::filesystem::copy_options::recursive);
+                              assets.path() / "Resources/Audio", std::filesystem::copy_options::recursive);
         ads::AdService::Get().Reset();
         ads::Simulation sim;
         sim.loadSeconds = 0.2f;
@@ -134,9 +134,9 @@ struct GameMainTest : ::testing::Test {
         assets.Write("Resources/Prefab/GO_InputManager.yaml",
                      "name: GO_InputManager\ncomponents:\n  - type: C_InputManager\n");
         ContentErrors errors;
-        Settings::Load((assets.Path() / "settings.yaml").string(), errors);
+        Settings::Load((assets.path() / "settings.yaml").string(), errors);
         ASSERT_TRUE(errors.empty()) << errors.front().ToString();
-        Resources::SetAssetsDir(assets.Path());
+        Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         ManagerSceneAutoLoader::LoadManagerScene();
     }

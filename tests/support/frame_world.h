@@ -16,10 +16,10 @@ namespace testing_support {
 // Points the save-data store at a fresh folder for the life of a test.
 class ScopedDataDir {
 public:
-    ScopedDataDir() { eng::DataDir::SetOverride(dir_.Path()); }
+    ScopedDataDir() { eng::DataDir::SetOverride(dir_.path()); }
     ~ScopedDataDir() { eng::DataDir::ClearOverride(); }
-    const std::filesystem::path& Path() const { return dir_.Path(); }
-    std::filesystem::path SaveFile() const { return dir_.Path() / eng::SaveData::kDefaultFileName; }
+    const std::filesystem::path& path() const { return dir_.path(); }
+    std::filesystem::path SaveFile() const { return dir_.path() / eng::SaveData::kDefaultFileName; }
 
 private:
     TempDir dir_;

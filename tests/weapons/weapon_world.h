@@ -54,7 +54,7 @@ struct WeaponWorld {
             text << mixer.rdbuf();
             assets.Write("Resources/Audio/AudioMixer.yaml", text.str());
         }
-        eng::Resources::SetAssetsDir(assets.path());
+        eng::Resources::SetAssetsDir(assets.path().string());
         eng::ContentErrors errors;
         eng::Settings::LoadFromText(
             "tags: [Chara_Player, Chara_Enemy, Map_Wall, Map_Floor]\nlayers: [Player, Enemy]\n",

@@ -371,7 +371,7 @@ TEST_F(AdsTest, ContentCheckNamesBadAdSettings) {
                     "start_scene: S_Title\nads:\n  app_id: a\n  interstitial_unit: \"\"\n  rewarded_unit: r\n"
                     "  load_seconds: -1\n  colour: red\n");
     const eng::ContentErrors errors = [&] {
-        testing_support::ScopedAssetsDir assets(dir.Path());
+        testing_support::ScopedAssetsDir assets(dir.path());
         return eng::Resources::CheckAll();
     }();
     auto find = [&](const std::string& field) -> const eng::ContentError* {

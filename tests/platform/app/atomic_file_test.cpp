@@ -22,7 +22,7 @@ TEST(AtomicFile, CreatesThenReplacesWholeContents) {
     EXPECT_EQ(testing_support::ReadText(file), "first version, rather long\n");
     ASSERT_TRUE(eng::WriteFileAtomic(file, "2\n"));
     EXPECT_EQ(testing_support::ReadText(file), "2\n");
-    EXPECT_EQ(FilesIn(dir.Path()), 1u) << "no temporary file may stay behind";
+    EXPECT_EQ(FilesIn(dir.path()), 1u) << "no temporary file may stay behind";
 }
 
 struct FaultCase {
@@ -47,7 +47,7 @@ TEST_P(AtomicFileFault, OldFileSurvivesAndTheErrorIsReported) {
         EXPECT_FALSE(eng::WriteFileAtomic(file, std::string(4096, 'x'), &error));
     }
     EXPECT_EQ(testing_support::ReadText(file), "old contents\n");
-    EXPECT_EQ(FilesIn(dir.Path()), 1u) << "the temporary file must be removed";
+    EXPECT_EQ(FilesIn(dir.path()), 1u) << "the temporary file must be removed";
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;
     EXPECT_TRUE(log.Contains(file.string()));
 
@@ -63,7 +63,7 @@ TEST_P(AtomicFileFault, MissingFileStaysMissing) {
     eng::ScopedAtomicWriteFault fault(GetParam().step);
     EXPECT_FALSE(eng::WriteFileAtomic(file, "data"));
     EXPECT_FALSE(fs::exists(file));
-    EXPECT_EQ(FilesIn(dir.Path()), 0u);
+    EXPECT_EQ(FilesIn(dir.path()), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, AtomicFileFault,
@@ -84,7 +84,7 @@ TEST(AtomicFile, RealFailuresAreReportedNotSwallowed) {
     testing_support::WriteText(dir / "taken" / "inside", "keep");
     EXPECT_FALSE(eng::WriteFileAtomic(dir / "taken", "x"));
     EXPECT_EQ(testing_support::ReadText(dir / "taken" / "inside"), "keep");
-    EXPECT_EQ(FilesIn(dir.Path()), 1u);
+    EXPECT_EQ(FilesIn(dir.path()), 1u);
     EXPECT_EQ(log.Count("cannot write"), 2u);
 }
 

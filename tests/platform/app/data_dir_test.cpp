@@ -54,15 +54,15 @@ TEST(DataDir, WithoutHomeTheAccountsHomeIsUsed) {
 TEST(DataDir, OverrideWinsAndIsMadeAbsolute) {
     testing_support::TempDir dir;
     testing_support::ScopedEnv xdg("XDG_DATA_HOME", "/x/data");
-    DataDir::SetOverride(dir.Path());
+    DataDir::SetOverride(dir.path());
     EXPECT_TRUE(DataDir::HasOverride());
-    EXPECT_EQ(DataDir::Path(), dir.Path());
+    EXPECT_EQ(DataDir::Path(), dir.path());
 
     const fs::path cwd = fs::current_path();
-    fs::current_path(dir.Path());
+    fs::current_path(dir.path());
     DataDir::SetOverride("relative/data");
     fs::current_path(cwd);
-    EXPECT_EQ(DataDir::Path(), dir.Path() / "relative" / "data") << "a later chdir must not move it";
+    EXPECT_EQ(DataDir::Path(), dir.path() / "relative" / "data") << "a later chdir must not move it";
 
     DataDir::ClearOverride();
     EXPECT_FALSE(DataDir::HasOverride());

@@ -33,6 +33,20 @@ const ShippedEffect kEffects[] = {
     {"SE4", 0.05, 4},
     {"SE14_WeaponChange", 0.05, 4},
     {"MAGIC_SPELL_Bending_Synth_Climb_stereo", 0.05, 4},
+    // Weapon reports, swings and hits: short, some fired many times a second.
+    {"SE_Weapon_HandGun", 0.03, 1.5},
+    {"SE_Weapon_Homing", 0.03, 1.5},
+    {"SE_Weapon_ShotGun", 0.03, 1.5},
+    {"SE_Weapon_Sniper", 0.03, 1.5},
+    {"SE_Weapon_Smg", 0.03, 1.5},
+    {"SE_Weapon_Spiral", 0.03, 1.5},
+    {"SE_Weapon_Rifle", 0.03, 1.5},
+    {"SE_Weapon_Charge", 0.03, 1.5},
+    {"SE_Weapon_Plasma", 0.03, 1.5},
+    {"SE_Weapon_Sword", 0.03, 1.5},
+    {"SE_Weapon_Katana", 0.03, 1.5},
+    {"SE_Weapon_Hammer", 0.03, 1.5},
+    {"SE_Weapon_Hit", 0.03, 1.5},
 };
 const char* const kMusic[] = {"title", "stage1", "stage2"};
 
@@ -131,16 +145,16 @@ TEST(SynthCache, AClipIsMadeOncePerProcess) {
     testing_support::TempDir dir("cache");
     dir.Write("Resources/Audio/SE/beep.sfx", "wave: square\nsustain: 0.1\n");
     const int before = eng::SynthCache::LoadCount();
-    const eng::ClipResult a = eng::SynthCache::Get(dir.Path(), "Audio/SE/beep");
-    const eng::ClipResult b = eng::SynthCache::Get(dir.Path(), "Audio/SE/beep");
+    const eng::ClipResult a = eng::SynthCache::Get(dir.path(), "Audio/SE/beep");
+    const eng::ClipResult b = eng::SynthCache::Get(dir.path(), "Audio/SE/beep");
     ASSERT_TRUE(a);
     EXPECT_EQ(a.clip.get(), b.clip.get());
     EXPECT_EQ(eng::SynthCache::LoadCount(), before + 1);
     // The file changing on disk does not matter until the cache is cleared.
     dir.Write("Resources/Audio/SE/beep.sfx", "wave: square\nsustain: 0.5\n");
-    EXPECT_EQ(eng::SynthCache::Get(dir.Path(), "Audio/SE/beep").clip.get(), a.clip.get());
+    EXPECT_EQ(eng::SynthCache::Get(dir.path(), "Audio/SE/beep").clip.get(), a.clip.get());
     eng::SynthCache::Clear();
-    const eng::ClipResult c = eng::SynthCache::Get(dir.Path(), "Audio/SE/beep");
+    const eng::ClipResult c = eng::SynthCache::Get(dir.path(), "Audio/SE/beep");
     ASSERT_TRUE(c);
     EXPECT_GT(c.clip->LengthSeconds(), a.clip->LengthSeconds());
 }
@@ -150,18 +164,18 @@ TEST(SynthCache, ContentErrorsComeBackWithTheFileAndAreKept) {
     dir.Write("Resources/Audio/SE/bad.sfx", "wave: sine\nfreq: loud\n");
     dir.Write("Resources/Audio/BGM/bad.mml", "A c d\nA e ?\n");
     eng::LogCapture log;
-    const eng::ClipResult se = eng::SynthCache::Get(dir.Path(), "Audio/SE/bad");
+    const eng::ClipResult se = eng::SynthCache::Get(dir.path(), "Audio/SE/bad");
     EXPECT_FALSE(se);
     ASSERT_EQ(se.errors.size(), 1u);
     EXPECT_EQ(se.errors[0].file, "Resources/Audio/SE/bad.sfx");
     EXPECT_EQ(se.errors[0].line, 2);
-    const eng::ClipResult bgm = eng::SynthCache::Get(dir.Path(), "Audio/BGM/bad");
+    const eng::ClipResult bgm = eng::SynthCache::Get(dir.path(), "Audio/BGM/bad");
     ASSERT_EQ(bgm.errors.size(), 1u);
     EXPECT_EQ(bgm.errors[0].ToString(),
               "Resources/Audio/BGM/bad.mml:2: channel A, column 5: unknown command '?'");
     EXPECT_TRUE(log.Contains("bad.mml:2"));
     // Asked again: the same errors, not a second load or a second log line.
-    EXPECT_EQ(eng::SynthCache::Get(dir.Path(), "Audio/BGM/bad").errors.size(), 1u);
+    EXPECT_EQ(eng::SynthCache::Get(dir.path(), "Audio/BGM/bad").errors.size(), 1u);
     EXPECT_EQ(log.Count("bad.mml:2"), 1u);
 }
 
@@ -171,13 +185,13 @@ TEST(SynthCache, MissingAmbiguousAndUndecodableKeysAreErrors) {
     dir.Write("Resources/Audio/SE/twice.mml", "A c\n");
     dir.Write("Resources/Audio/BGM/later.ogg", "OggS");
     eng::LogCapture log;
-    const eng::ClipResult missing = eng::SynthCache::Get(dir.Path(), "Audio/SE/nothing");
+    const eng::ClipResult missing = eng::SynthCache::Get(dir.path(), "Audio/SE/nothing");
     ASSERT_FALSE(missing);
     EXPECT_NE(missing.errors.at(0).message.find("no clip for 'Audio/SE/nothing'"), std::string::npos);
-    const eng::ClipResult twice = eng::SynthCache::Get(dir.Path(), "Audio/SE/twice");
+    const eng::ClipResult twice = eng::SynthCache::Get(dir.path(), "Audio/SE/twice");
     ASSERT_FALSE(twice);
     EXPECT_NE(twice.errors.at(0).message.find("several files"), std::string::npos);
-    const eng::ClipResult ogg = eng::SynthCache::Get(dir.Path(), "Audio/BGM/later");
+    const eng::ClipResult ogg = eng::SynthCache::Get(dir.path(), "Audio/BGM/later");
     ASSERT_FALSE(ogg);
     EXPECT_EQ(ogg.errors.at(0).file, "Resources/Audio/BGM/later.ogg");
     // The audio platform registers SDL_mixer for .ogg; a file it cannot read is an error.
@@ -190,9 +204,9 @@ TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
     tone.channels = 1;
     for (int i = 0; i < 4410; ++i) tone.samples.push_back(0.25f);
     std::string error;
-    std::filesystem::create_directories(dir.Path().string() + "/Resources/Audio/SE");
-    ASSERT_TRUE(eng::WriteWav16(tone, dir.Path().string() + "/Resources/Audio/SE/recorded.wav", &error)) << error;
-    const eng::ClipResult wav = eng::SynthCache::Get(dir.Path(), "Audio/SE/recorded");
+    std::filesystem::create_directories(dir.path().string() + "/Resources/Audio/SE");
+    ASSERT_TRUE(eng::WriteWav16(tone, dir.path().string() + "/Resources/Audio/SE/recorded.wav", &error)) << error;
+    const eng::ClipResult wav = eng::SynthCache::Get(dir.path(), "Audio/SE/recorded");
     ASSERT_TRUE(wav) << (wav.errors.empty() ? "" : wav.errors[0].ToString());
     EXPECT_EQ(wav.clip->Frames(), 4410);
     EXPECT_NEAR(wav.clip->samples[100], 0.25f, 1e-4);
@@ -209,14 +223,14 @@ TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
     });
     dir.Write("Resources/Audio/BGM/song.testfmt", "x");
     dir.Write("Resources/Audio/BGM/broken.testfmt", "x");
-    const eng::ClipResult song = eng::SynthCache::Get(dir.Path(), "Audio/BGM/song");
+    const eng::ClipResult song = eng::SynthCache::Get(dir.path(), "Audio/BGM/song");
     ASSERT_TRUE(song);
     EXPECT_EQ(song.clip->Frames(), 100);
-    const eng::ClipResult broken = eng::SynthCache::Get(dir.Path(), "Audio/BGM/broken");
+    const eng::ClipResult broken = eng::SynthCache::Get(dir.path(), "Audio/BGM/broken");
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.errors.at(0).file, "Resources/Audio/BGM/broken.testfmt");
     EXPECT_EQ(broken.errors.at(0).message, "corrupt stream");
-    EXPECT_EQ(eng::ListClipKeys(dir.Path(), "Audio/BGM"), (std::vector<std::string>{"broken", "song"}));
+    EXPECT_EQ(eng::ListClipKeys(dir.path(), "Audio/BGM"), (std::vector<std::string>{"broken", "song"}));
 }
 
 // ---- the render tool ----
@@ -224,14 +238,14 @@ TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
 TEST(RenderClipsToWav, WritesEveryShippedClip) {
     testing_support::TempDir out("render");
     testing::internal::CaptureStdout();
-    const int rc = eng::RenderClipsToWav(kAssets, out.Path().string() + "/wav");
+    const int rc = eng::RenderClipsToWav(kAssets, out.path().string() + "/wav");
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(rc, 0);
     std::vector<std::pair<std::string, std::string>> clips;  // folder, key
     for (const auto& e : kEffects) clips.emplace_back("Audio/SE/", e.key);
     for (const char* m : kMusic) clips.emplace_back("Audio/BGM/", m);
     for (const auto& [folder, key] : clips) {
-        const std::string path = out.Path().string() + "/wav/" + key + ".wav";
+        const std::string path = out.path().string() + "/wav/" + key + ".wav";
         eng::PcmClip back;
         std::string error;
         ASSERT_TRUE(eng::LoadWavFile(path, back, error)) << key << ": " << error;
@@ -240,21 +254,21 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
-    EXPECT_NE(printed.find("13 clips, 0 failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("26 clips, 0 failed"), std::string::npos) << printed;
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {
     testing_support::TempDir dir("render-bad");
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path().string() + "/out"), 1);
+    EXPECT_EQ(eng::RenderClipsToWav(dir.path(), dir.path().string() + "/out"), 1);
     dir.Write("Resources/Audio/SE/ok.sfx", "wave: sine\n");
     dir.Write("Resources/Audio/SE/bad.sfx", "wave: sine\nfreq: -5\n");
-    EXPECT_EQ(eng::RenderClipsToWav(dir.Path(), dir.Path().string() + "/out"), 1);
+    EXPECT_EQ(eng::RenderClipsToWav(dir.path(), dir.path().string() + "/out"), 1);
     testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("Resources/Audio/SE/bad.sfx:2"), std::string::npos) << err;
-    EXPECT_TRUE(std::filesystem::exists(dir.Path().string() + "/out/ok.wav"));
+    EXPECT_TRUE(std::filesystem::exists(dir.path().string() + "/out/ok.wav"));
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST(PcmWav, LoopPointsGoIntoASmplChunk) {
 TEST(PcmWav, WrittenFileReadsBackThroughSdl) {
     testing_support::TempDir dir("wav");
     const eng::PcmClip c = Render("wave: saw\nfreq: 500\nsustain: 0.2\npan: 0.5\n");
-    const std::string path = dir.Path().string() + "/saw.wav";
+    const std::string path = dir.path().string() + "/saw.wav";
     std::string error;
     ASSERT_TRUE(eng::WriteWav16(c, path, &error)) << error;
     eng::PcmClip back;
@@ -315,7 +315,7 @@ TEST(PcmWav, OtherRatesAreConvertedTo44100) {
     put32(24, 22050);
     put32(28, 22050 * 2);
     testing_support::TempDir dir("rate");
-    const std::string path = dir.Path().string() + "/half.wav";
+    const std::string path = dir.path().string() + "/half.wav";
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     eng::PcmClip back;
@@ -331,13 +331,13 @@ TEST(PcmWav, FailuresAreReportedNotThrown) {
     dir.Write("junk.wav", "RIFF this is not a wave file at all");
     eng::PcmClip out;
     std::string error;
-    EXPECT_FALSE(eng::LoadWavFile(dir.Path().string() + "/junk.wav", out, error));
+    EXPECT_FALSE(eng::LoadWavFile(dir.path().string() + "/junk.wav", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(eng::LoadWavFile(dir.Path().string() + "/missing.wav", out, error));
+    EXPECT_FALSE(eng::LoadWavFile(dir.path().string() + "/missing.wav", out, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(eng::WriteWav16(out, dir.Path().string() + "/no/such/folder/x.wav", &error));
+    EXPECT_FALSE(eng::WriteWav16(out, dir.path().string() + "/no/such/folder/x.wav", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 

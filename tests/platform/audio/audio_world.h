@@ -67,8 +67,8 @@ protected:
         Write(assets / "Resources/Audio/BGM/title.mml", Song("c d e f | g a b > c"));
         Write(assets / "Resources/Audio/BGM/stage1.mml", Song("e e e e | d d d d"));
         Write(assets / "Resources/Audio/BGM/stage2.mml", Song("c c c c | g g g g"));
-        eng::Resources::SetAssetsDir(assets.Path());
-        eng::DataDir::SetOverride(data.Path());
+        eng::Resources::SetAssetsDir(assets.path());
+        eng::DataDir::SetOverride(data.path());
         eng::Prefs::Reload();
         world = std::make_unique<eng::World>();
     }

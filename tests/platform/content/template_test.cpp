@@ -184,7 +184,7 @@ TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
     dir.Write("settings.yaml", "tags: [Chara_Enemy]\n");
     dir.Write("Resources/Prefab/Chara/Thing.yaml", "name: Thing\ncomponents:\n  - type: Holder\n    m_Int: 3\n");
     dir.Write("secret.yaml", "name: Secret\n");
-    testing_support::ScopedAssetsDir assets(dir.Path());
+    testing_support::ScopedAssetsDir assets(dir.path());
     auto a = Resources::LoadTemplate("Prefab/Chara/Thing");
     auto b = Resources::LoadTemplate("Prefab/Chara/Thing");
     ASSERT_TRUE(a);
@@ -199,7 +199,7 @@ TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
 TEST_F(TemplateTest, NestedTemplateInstancesCanOverrideFields) {
     testing_support::TempDir dir;
     dir.Write("Resources/Prefab/Base.yaml", "name: Base\ncomponents:\n  - type: Holder\n    m_Int: 3\n    m_Text: base\n");
-    testing_support::ScopedAssetsDir assets(dir.Path());
+    testing_support::ScopedAssetsDir assets(dir.path());
     ContentErrors errors;
     auto t = Resources::ParseTemplate(
         "name: Outer\nchildren:\n  - template: Prefab/Base\n    name: Inner\n    components:\n      - type: Holder\n        m_Int: 8\n",
@@ -217,7 +217,7 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
     dir.Write("Resources/Prefab/Good.yaml", "name: Good\n");
     dir.Write("Resources/Prefab/Sub/Bad.yaml", "name: Bad\ncomponents:\n  - type: Holder\n    m_Mood: Furious\n");
     dir.Write("Scenes/S_X.yaml", "name: S_X\nobjects:\n  - name: A\n    components:\n      - type: Holder\n        m_Object: Missing\n");
-    testing_support::ScopedAssetsDir assets(dir.Path());
+    testing_support::ScopedAssetsDir assets(dir.path());
     ContentErrors errors = Resources::CheckAll();
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].file, "Resources/Prefab/Sub/Bad.yaml");
@@ -240,7 +240,7 @@ TEST_F(TemplateTest, SpriteAndClipReferencesAreChecked) {
     ContentErrors errors;
     testing_support::TempDir dir;
     dir.Write("Resources/Audio/SE/Beep.sfx", "x");
-    testing_support::ScopedAssetsDir assets(dir.Path());
+    testing_support::ScopedAssetsDir assets(dir.path());
     EXPECT_EQ(ResourceCheckers::Run("clip", "Audio/SE/Beep"), "");
     EXPECT_NE(ResourceCheckers::Run("clip", "Audio/SE/Nope").find("missing audio clip"), std::string::npos);
     EXPECT_NE(ResourceCheckers::Run("sprite", "Sprites/None:Thing").find("missing sprite"), std::string::npos);

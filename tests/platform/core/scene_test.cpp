@@ -21,7 +21,7 @@ struct SceneTest : ::testing::Test {
         dir.Write("Scenes/S_B.yaml", "name: S_B\nobjects:\n  - name: B\n    components:\n      - type: Holder\n        m_Object: Other/Leaf\n  - name: Other\n    children:\n      - name: Leaf\n");
         dir.Write("Scenes/S_Big.yaml", "name: S_Big\nobjects:\n" + objs);
         dir.Write("Scenes/S_Broken.yaml", "name: S_Broken\nobjects:\n  - name: X\n    components:\n      - type: Nope\n");
-        Resources::SetAssetsDir(dir.Path());
+        Resources::SetAssetsDir(dir.path());
     }
     void TearDown() override { Resources::SetAssetsDir("assets"); }
     World world{WorldConfig{.createSystems = false}};

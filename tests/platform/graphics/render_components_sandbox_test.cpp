@@ -32,8 +32,8 @@ int Sy(float y) { return static_cast<int>(360 - y * 72); }
 
 TEST(SandboxScene, ScreenshotShowsTheFloorTheBoxTheSpritesAndTheLabel) {
     testing_support::TempDir dir;
-    std::string shot = (dir.Path() / "sandbox.png").string();
-    auto r = RunPurro("--headless --scene S_Sandbox --frames 90 --data-dir '" + dir.Path().string() +
+    std::string shot = (dir.path() / "sandbox.png").string();
+    auto r = RunPurro("--headless --scene S_Sandbox --frames 90 --data-dir '" + dir.path().string() +
                       "' --screenshot '" + shot + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("scene S_Sandbox active"), std::string::npos) << r.output;

@@ -39,7 +39,7 @@ protected:
         previousAssets_ = eng::Resources::AssetsDir();
         assets_.Write("settings.yaml", "start_scene: S_Test\n");
         assets_.Write("Resources/Sprites/Test.yaml", kTestSheet);
-        eng::Resources::SetAssetsDir(assets_.Path());
+        eng::Resources::SetAssetsDir(assets_.path());
         world_ = std::make_unique<eng::World>();
         GameObject* cam = world_->CreateGameObject("Main Camera");
         cam->SetTag("MainCamera");

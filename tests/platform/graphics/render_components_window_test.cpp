@@ -67,7 +67,7 @@ class ScreenCaptureTest : public RenderWorld {
 protected:
     void SetUp() override {
         RenderWorld::SetUp();
-        DataDir::SetOverride(data_.Path());
+        DataDir::SetOverride(data_.path());
     }
     void TearDown() override {
         DataDir::ClearOverride();
@@ -79,7 +79,7 @@ protected:
 TEST_F(ScreenCaptureTest, WritesIntoTheDataFolderAtTheSuperSize) {
     Sprite("Red", "Red");
     ASSERT_TRUE(ScreenCapture::CaptureScreenshot("7_asd.png", 2));
-    auto file = data_.Path() / "screenshots" / "7_asd.png";
+    auto file = data_.path() / "screenshots" / "7_asd.png";
     ASSERT_TRUE(std::filesystem::exists(file));
     std::string why;
     render::PixelImage img = render::LoadPng(file.string(), why);
@@ -106,7 +106,7 @@ TEST_F(ScreenCaptureTest, ReportsWhatIsWrong) {
     // A file where the folder should be.
     testing_support::TempDir other;
     other.Write("blocked", "not a folder");
-    EXPECT_FALSE(ScreenCapture::CaptureScreenshot((other.Path() / "blocked" / "x.png").string(), 1));
+    EXPECT_FALSE(ScreenCapture::CaptureScreenshot((other.path() / "blocked" / "x.png").string(), 1));
     EXPECT_TRUE(log.Contains("cannot create"));
 }
 
@@ -115,7 +115,7 @@ TEST_F(ScreenCaptureTest, DebugKeySavesAScreenshot) {
     e.type = SDL_KEYDOWN;
     e.key.keysym.scancode = SDL_SCANCODE_F12;
     world().DispatchEvent(e);
-    bool any = std::filesystem::exists(data_.Path() / "screenshots");
+    bool any = std::filesystem::exists(data_.path() / "screenshots");
     // Only debug builds have the key.
     EXPECT_EQ(any, ScreenshotKeySystem::kEnabled);
 }

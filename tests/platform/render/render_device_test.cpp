@@ -34,7 +34,7 @@ TEST(RenderDevice, ScreenshotIsAPngOfTheFrameTimesTheSuperSize) {
         EXPECT_EQ(dev->ReadPixels().width, 1280 * headlessScale);
         for (int factor : {1, 2}) {
             std::string path =
-                (dir.Path() / ("shot" + std::to_string(headlessScale) + std::to_string(factor) + ".png"))
+                (dir.path() / ("shot" + std::to_string(headlessScale) + std::to_string(factor) + ".png"))
                     .string();
             ASSERT_TRUE(dev->SaveScreenshot(path, factor));
             EXPECT_TRUE(IsPng(path));
@@ -57,13 +57,13 @@ TEST(RenderDevice, ScreenshotFailuresAreReportedAndKeepTheOldFile) {
     ASSERT_TRUE(dev);
     DrawMarker(*dev);
     eng::LogCapture log;
-    EXPECT_FALSE(dev->SaveScreenshot((dir.Path() / "no/such/dir/x.png").string()));
+    EXPECT_FALSE(dev->SaveScreenshot((dir.path() / "no/such/dir/x.png").string()));
     EXPECT_TRUE(log.Contains("cannot save screenshot"));
-    EXPECT_FALSE(dev->SaveScreenshot((dir.Path() / "x.png").string(), 0));
-    EXPECT_FALSE(dev->SaveScreenshot((dir.Path() / "x.png").string(), 9));
+    EXPECT_FALSE(dev->SaveScreenshot((dir.path() / "x.png").string(), 0));
+    EXPECT_FALSE(dev->SaveScreenshot((dir.path() / "x.png").string(), 9));
     EXPECT_TRUE(log.Contains("super-size must be 1 to 8"));
     // Overwriting replaces the file whole.
-    std::string path = (dir.Path() / "same.png").string();
+    std::string path = (dir.path() / "same.png").string();
     ASSERT_TRUE(dev->SaveScreenshot(path));
     ASSERT_TRUE(dev->SaveScreenshot(path, 2));
     std::string why;
@@ -89,7 +89,7 @@ TEST(RenderDevice, WindowLetterboxesTheReferenceFrame) {
     EXPECT_TRUE(Near(img.At(500, 300), {0, 0, 255, 255}));
     EXPECT_TRUE(Near(img.At(120 * 1000 / 1280, 70 * 1000 / 1280), {255, 0, 0, 255}, 4));
     TempDir dir("window_shot");
-    std::string path = (dir.Path() / "w.png").string();
+    std::string path = (dir.path() / "w.png").string();
     ASSERT_TRUE(dev->SaveScreenshot(path, 2));
     std::string why;
     r::PixelImage shot = r::LoadPng(path, why);

@@ -200,7 +200,7 @@ TEST_F(DrawTest, ImageSpriteSamplesItsRectangleUprightAndFlips) {
             png.rgba.insert(png.rgba.end(),
                             {Uint8(x < 4 ? 255 : 0), Uint8(y == 0 ? 255 : 0), Uint8(x < 4 ? 0 : 255), 255});
     testing_support::TempDir dir("image_draw");
-    std::string file = (dir.Path() / "img.png").string(), why;
+    std::string file = (dir.path() / "img.png").string(), why;
     ASSERT_TRUE(r::SavePng(png, file, why)) << why;
     eng::ContentErrors errors;
     r::SpriteSheet sheet = r::LoadImageSheetFile(file, "img.png", "img", errors);

@@ -248,7 +248,7 @@ sprites:
 class SpriteFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(dir.Path() / "Resources/Sprites/Icons");
+        std::filesystem::create_directories(dir.path() / "Resources/Sprites/Icons");
         r::PixelImage img;
         img.width = 8;
         img.height = 4;
@@ -256,15 +256,15 @@ protected:
             for (int x = 0; x < 8; ++x)
                 img.rgba.insert(img.rgba.end(), {Uint8(x < 4 ? 255 : 0), 0, Uint8(x < 4 ? 0 : 255), 255});
         std::string why;
-        ASSERT_TRUE(r::SavePng(img, (dir.Path() / "Resources/Sprites/Icons/Coin.png").string(), why)) << why;
+        ASSERT_TRUE(r::SavePng(img, (dir.path() / "Resources/Sprites/Icons/Coin.png").string(), why)) << why;
     }
-    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.Path() / rel) << text; }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir.path() / rel) << text; }
 
     TempDir dir{"sprite_files"};
 };
 
 TEST_F(SpriteFiles, APngIsASheetOfOneSprite) {
-    r::SpriteLibrary lib(dir.Path().string());
+    r::SpriteLibrary lib(dir.path().string());
     const r::Sprite* byName = lib.GetSprite("Sprites/Icons/Coin", "Coin");
     ASSERT_TRUE(byName);
     EXPECT_EQ(lib.GetSprite("Sprites/Icons/Coin"), byName);
@@ -282,7 +282,7 @@ sprites:
   - {name: Red, image: Icons/Coin.png, rect: [0, 0, 4, 4]}
   - {name: Blue, image: Icons/Coin.png, rect: [4, 0, 4, 4], pivot: [0, 0], size: 0.5}
 )");
-    r::SpriteLibrary lib(dir.Path().string());
+    r::SpriteLibrary lib(dir.path().string());
     const r::Sprite* red = lib.GetSprite("Sprites/Items", "Red");
     const r::Sprite* blue = lib.GetSprite("Sprites/Items", "Blue");
     ASSERT_TRUE(red && blue);
@@ -307,7 +307,7 @@ TEST_F(SpriteFiles, ImageProblemsAreContentErrors) {
     for (const Case& c : cases) {
         Write("Resources/Sprites/Bad.yaml", std::string("sprites:\n  - ") + c.entry + "\n");
         eng::ContentErrors errors;
-        r::LoadSpriteSheetFile((dir.Path() / "Resources/Sprites/Bad.yaml").string(),
+        r::LoadSpriteSheetFile((dir.path() / "Resources/Sprites/Bad.yaml").string(),
                                "Resources/Sprites/Bad.yaml", errors);
         ASSERT_EQ(errors.size(), 1u) << c.entry;
         EXPECT_EQ(errors[0].line, 2);
@@ -320,7 +320,7 @@ TEST_F(SpriteFiles, MissingSheetsAndSpritesAreReportedOnceAndGiveNothing) {
     Write("Resources/Sprites/One.yaml",
           "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n"
           "  - {name: B, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
-    r::SpriteLibrary lib(dir.Path().string());
+    r::SpriteLibrary lib(dir.path().string());
     eng::LogCapture log;
     EXPECT_FALSE(lib.GetSprite("Sprites/Nope", "A"));
     EXPECT_FALSE(lib.GetSprite("Sprites/Nope", "A"));
@@ -341,9 +341,9 @@ TEST_F(SpriteFiles, CheckAllReportsEveryBrokenSheet) {
           "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#ffffff\"}]}\n");
     Write("Resources/Sprites/Bad.yaml",
           "sprites:\n  - {name: A, shapes: [{type: circle, radius: 1, fill: \"#fff\"}]}\n");
-    std::filesystem::create_directories(dir.Path() / "Resources/Sprites/Deep");
+    std::filesystem::create_directories(dir.path() / "Resources/Sprites/Deep");
     Write("Resources/Sprites/Deep/Worse.yaml", "sprites: [\n");
-    r::SpriteLibrary lib(dir.Path().string());
+    r::SpriteLibrary lib(dir.path().string());
     eng::LogCapture log;
     eng::ContentErrors errors = lib.CheckAll();
     ASSERT_EQ(errors.size(), 2u);

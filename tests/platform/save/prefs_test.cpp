@@ -12,7 +12,7 @@ using eng::Prefs;
 
 class PrefsTest : public ::testing::Test {
 protected:
-    void SetUp() override { eng::DataDir::SetOverride(dir.Path()); }
+    void SetUp() override { eng::DataDir::SetOverride(dir.path()); }
     void TearDown() override { eng::DataDir::ClearOverride(); }
     testing_support::TempDir dir;
 };

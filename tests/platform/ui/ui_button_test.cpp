@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UICheck, PurroCheckReportsAnUnknownHandlerWithFileAndLine) {
     testing_support::TempDir copy;
     namespace fs = std::filesystem;
-    fs::copy(PURRO_SOURCE_ASSETS, copy.Path() / "assets", fs::copy_options::recursive);
+    fs::copy(PURRO_SOURCE_ASSETS, copy.path() / "assets", fs::copy_options::recursive);
     copy.Write("assets/Scenes/S_Broken.yaml", R"(name: S_Broken
 objects:
   - name: Canvas
@@ -209,7 +209,7 @@ objects:
           - type: Button
             onClick: [{ target: Canvas, component: UIDemoLog, method: OnButon, arg: x }]
 )");
-    auto r = testing_support::RunPurro("check --assets '" + (copy.Path() / "assets").string() + "'");
+    auto r = testing_support::RunPurro("check --assets '" + (copy.path() / "assets").string() + "'");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("Scenes/S_Broken.yaml:11"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("UIDemoLog has no method 'OnButon'"), std::string::npos) << r.output;

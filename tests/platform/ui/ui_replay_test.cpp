@@ -99,7 +99,7 @@ TEST(UIBinary, InputFileDrivesTheTestScreen) {
 
 TEST(UIBinary, TheTestScreenIsDrawnInItsNeonColours) {
     testing_support::TempDir dir;
-    auto png = dir.Path() / "ui.png";
+    auto png = dir.path() / "ui.png";
     auto r = testing_support::RunPurro("--headless --scene S_UITest --frames 30 --screenshot '" +
                                        png.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
