@@ -4,7 +4,9 @@
 
 #include "characters/evo_status_menu.h"
 #include "frame/frame_world.h"
+#include "menus/custom_menu.h"
 #include "menus/menu_scenes.h"
+#include "menus/story_menu.h"
 #include "platform/ui.h"
 
 using namespace eng;
