@@ -33,6 +33,9 @@ const ShippedEffect kEffects[] = {
     {"SE4", 0.05, 4},
     {"SE14_WeaponChange", 0.05, 4},
     {"MAGIC_SPELL_Bending_Synth_Climb_stereo", 0.05, 4},
+    {"PickUp_Coin", 0.05, 1},  // item pick-ups, often several at once
+    {"PickUp_Purronomin", 0.05, 1},
+    {"PickUp_Portion", 0.05, 1},
 };
 const char* const kMusic[] = {"title", "stage1", "stage2"};
 
@@ -240,7 +243,7 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
-    EXPECT_NE(printed.find("13 clips, 0 failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("16 clips, 0 failed"), std::string::npos) << printed;
 }
 
 TEST(RenderClipsToWav, FailsWhenAClipIsBrokenOrThereAreNone) {
