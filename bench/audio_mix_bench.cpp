@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "audio/audio_util.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 
 namespace {
 

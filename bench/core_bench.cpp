@@ -1,7 +1,7 @@
 // Engine core costs: instantiation, a frame over many components, manager look-ups.
 #include <benchmark/benchmark.h>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 #include "platform/engine.h"
 
 namespace {

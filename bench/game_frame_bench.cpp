@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "characters/chara_manager.h"
-#include "frame/manager_objects.h"
-#include "frame/player_data_manager.h"
-#include "hud/game_message_manager.h"
-#include "platform/data_dir.h"
+#include "base/manager_objects.h"
+#include "base/player_data_manager.h"
+#include "messages/game_message_manager.h"
+#include "platform/app/data_dir.h"
 
 namespace {
 

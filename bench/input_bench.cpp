@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/input/input.h"
 
 namespace {
 

@@ -4,11 +4,12 @@
 
 #include <random>
 
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
 #include "platform/engine.h"
 #include "platform/render/render_device.h"
-#include "platform/render_system.h"
-#include "platform/rendering.h"
+#include "platform/graphics/render_system.h"
+#include "platform/animation/animation.h"
+#include "platform/graphics/graphics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/save_data.h"
+#include "platform/save/save_data.h"
 
 namespace {
 

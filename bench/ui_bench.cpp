@@ -8,8 +8,8 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/render_system.h"
-#include "platform/ui.h"
+#include "platform/graphics/render_system.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "run/run_report.h"
 #include "platform/audio/render_wav.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 #include "platform/engine.h"
-#include "platform/frame_pacer.h"
-#include "platform/input_replay.h"
-#include "platform/screen.h"
+#include "platform/app/frame_pacer.h"
+#include "platform/input/input_replay.h"
+#include "platform/app/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +26,10 @@ const char* kUsage =
     "  purro [--assets DIR] [--data-dir DIR] [--seed S]\n"
     "        open the game window\n"
     "  purro --headless [--scene NAME] [--frames N] [--seed S] [--dt SECONDS]\n"
-    "        [--input FILE] [--data-dir DIR] [--screenshot FILE.png] [--assets DIR]\n"
-    "        run without window or sound device at a fixed step (default 1/60 s)\n"
+    "        [--input FILE] [--data-dir DIR] [--screenshot FILE.png] [--report FILE]\n"
+    "        [--assets DIR]\n"
+    "        run without window or sound device at a fixed step (default 1/60 s);\n"
+    "        --report writes a YAML report of the game as it stands when the run ends\n"
     "  purro check [--assets DIR]\n"
     "        load every asset and report every problem; exit 1 when there is one\n"
     "  purro render-audio OUTDIR [--assets DIR]\n"
@@ -36,7 +39,7 @@ const char* kUsage =
 struct Options {
     bool headless = false, check = false, help = false, version = false, renderAudio = false;
     std::string renderAudioDir;
-    std::string scene, input, dataDir, assets, screenshot;
+    std::string scene, input, dataDir, assets, screenshot, report;
     long frames = 600;
     uint64_t seed = 0;
     bool seedGiven = false;
@@ -80,6 +83,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
         else if (a == "--assets") { if (!value(o.assets)) return false; }
         else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
+        else if (a == "--report") { if (!value(o.report)) return false; }
         else if (a == "--frames") {
             if (!number(o.frames, [](const std::string& s, size_t* u) { return std::stol(s, u); })) return false;
             if (o.frames < 0) { error = "--frames must not be negative"; return false; }
@@ -179,6 +183,14 @@ int RunGame(const Options& o) {
                 if (world.CaptureScreenshot(o.screenshot)) std::printf("screenshot %s\n", o.screenshot.c_str());
                 else {
                     std::fprintf(stderr, "purro: could not write the screenshot %s\n", o.screenshot.c_str());
+                    rc = 1;
+                }
+            }
+            if (!o.report.empty()) {
+                std::string why;
+                if (purro::WriteRunReport(o.report, &why)) std::printf("report %s\n", o.report.c_str());
+                else {
+                    std::fprintf(stderr, "purro: could not write the report %s: %s\n", o.report.c_str(), why.c_str());
                     rc = 1;
                 }
             }

@@ -1,6 +1,6 @@
 #include "ads/interstitial_ad_manager.h"
 
-#include "platform/app.h"
+#include "platform/app/application.h"
 
 using eng::ads::AdRequest;
 using eng::ads::InterstitialAd;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "frame/singleton.h"
-#include "platform/ads.h"
+#include "base/singleton.h"
+#include "platform/ads/ads.h"
 
 class C_InterstitialAdManager : public SingletonComponent<C_InterstitialAdManager> {
     PURRO_COMPONENT(C_InterstitialAdManager)

@@ -1,6 +1,6 @@
 #include "ads/reward_ad_manager.h"
 
-#include "platform/app.h"
+#include "platform/app/application.h"
 
 using eng::ads::AdRequest;
 using eng::ads::RewardBasedVideoAd;

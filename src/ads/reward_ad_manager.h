@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/ads.h"
+#include "platform/ads/ads.h"
 #include "platform/engine.h"
 
 class RewardAdManager : public eng::Component {

@@ -1,6 +1,6 @@
 #include "audio/audio_util.h"
 
-#include "platform/save_data.h"
+#include "platform/save/save_data.h"
 
 using eng::AudioClip;
 using eng::AudioSource;

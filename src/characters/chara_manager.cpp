@@ -1,6 +1,6 @@
 #include "characters/chara_manager.h"
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaManager)
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_CharaManager : public SingletonComponent<C_CharaManager> {
     PURRO_COMPONENT(C_CharaManager)

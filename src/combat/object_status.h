@@ -61,6 +61,12 @@ public:
         v("m_SetPosMovePos", m_SetPosMovePos);
         v("m_BossFlg", m_BossFlg);
     }
+
+    void Start() override;
+    // Keeps both points at or below their maximum; there is no lower bound.
+    void Update() override;
+    // Copies m_MoveSpeed through m_SetPosMovePos; m_Score and m_BossFlg stay.
+    void SetAll(const C_ObjectStatus& s_ObjectStatus);
 };
 
 PURRO_ENUM(C_ObjectStatus::PushFlg, NonPush, PushStart, PushLong, PushEnd)

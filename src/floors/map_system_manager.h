@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_MapSystemManager : public SingletonComponent<C_MapSystemManager> {
     PURRO_COMPONENT(C_MapSystemManager)

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
-#include "platform/ui.h"
+#include "base/singleton.h"
+#include "platform/ui/ui.h"
 
 class C_MainUIManager : public SingletonComponent<C_MainUIManager> {
     PURRO_COMPONENT(C_MainUIManager)

@@ -1,11 +1,11 @@
 #include "items/hit_item_pickup.h"
 
 #include "audio/audio_util.h"
-#include "combat/item_obj.h"
-#include "hud/pickup_message_manager.h"
-#include "platform/physics.h"
-#include "platform/settings.h"
-#include "platform/tween.h"
+#include "items/item_obj.h"
+#include "messages/pickup_message_manager.h"
+#include "platform/content/settings.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_HitItemPickUp)
 

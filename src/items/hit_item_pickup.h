@@ -4,8 +4,8 @@
 // pick-up line, its sound) and removed.
 #include <vector>
 
+#include "platform/core/routine.h"
 #include "platform/engine.h"
-#include "platform/routine.h"
 
 class C_HitItemPickUp : public eng::Component {
     PURRO_COMPONENT(C_HitItemPickUp)

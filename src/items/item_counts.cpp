@@ -1,5 +1,7 @@
 #include "items/item_counts.h"
 
+#include "base/player_data_manager.h"
+
 ItemCounts& ItemCounts::Run() {
     static ItemCounts counts;
     return counts;
@@ -19,3 +21,10 @@ void ItemCounts::Add(C_ItemObj::en_ItemType type, int amount) {
             break;
     }
 }
+
+namespace {
+const bool kRunStart = [] {
+    C_PlayerDataManager::Hooks().runStart.push_back([] { ItemCounts::Reset(); });
+    return true;
+}();
+}  // namespace

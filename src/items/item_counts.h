@@ -1,7 +1,7 @@
 #pragma once
 // What the player collected in the current run, for the run report: coins and Purronomin by
 // value, potions by count. Reset at run start.
-#include "combat/item_obj.h"
+#include "items/item_obj.h"
 
 struct ItemCounts {
     int coins = 0;

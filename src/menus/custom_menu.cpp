@@ -3,8 +3,8 @@
 #include <ctime>
 
 #include "menus/menu_scenes.h"
-#include "platform/raw_input.h"
-#include "platform/screen_capture.h"
+#include "platform/input/raw_input.h"
+#include "platform/app/screen_capture.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaCustomMain)
 PURRO_REGISTER_COMPONENT(C_CustomMenu)

@@ -1,8 +1,8 @@
 #include "menus/menu_scenes.h"
 
 #include "audio/audio_util.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_OptionMenuMain)
 PURRO_REGISTER_COMPONENT(C_OptionAction)

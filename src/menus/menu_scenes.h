@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // Changes scene behind the loading screen.
 void MenuSceneChange(const std::string& name);

@@ -1,11 +1,11 @@
 #include "menus/story_menu.h"
 
-#include "characters/evo_status_menu.h"
-#include "frame/player_data_manager.h"
+#include "menus/evo_status_menu.h"
+#include "base/player_data_manager.h"
 #include "menus/menu_scenes.h"
-#include "menus/story_manager.h"
-#include "platform/raw_input.h"
-#include "platform/tween.h"
+#include "story/story_manager.h"
+#include "platform/input/raw_input.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_StoryPartMain)
 PURRO_REGISTER_COMPONENT(C_StoryListButtonMaster)

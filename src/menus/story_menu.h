@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 // Hides the pick-up windows in the story scenes.
 class C_StoryPartMain : public eng::Component {

@@ -1,10 +1,10 @@
 #include "menus/title.h"
 
 #include "audio/audio_util.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
-#include "platform/screen.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
+#include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)
 PURRO_REGISTER_COMPONENT(C_TitleAction)

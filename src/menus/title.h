@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 class C_TitleMain : public eng::Component {
     PURRO_COMPONENT(C_TitleMain)

@@ -1,8 +1,8 @@
 #include "menus/title_speak.h"
 
-#include "platform/camera.h"
-#include "platform/text_mesh.h"
-#include "platform/tween.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/text_mesh.h"
+#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleRandomSpeak)
 PURRO_REGISTER_COMPONENT(C_TitleSpeakMessage)

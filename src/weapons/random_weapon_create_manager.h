@@ -2,7 +2,7 @@
 // The random weapon generator's manager: its working names and the base weapon object.
 #include <string>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_RandomWeaponCreateManager : public SingletonComponent<C_RandomWeaponCreateManager> {
     PURRO_COMPONENT(C_RandomWeaponCreateManager)

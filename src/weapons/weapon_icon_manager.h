@@ -1,6 +1,6 @@
 #pragma once
 // The registry of weapon category and type icons.
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_WeaponIconManager : public SingletonComponent<C_WeaponIconManager> {
     PURRO_COMPONENT(C_WeaponIconManager)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 class C_WeaponManager : public SingletonComponent<C_WeaponManager> {
     PURRO_COMPONENT(C_WeaponManager)

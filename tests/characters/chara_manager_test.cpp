@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/main_system.h"
+#include "base/main_system.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "characters/chara_manager.h"
-#include "frame/main_system.h"
-#include "frame/player_data_manager.h"
-#include "hud/game_message_manager.h"
-#include "menus/story_manager.h"
-#include "platform/data_dir.h"
-#include "platform/save_data.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
+#include "messages/game_message_manager.h"
+#include "story/story_manager.h"
+#include "platform/app/data_dir.h"
+#include "platform/save/save_data.h"
 #include "support/temp_dir.h"
 
 namespace testing_support {

@@ -1,4 +1,4 @@
-#include "frame/game_main.h"
+#include "run/game_main.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "combat/object_status.h"
 #include "floors/map_system_manager.h"
 #include "frame/frame_world.h"
-#include "frame/manager_objects.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
+#include "base/manager_objects.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
 #include "input/input_manager.h"
-#include "platform/ads.h"
-#include "platform/app.h"
-#include "platform/camera_follow.h"
+#include "platform/ads/ads.h"
+#include "platform/app/application.h"
+#include "platform/graphics/camera_follow.h"
 #include "weapons/weapon_manager.h"
 
 using namespace eng;

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "frame/frame_world.h"
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 using namespace eng;
 using testing_support::FrameManagers;

@@ -1,8 +1,8 @@
-#include "frame/scene_manager.h"
+#include "base/scene_manager.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/manager_objects.h"
+#include "base/manager_objects.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

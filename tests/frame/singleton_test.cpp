@@ -1,10 +1,10 @@
-#include "frame/singleton.h"
+#include "base/singleton.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/main_system.h"
-#include "platform/camera.h"
-#include "platform/screen.h"
+#include "base/main_system.h"
+#include "platform/graphics/camera.h"
+#include "platform/app/screen.h"
 #include "support/test_components.h"
 
 using namespace eng;

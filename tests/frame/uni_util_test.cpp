@@ -1,10 +1,10 @@
-#include "frame/uni_util.h"
+#include "base/uni_util.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "frame/pausable.h"
+#include "base/pausable.h"
 
 using namespace eng;
 

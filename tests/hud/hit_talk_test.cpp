@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_world.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_world.h"
-#include "hud/message_window.h"
-#include "platform/ui.h"
+#include "messages/message_window.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

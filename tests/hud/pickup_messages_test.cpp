@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "combat/item_obj.h"
+#include "items/item_obj.h"
 #include "frame/frame_world.h"
-#include "hud/message_window.h"
-#include "hud/pickup_message_manager.h"
-#include "platform/ui.h"
+#include "messages/message_window.h"
+#include "messages/pickup_message_manager.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_world.h"
-#include "frame/manager_objects.h"
-#include "hud/pickup_message_manager.h"
-#include "platform/ui.h"
+#include "base/manager_objects.h"
+#include "messages/pickup_message_manager.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

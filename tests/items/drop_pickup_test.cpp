@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <set>
 
-#include "combat/item_obj.h"
+#include "items/item_obj.h"
 #include "frame/frame_world.h"
-#include "hud/pickup_message_manager.h"
+#include "messages/pickup_message_manager.h"
 #include "items/drop_item.h"
 #include "items/hit_item_pickup.h"
 #include "items/item_counts.h"
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 
 using namespace eng;
 

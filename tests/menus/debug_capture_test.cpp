@@ -6,8 +6,8 @@
 
 #include "frame/frame_world.h"
 #include "menus/custom_menu.h"
-#include "platform/raw_input.h"
-#include "platform/screen_capture.h"
+#include "platform/input/raw_input.h"
+#include "platform/app/screen_capture.h"
 
 using namespace eng;
 namespace fs = std::filesystem;

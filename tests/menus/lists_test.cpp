@@ -2,12 +2,12 @@
 // evolution tables and the story records.
 #include <gtest/gtest.h>
 
-#include "characters/evo_status_menu.h"
+#include "menus/evo_status_menu.h"
 #include "frame/frame_world.h"
 #include "menus/custom_menu.h"
 #include "menus/menu_scenes.h"
 #include "menus/story_menu.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 

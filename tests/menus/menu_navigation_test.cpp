@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "characters/chara_manager.h"
-#include "characters/evo_status_menu.h"
-#include "frame/manager_objects.h"
-#include "frame/player_data_manager.h"
-#include "frame/scene_manager.h"
-#include "hud/pickup_message_manager.h"
-#include "menus/custom_menu.h"
+#include "menus/evo_status_menu.h"
+#include "base/manager_objects.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
 #include "menus/menu_scenes.h"
+#include "story/story_manager.h"
+#include "menus/custom_menu.h"
 #include "menus/story_menu.h"
-#include "menus/story_manager.h"
 #include "menus/title.h"
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

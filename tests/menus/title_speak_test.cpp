@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/text_mesh.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/text_mesh.h"
 #include "support/temp_dir.h"
 
 using namespace eng;

@@ -4,10 +4,10 @@
 
 #include "audio/audio_util.h"
 #include "frame/frame_world.h"
-#include "hud/game_message_manager.h"
-#include "platform/renderer.h"
-#include "platform/screen.h"
-#include "platform/sprite_renderer.h"
+#include "messages/game_message_manager.h"
+#include "platform/graphics/renderer.h"
+#include "platform/app/screen.h"
+#include "platform/graphics/sprite_renderer.h"
 
 using namespace eng;
 

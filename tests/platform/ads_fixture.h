@@ -8,8 +8,8 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/ads.h"
-#include "platform/app.h"
+#include "platform/ads/ads.h"
+#include "platform/app/application.h"
 #include "platform/engine.h"
 
 namespace ads_test {

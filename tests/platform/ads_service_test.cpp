@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
-#include "platform/app.h"
+#include "platform/app/application.h"
 #include "scratch_folder.h"
 #include "support/test_components.h"
 

@@ -1,10 +1,10 @@
-#include "platform/app.h"
+#include "platform/app/application.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scratch_folder.h"
 
 namespace {

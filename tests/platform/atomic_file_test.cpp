@@ -1,8 +1,8 @@
-#include "platform/atomic_file.h"
+#include "platform/app/atomic_file.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scratch_folder.h"
 
 namespace {

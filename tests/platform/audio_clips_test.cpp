@@ -10,7 +10,7 @@
 #include "platform/audio/mml.h"
 #include "platform/audio/render_wav.h"
 #include "platform/audio/synth_cache.h"
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace {
 

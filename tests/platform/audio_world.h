@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/data_dir.h"
-#include "platform/save_data.h"
+#include "platform/audio/audio.h"
+#include "platform/app/data_dir.h"
+#include "platform/save/save_data.h"
 #include "platform/engine.h"
 #include "scratch_folder.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/camera.h"
-#include "platform/camera_follow.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/camera_follow.h"
 #include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 using namespace eng;
 

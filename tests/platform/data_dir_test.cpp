@@ -1,9 +1,9 @@
-#include "platform/data_dir.h"
+#include "platform/app/data_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "scratch_folder.h"
 
 namespace {

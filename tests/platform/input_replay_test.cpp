@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
-#include "platform/input_replay.h"
+#include "platform/input/input_replay.h"
 #include "support/test_components.h"
 
 using namespace eng;

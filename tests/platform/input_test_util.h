@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/input_replay.h"
-#include "platform/touch.h"
+#include "platform/input/input.h"
+#include "platform/input/input_replay.h"
+#include "platform/input/touch_event_source.h"
 
 namespace input_test {
 

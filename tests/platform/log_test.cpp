@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 TEST(Log, CaptureCollectsLinesAndNests) {
     eng::LogCapture outer;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/data_dir.h"
-#include "platform/log.h"
-#include "platform/save_data.h"
+#include "platform/app/data_dir.h"
+#include "platform/core/log.h"
+#include "platform/save/save_data.h"
 #include "scratch_folder.h"
 
 namespace {

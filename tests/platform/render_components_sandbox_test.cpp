@@ -2,9 +2,9 @@
 // and the trigger area at the gate.
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "platform/render/pixel_image.h"
-#include "platform/sandbox/sandbox.h"
+#include "platform/demo/sandbox.h"
 #include "play/run_binary.h"
 #include "render_components_util.h"
 #include "support/temp_dir.h"

@@ -1,7 +1,7 @@
 // Sprite renderers: sorting by layer, order and creation, culling, mirroring, colour and alpha.
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "render_components_util.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // Text meshes: character counts, the typewriter count, placement, outline, fading.
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "render_components_util.h"
 
 using namespace eng;

@@ -2,7 +2,7 @@
 // outlines of colliders.
 #include <gtest/gtest.h>
 
-#include "platform/physics.h"
+#include "platform/physics/physics.h"
 #include "render_components_util.h"
 
 using namespace eng;

@@ -6,11 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/camera.h"
+#include "platform/graphics/camera.h"
 #include "platform/engine.h"
 #include "platform/render/render_device.h"
-#include "platform/render_system.h"
-#include "platform/rendering.h"
+#include "platform/graphics/render_system.h"
+#include "platform/animation/animation.h"
+#include "platform/graphics/graphics.h"
 #include "support/temp_dir.h"
 
 namespace render_components_test {

@@ -3,10 +3,10 @@
 
 #include <cmath>
 
-#include "platform/data_dir.h"
-#include "platform/frame_pacer.h"
+#include "platform/app/data_dir.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/render/pixel_image.h"
-#include "platform/screen_capture.h"
+#include "platform/app/screen_capture.h"
 #include "render_components_util.h"
 
 using namespace eng;

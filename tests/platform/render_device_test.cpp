@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "render_test_util.h"
 
 namespace r = eng::render;

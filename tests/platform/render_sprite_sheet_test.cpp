@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/sprite_sheet.h"
 #include "render_test_util.h"

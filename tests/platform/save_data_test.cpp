@@ -1,4 +1,4 @@
-#include "platform/save_data.h"
+#include "platform/save/save_data.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/atomic_file.h"
-#include "platform/data_dir.h"
-#include "platform/log.h"
+#include "platform/app/atomic_file.h"
+#include "platform/app/data_dir.h"
+#include "platform/core/log.h"
 #include "scratch_folder.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
-#include "platform/text_mesh.h"
+#include "platform/graphics/text_mesh.h"
 #include "platform/ui/rich_text.h"
 
 TEST(TextAlignmentNames, CanvasLabelsAndTextMeshesReadTheirOwnNames) {

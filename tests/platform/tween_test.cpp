@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 
 using namespace eng;
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "ui_test_util.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // Dragging UI elements and dropping them onto targets, with the mouse and with a finger.
 #include <gtest/gtest.h>
 
-#include "platform/ui/ui_demo.h"
+#include "platform/demo/ui_demo.h"
 #include "ui_test_util.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // Rectangles of UI elements from anchors, pivots and sizes, and how they follow their parents.
 #include <gtest/gtest.h>
 
-#include "platform/tween.h"
+#include "platform/tween/tween.h"
 #include "ui_test_util.h"
 
 using namespace eng;

@@ -1,7 +1,7 @@
 // What the UI pass puts on the screen: order, clipping, fills, fades, labels, the focus frame.
 #include <gtest/gtest.h>
 
-#include "platform/render_system.h"
+#include "platform/graphics/render_system.h"
 #include "ui_test_util.h"
 
 using namespace eng;

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/input_replay.h"
+#include "platform/input/input_replay.h"
 #include "play/run_binary.h"
 #include "support/temp_dir.h"
 #include "ui_test_util.h"

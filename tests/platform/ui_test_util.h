@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 namespace ui_test {
 

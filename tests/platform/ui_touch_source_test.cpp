@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/touch.h"
+#include "platform/input/touch_event_source.h"
 #include "ui_test_util.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "frame/frame_world.h"
-#include "frame/game_main.h"
-#include "frame/manager_objects.h"
-#include "platform/ads.h"
-#include "platform/render_system.h"
+#include "run/game_main.h"
+#include "base/manager_objects.h"
+#include "platform/ads/ads.h"
+#include "platform/graphics/render_system.h"
 
 using namespace eng;
 

@@ -4,7 +4,7 @@
 
 #include "frame/frame_world.h"
 #include "menus/story_menu.h"
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 
 using namespace eng;
 using Status = C_StoryPart::en_StoryStatus;

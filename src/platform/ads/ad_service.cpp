@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/app.h"
-#include "platform/log.h"
-#include "platform/raw_input.h"
-#include "platform/settings.h"
+#include "platform/app/application.h"
+#include "platform/core/log.h"
+#include "platform/input/raw_input.h"
+#include "platform/content/settings.h"
 
 namespace eng::ads {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/resources.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 

@@ -4,9 +4,9 @@
 
 #include "platform/ads/ad_overlay.h"
 #include "platform/ads/ad_service.h"
-#include "platform/render_system.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "platform/graphics/render_system.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace eng {
 

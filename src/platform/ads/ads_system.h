@@ -4,8 +4,8 @@
 // input while one is shown. The time scale is left alone.
 #include <memory>
 
-#include "platform/ref.h"
-#include "platform/system.h"
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
 
 namespace eng {
 

@@ -7,8 +7,8 @@
 #include <mutex>
 
 #include "platform/audio/synth_cache.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 

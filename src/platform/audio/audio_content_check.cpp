@@ -9,7 +9,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/mml.h"
 #include "platform/audio/sfx.h"
-#include "platform/resources.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 

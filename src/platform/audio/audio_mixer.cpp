@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "platform/audio/audio_system.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 

@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content_error.h"
+#include "platform/core/content_error.h"
 
 namespace eng {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "platform/audio/audio_source.h"
-#include "platform/log.h"
-#include "platform/time.h"
-#include "platform/world.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace eng {
 

@@ -16,8 +16,8 @@
 
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/pcm.h"
-#include "platform/ref.h"
-#include "platform/system.h"
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
 // Fields that name an audio clip must name one that exists.
-#include "platform/reflect.h"
-#include "platform/resources.h"
+#include "platform/content/reflect.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 namespace {

@@ -66,7 +66,7 @@
 
 #include "platform/audio/pcm.h"
 #include "platform/audio/synth_voice.h"
-#include "platform/content_error.h"
+#include "platform/core/content_error.h"
 
 namespace eng {
 

@@ -13,8 +13,8 @@
 
 #include "platform/audio/mml.h"
 #include "platform/audio/sfx.h"
-#include "platform/log.h"
-#include "platform/resources.h"
+#include "platform/core/log.h"
+#include "platform/content/resources.h"
 
 namespace eng {
 

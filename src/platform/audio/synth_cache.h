@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio/pcm.h"
-#include "platform/content_error.h"
+#include "platform/core/content_error.h"
 
 namespace eng {
 

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "platform/physics/field_checks.h"
 #include "platform/physics/hook_list.h"
 #include "platform/physics/physics_types.h"
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 
 class b2Fixture;
 

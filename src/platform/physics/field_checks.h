@@ -1,6 +1,6 @@
 #pragma once
 // Physics fields use the engine's load-time field checks.
-#include "platform/field_checks.h"
+#include "platform/content/field_checks.h"
 
 namespace eng::physics_detail {
 using checks::CheckedField;

@@ -1,7 +1,7 @@
 #include "platform/physics/physics2d.h"
 
 #include "platform/physics/physics_system.h"
-#include "platform/settings.h"
+#include "platform/content/settings.h"
 
 namespace eng {
 

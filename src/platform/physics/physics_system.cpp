@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/physics/geometry.h"
 #include "platform/physics/tile_map.h"
-#include "platform/settings.h"
-#include "platform/world.h"
+#include "platform/content/settings.h"
+#include "platform/core/world.h"
 
 namespace eng {
 

@@ -31,7 +31,7 @@
 #include "platform/physics/flat_map.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/system.h"
+#include "platform/core/system.h"
 
 namespace eng {
 

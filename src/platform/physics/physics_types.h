@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/reflect.h"
+#include "platform/core/math.h"
+#include "platform/content/reflect.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "platform/physics/physics_system.h"
 
 namespace eng {

@@ -3,11 +3,11 @@
 // placement back to the transform after each physics step; kinematic and static bodies
 // follow their transform (kinematic ones also move by their velocity and MovePosition).
 // Colliders on this object and on children without a body of their own move with it.
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "platform/physics/field_checks.h"
 #include "platform/physics/hook_list.h"
 #include "platform/physics/physics_types.h"
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 
 namespace eng {
 

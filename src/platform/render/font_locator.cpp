@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace eng::render {
 

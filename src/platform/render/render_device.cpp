@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace eng::render {
 

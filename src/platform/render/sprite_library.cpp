@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 
 namespace fs = std::filesystem;
 

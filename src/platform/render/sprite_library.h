@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/content_error.h"
+#include "platform/core/content_error.h"
 #include "platform/render/sprite_sheet.h"
 
 namespace eng::render {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content_error.h"
+#include "platform/core/content_error.h"
 #include "platform/render/sprite.h"
 
 namespace eng::render {

@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/log.h"
+#include "platform/core/log.h"
 #include "platform/render/font_locator.h"
 #include "platform/render/utf8.h"
 

@@ -13,8 +13,8 @@
 // Besides the canvas: CanvasGroup fades a subtree and turns its input off, RectMask2D clips
 // the drawing and the pointer hits of its descendants to its rectangle, and BackButton marks
 // the button that Escape / pad B press when the canvas names none.
-#include "platform/component.h"
-#include "platform/reflect.h"
+#include "platform/core/component.h"
+#include "platform/content/reflect.h"
 #include "platform/ui/rect_transform.h"
 
 namespace eng {

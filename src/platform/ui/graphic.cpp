@@ -1,6 +1,6 @@
 #include "platform/ui/graphic.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
 #pragma once
 // What UI elements draw with, and the base of everything the UI system draws and hit-tests.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/reflect.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/content/reflect.h"
 #include "platform/render/render.h"
-#include "platform/tween_targets.h"
+#include "platform/tween/tween_targets.h"
 #include "platform/ui/rect_transform.h"
 
 namespace eng {

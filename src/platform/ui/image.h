@@ -12,7 +12,7 @@
 //
 // The colour multiplies everything drawn (sprite, frame fill, border and glow); its alpha fades
 // the whole image (tweens: DOFade, DOColor).
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_draw.h"
 

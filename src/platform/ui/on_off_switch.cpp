@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/time.h"
+#include "platform/core/time.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/tween_shortcuts.h"
+#include "platform/tween/tween_shortcuts.h"
 
 namespace eng {
 

@@ -6,7 +6,7 @@
 //   - type: ProgressBar
 //     currentPercent: 75
 //     color: "#ff3dbbff"
-#include "platform/tween_core.h"
+#include "platform/tween/tween_core.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_draw.h"
 

@@ -12,9 +12,9 @@
 //
 // In content, place UI elements with `anchoredPosition` on the RectTransform; an object-level
 // `position` is the placement relative to the parent's pivot and wins when both are given.
-#include "platform/component.h"
-#include "platform/math.h"
-#include "platform/reflect.h"
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/content/reflect.h"
 
 namespace eng {
 

@@ -14,7 +14,7 @@
 // string comparison.
 #include <string>
 
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/graphic.h"
 

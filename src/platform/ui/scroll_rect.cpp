@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/ui/ui_system.h"
 
 namespace eng {

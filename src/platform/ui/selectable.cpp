@@ -1,7 +1,7 @@
 #include "platform/ui/selectable.h"
 
-#include "platform/game_object.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_system.h"
 

@@ -2,7 +2,7 @@
 // The base of every control the player can operate: buttons, sliders, toggles, switches.
 // It is focusable by keys and pad (navigation), tints its target graphic by state (normal,
 // highlighted by hover or focus, pressed, disabled) and can be switched off (`interactable`).
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/graphic.h"
 

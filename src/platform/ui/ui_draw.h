@@ -69,5 +69,5 @@ void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, f
 }  // namespace ui_draw
 }  // namespace eng
 
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 PURRO_ENUM(eng::FillMethod, Horizontal, Vertical, Radial360)

@@ -1,6 +1,6 @@
 #include "platform/ui/ui_event.h"
 
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace eng::detail {
 

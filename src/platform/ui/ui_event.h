@@ -18,7 +18,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/reflect.h"
+#include "platform/content/reflect.h"
 
 namespace eng {
 

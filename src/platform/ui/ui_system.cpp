@@ -4,18 +4,18 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/raw_input.h"
-#include "platform/render_system.h"
-#include "platform/time.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/input/raw_input.h"
+#include "platform/graphics/render_system.h"
+#include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_draw.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 
 namespace eng {
 

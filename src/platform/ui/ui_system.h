@@ -21,9 +21,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/ref.h"
-#include "platform/system.h"
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/core/system.h"
 #include "platform/ui/event_data.h"
 #include "platform/ui/rect_transform.h"
 

@@ -1,0 +1,243 @@
+#include "base/player_data_manager.h"
+
+#include <yaml-cpp/yaml.h>
+
+#include "ads/interstitial_ad_manager.h"
+#include "platform/save/save_data.h"
+#include "platform/tween/tween.h"
+
+PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
+
+namespace {
+
+std::string SaveFileLabel() {
+    return eng::SaveData::Default().File().filename().string();
+}
+
+const char* KindName(eng::SaveValueType t) {
+    switch (t) {
+        case eng::SaveValueType::Bool:
+            return "a boolean";
+        case eng::SaveValueType::Int:
+            return "an integer";
+        case eng::SaveValueType::Float:
+            return "a number";
+        case eng::SaveValueType::String:
+            return "a string";
+        case eng::SaveValueType::StringList:
+            return "a list of strings";
+    }
+    return "a value";
+}
+
+// True when the key is stored with the expected kind; a key of another kind is reported
+// (and left alone in the file until the next save replaces it).
+bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType expected) {
+    auto type = store.TypeOf(key);
+    if (!type) return false;
+    if (*type == expected) return true;
+    eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + KindName(*type) + ", expected " +
+                    KindName(expected) + "; keeping the current value");
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifetime
+
+void C_PlayerDataManager::Init() {
+    SingletonComponent::Init();
+    SetingDataLoad();
+    if (m_DataInitFlg) m_DataInitFlg = false;
+    SetingDataSave();
+    PlayerDataLoad();
+}
+
+void C_PlayerDataManager::OnDestroy() {
+    // Only quitting saves: a run state destroyed while the game goes on (the options' reset)
+    // must not write back what the reset just removed.
+    eng::World* world = eng::World::CurrentOrNull();
+    if (world && world->shuttingDown() && _isInitialized && _instance.get() == this) PlayerDataSave();
+}
+
+void C_PlayerDataManager::Update() {
+    if (m_ScoreSetFlg) {
+        m_GameOverFlg = true;
+        m_ScoreSetFlg = false;
+        eng::Ref<C_PlayerDataManager> self(this);
+        eng::DelayedCall(
+            4,
+            [self] {
+                if (self) self->OpenResult();
+            },
+            true)
+            .SetTarget(this);
+    }
+    PurronominCountEvolutionCheck();
+}
+
+void C_PlayerDataManager::OpenResult() {
+    if (auto* ads = C_InterstitialAdManager::Instance()) ads->InterstitialShow();
+    if (!m_ResultObj) {
+        eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
+        return;
+    }
+    m_ResultObj->SetActive(true);
+}
+
+// ---------------------------------------------------------------- stored data
+
+void C_PlayerDataManager::SetingDataLoad() {
+    eng::SaveData& store = eng::SaveData::Default();
+    if (store.HasKey(kDataInitFlgKey)) m_DataInitFlg = store.LoadBool(kDataInitFlgKey, m_DataInitFlg);
+}
+
+void C_PlayerDataManager::SetingDataSave() {
+    eng::SaveData::Default().SaveBool(kDataInitFlgKey, m_DataInitFlg);
+}
+
+void C_PlayerDataManager::PlayerDataSave() {
+    eng::SaveData& store = eng::SaveData::Default();
+    YAML::Emitter options;
+    options << YAML::Flow;
+    eng::DumpVisitor(options).Write(m_OptionData);
+
+    // One write for the whole record.
+    store.SetSaveOnWrite(false);
+    store.SaveInt(kBagCoinKey, m_BagCoin);
+    store.SaveInt(kHighFloorKey, m_HighFloor);
+    store.SaveInt(kHighScoreKey, m_HighScore);
+    store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
+    store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
+    store.SaveString(kOptionDataKey, options.c_str());
+    store.Save();
+    store.SetSaveOnWrite(true);
+}
+
+void C_PlayerDataManager::PlayerDataLoad() {
+    using T = eng::SaveValueType;
+    const eng::SaveData& store = eng::SaveData::Default();
+    if (StoredAs(store, kBagCoinKey, T::Int)) m_BagCoin = store.LoadInt(kBagCoinKey, m_BagCoin);
+    if (StoredAs(store, kHighFloorKey, T::Int)) m_HighFloor = store.LoadInt(kHighFloorKey, m_HighFloor);
+    if (StoredAs(store, kHighScoreKey, T::Int)) m_HighScore = store.LoadInt(kHighScoreKey, m_HighScore);
+    if (StoredAs(store, kUnlockStoryListKey, T::StringList))
+        m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
+    if (StoredAs(store, kUnlockCharaListKey, T::StringList))
+        m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
+    if (!StoredAs(store, kOptionDataKey, T::String)) return;
+
+    // Fields that read well are taken; each bad one keeps its current value and is reported.
+    std::string label = SaveFileLabel() + " (key " + kOptionDataKey + ")";
+    eng::ContentErrors errors;
+    eng::LoadContext ctx(errors, label);
+    C_OptionData loaded = m_OptionData;
+    try {
+        YAML::Node node = YAML::Load(store.LoadString(kOptionDataKey));
+        eng::ReadValue(node, loaded, ctx);
+    } catch (const YAML::Exception& e) {
+        eng::ContentError err;
+        err.file = label;
+        err.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
+        err.message = "unreadable options (" + e.msg + "); keeping the current options";
+        errors.push_back(err);
+        loaded = m_OptionData;
+    }
+    for (const auto& e : errors) eng::Log::Error(e.ToString());
+    m_OptionData = loaded;
+}
+
+// ---------------------------------------------------------------- the run
+
+void C_PlayerDataManager::GameMainStart() {
+    for (const auto& reset : Hooks().runStart) reset();
+    m_CharaEvolutionCount = 0;
+    m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
+    NowCharaEvolutionInit();
+    m_GameOverFlg = false;
+    m_Score = 0;
+    m_GameLevel = 0;
+    m_MapFloor = 0;
+    m_Purronomin = 0;
+    m_ContinueCount = 0;
+}
+
+void C_PlayerDataManager::AddScore(int m_AddScore) {
+    m_Score += m_AddScore;
+    if (m_HighScore < m_Score) {
+        m_HighScore = m_Score;
+        HighScoreUnLockMessage();
+    }
+}
+
+void C_PlayerDataManager::AddMapFloor() {
+    m_MapFloor += 1;
+    if (m_MapFloor > m_HighFloor) {
+        m_HighFloor = m_MapFloor;
+        HighFloorUnLockMessage();
+    }
+    if (m_LevelUpFloor > 0 && m_MapFloor % m_LevelUpFloor == 0) m_GameLevel += 1;
+}
+
+int C_PlayerDataManager::GetContinueNeedCoin() const {
+    float price = (m_ContinueNeedCoinUpRate * static_cast<float>(m_ContinueCount + 1)) *
+                  static_cast<float>(m_ContinueNeedCoin);
+    return static_cast<int>(price);
+}
+
+// ---------------------------------------------------------------- evolution
+
+C_PlayerDataManager::ProgressHooks& C_PlayerDataManager::Hooks() {
+    static ProgressHooks hooks;
+    return hooks;
+}
+
+void C_PlayerDataManager::NowCharaEvolutionInit() {
+    if (Hooks().nowCharaEvolutionInit) Hooks().nowCharaEvolutionInit(*this);
+}
+
+void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
+    if (Hooks().playerEvolutionStatusNowEvoSet) Hooks().playerEvolutionStatusNowEvoSet(*this);
+}
+
+void C_PlayerDataManager::PurronominCountEvolutionCheck() {
+    if (Hooks().purronominCountEvolutionCheck) Hooks().purronominCountEvolutionCheck(*this);
+}
+
+void C_PlayerDataManager::SetNextCharaRandomEvolution() {
+    if (Hooks().setNextCharaRandomEvolution) Hooks().setNextCharaRandomEvolution(*this);
+}
+
+void C_PlayerDataManager::SetNowCharaEvolution(const C_CharaManager::C_EvolutionChara* form) {
+    if (form)
+        m_NowCharaEvolution = *form;
+    else
+        m_NowCharaEvolution.reset();
+}
+
+const C_CharaManager::C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
+    return m_NowCharaEvolution ? &*m_NowCharaEvolution : nullptr;
+}
+
+// ---------------------------------------------------------------- stories
+
+bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {
+    for (const auto& s : m_UnlockStoryList)
+        if (s == s_UnlockStory) return true;
+    return false;
+}
+
+void C_PlayerDataManager::UnlockStory(const std::string& s_UnlockStoryName) {
+    if (Hooks().unlockStory) Hooks().unlockStory(*this, s_UnlockStoryName);
+}
+
+void C_PlayerDataManager::HighScoreUnLockMessage() {
+    if (Hooks().highScoreUnLockMessage) Hooks().highScoreUnLockMessage(*this);
+}
+
+void C_PlayerDataManager::HighFloorUnLockMessage() {
+    if (Hooks().highFloorUnLockMessage) Hooks().highFloorUnLockMessage(*this);
+}
+
+void C_PlayerDataManager::StoryUnlock() {
+    if (Hooks().storyUnlock) Hooks().storyUnlock(*this);
+}

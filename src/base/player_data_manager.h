@@ -1,0 +1,206 @@
+#pragma once
+// The run state: the current run (score, floor, level, Purronomin, evolution progress,
+// continues, game-over flags), what is kept between runs (high score, deepest floor, bag
+// coins, unlocked stories) and the options. It lives in the manager scene for the whole
+// process; progress and options are also kept in the save-data store across restarts.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/singleton.h"
+#include "characters/chara_manager.h"
+#include "evolution/chara_evolution_status.h"
+
+class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
+    PURRO_COMPONENT(C_PlayerDataManager)
+public:
+    enum class EN_ControlMode { AutoAttack = 0, ManualAttack = 1 };
+    enum class EN_InputMode { Touch = 0, MouseKeyboard = 1, PCGamePad = 2 };
+
+    struct C_OptionData {
+        bool m_DisplayShakeFlg = true;
+        float m_VolumeBGM = 50;  // percent
+        float m_VolumeSE = 50;   // percent
+        int m_CameraStartRange = 1;
+        bool m_CameraAutoZoomFlg = true;
+        bool m_HitViewFlg = false;
+        EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
+        template <class V>
+        void Fields(V& v) {
+            v("m_DisplayShakeFlg", m_DisplayShakeFlg);
+            v("m_VolumeBGM", m_VolumeBGM);
+            v("m_VolumeSE", m_VolumeSE);
+            v("m_CameraStartRange", m_CameraStartRange);
+            v("m_CameraAutoZoomFlg", m_CameraAutoZoomFlg);
+            v("m_HitViewFlg", m_HitViewFlg);
+            v("m_ControlMode", m_ControlMode);
+        }
+    };
+
+    // Keys in the save-data store's default file.
+    static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
+    static constexpr const char* kBagCoinKey = "m_BagCoin";
+    static constexpr const char* kHighFloorKey = "m_HighFloor";
+    static constexpr const char* kHighScoreKey = "m_HighScore";
+    static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
+    static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
+    static constexpr const char* kOptionDataKey = "m_OptionData";
+
+    bool m_DebugMode = false;
+    float m_Version = 0;
+    bool m_DataInitFlg = true;
+    int m_BagCoin = 0;
+    int m_Score = 0;
+    int m_GameLevel = 0;
+    int m_LevelUpFloor = 5;
+    int m_Purronomin = 0;
+    int m_PurronominEvolutionCount = 0;
+    int m_PurronominEvolutionCountStart = 0;
+    int m_PurronominEvolutionCountUp = 0;
+    bool m_PlayerAllRecoveryFlg = false;
+    int m_GateOpenTargetCount = 0;
+    int m_MapFloor = 0;
+    int m_HighFloor = 0;
+    std::string m_StartCharaEvolutionName;
+    std::optional<C_CharaManager::C_EvolutionChara> m_NowCharaEvolution;
+    C_CharaManager::C_EvolutionCharaMaster m_EvolutionCharaMasterList;
+    int m_CharaEvolutionCount = 0;
+    eng::PrefabRef m_EvolutionEffect;
+    eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
+    bool m_GameOverFlg = false;
+    bool m_ScoreSetFlg = false;
+    bool m_ContinueFlg = false;
+    eng::Ref<eng::GameObject> m_ResultObj;
+    int m_ContinueCount = 0;
+    int m_ContinueNeedCoin = 0;
+    float m_ContinueNeedCoinUpRate = 1;
+    int m_HighScore = 0;
+    C_OptionData m_OptionData;
+    std::vector<std::string> m_UnlockStoryList;
+    std::vector<std::string> m_UnlockCharaList;
+    eng::Ref<eng::GameObject> m_LastCheckpoint;
+    float m_TargetLevelPowerUpHitPoint = 0;
+    float m_TargetBossLevelPowerUpHitPoint = 0;
+    EN_InputMode m_NowInputMode = EN_InputMode::Touch;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_DebugMode", m_DebugMode);
+        v("m_Version", m_Version);
+        v("m_DataInitFlg", m_DataInitFlg);
+        v("m_BagCoin", m_BagCoin);
+        v("m_Score", m_Score);
+        v("m_GameLevel", m_GameLevel);
+        v("m_LevelUpFloor", m_LevelUpFloor);
+        v("m_Purronomin", m_Purronomin);
+        v("m_PurronominEvolutionCount", m_PurronominEvolutionCount);
+        v("m_PurronominEvolutionCountStart", m_PurronominEvolutionCountStart);
+        v("m_PurronominEvolutionCountUp", m_PurronominEvolutionCountUp);
+        v("m_PlayerAllRecoveryFlg", m_PlayerAllRecoveryFlg);
+        v("m_GateOpenTargetCount", m_GateOpenTargetCount);
+        v("m_MapFloor", m_MapFloor);
+        v("m_HighFloor", m_HighFloor);
+        v("m_StartCharaEvolutionName", m_StartCharaEvolutionName);
+        v("m_EvolutionCharaMasterList", m_EvolutionCharaMasterList);
+        v("m_CharaEvolutionCount", m_CharaEvolutionCount);
+        v("m_EvolutionEffect", m_EvolutionEffect);
+        v("m_PlayerEvolutionStatus", m_PlayerEvolutionStatus);
+        v("m_GameOverFlg", m_GameOverFlg);
+        v("m_ScoreSetFlg", m_ScoreSetFlg);
+        v("m_ContinueFlg", m_ContinueFlg);
+        v("m_ResultObj", m_ResultObj);
+        v("m_ContinueCount", m_ContinueCount);
+        v("m_ContinueNeedCoin", m_ContinueNeedCoin);
+        v("m_ContinueNeedCoinUpRate", m_ContinueNeedCoinUpRate);
+        v("m_HighScore", m_HighScore);
+        v("m_OptionData", m_OptionData);
+        v("m_UnlockStoryList", m_UnlockStoryList);
+        v("m_UnlockCharaList", m_UnlockCharaList);
+        v("m_LastCheckpoint", m_LastCheckpoint);
+        v("m_TargetLevelPowerUpHitPoint", m_TargetLevelPowerUpHitPoint);
+        v("m_TargetBossLevelPowerUpHitPoint", m_TargetBossLevelPowerUpHitPoint);
+        v("m_NowInputMode", m_NowInputMode);
+    }
+
+    // ---- lifetime ----
+    // Reads and rewrites the first-start flag, then reads the stored progress and options.
+    void Init() override;
+    // The run state in charge writes the progress and options when the game quits.
+    void OnDestroy() override;
+    // Per-frame step: a reported death becomes game over, and 4 s later (real time) the
+    // interstitial is asked for and the result screen opens; then the evolution check.
+    void Update() override;
+
+    // ---- stored data ----
+    void SetingDataLoad();
+    void SetingDataSave();
+    // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
+    // options, to and from the save-data store's default file.
+    void PlayerDataSave();
+    void PlayerDataLoad();
+
+    // ---- the run ----
+    void GameMainStart();
+    void AddScore(int m_AddScore);
+    int GetScore() const { return m_Score; }
+    int GetHighScore() const { return m_HighScore; }
+    void AddBagCoin(int m_AddCoin) { m_BagCoin += m_AddCoin; }
+    int GetBagCoin() const { return m_BagCoin; }
+    void AddPurronomin(int s_AddPurronomin) { m_Purronomin += s_AddPurronomin; }
+    int GetPurronomin() const { return m_Purronomin; }
+    void AddGameLevel() { ++m_GameLevel; }
+    void SetGameLevel(int s_GameLevel) { m_GameLevel = s_GameLevel; }
+    int GetGameLevel() const { return m_GameLevel; }
+    void AddMapFloor();
+    void SetMapFloor(int s_MapFloor) { m_MapFloor = s_MapFloor; }
+    int GetMapFloor() const { return m_MapFloor; }
+    void SetLastCheckpoint(eng::GameObject* s_LastCheckpoint) { m_LastCheckpoint = s_LastCheckpoint; }
+    eng::GameObject* GetLastCheckpoint() const { return m_LastCheckpoint.get(); }
+    bool GetPlayerAllRecoveryFlg() const { return m_PlayerAllRecoveryFlg; }
+    void PlayerEndRecovery() { m_PlayerAllRecoveryFlg = false; }
+    // The coin price of the next continue.
+    int GetContinueNeedCoin() const;
+
+    // ---- progress rules above the run state ----
+    // The evolution step (evolution/) and the story unlock rules (story/) sit above the run
+    // state; they fill these at start-up. Unset, the operations they serve do nothing.
+    struct ProgressHooks {
+        std::function<void(C_PlayerDataManager&)> nowCharaEvolutionInit;
+        std::function<void(C_PlayerDataManager&)> playerEvolutionStatusNowEvoSet;
+        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
+        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
+        std::function<void(C_PlayerDataManager&, const std::string&)> unlockStory;
+        std::function<void(C_PlayerDataManager&)> highScoreUnLockMessage;
+        std::function<void(C_PlayerDataManager&)> highFloorUnLockMessage;
+        std::function<void(C_PlayerDataManager&)> storyUnlock;
+        // Run counters of the subsystems, reset when a run starts (GameMainStart).
+        std::vector<std::function<void()>> runStart;
+    };
+    static ProgressHooks& Hooks();
+
+    // ---- evolution ----
+    void NowCharaEvolutionInit();
+    void PlayerEvolutionStatusNowEvoSet();
+    void PurronominCountEvolutionCheck();
+    void SetNextCharaRandomEvolution();
+    void SetNowCharaEvolution(const C_CharaManager::C_EvolutionChara* form);
+    const C_CharaManager::C_EvolutionChara* GetNowCharaEvolution() const;
+    void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
+    int GetNowCharaEvoCount() const { return m_CharaEvolutionCount; }
+    int GetPurronominEvolutionCount() const { return m_PurronominEvolutionCount; }
+
+    // ---- stories ----
+    bool SearchUnlockStory(const std::string& s_UnlockStory) const;
+    void UnlockStory(const std::string& s_UnlockStoryName);
+    void HighScoreUnLockMessage();
+    void HighFloorUnLockMessage();
+    void StoryUnlock();
+
+private:
+    // Opens the result screen (after asking for an interstitial).
+    void OpenResult();
+};
+
+PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)
+PURRO_ENUM(C_PlayerDataManager::EN_InputMode, Touch, MouseKeyboard, PCGamePad)

@@ -1,0 +1,28 @@
+#pragma once
+// Scene changes behind the loading screen.
+#include <string>
+
+#include "base/singleton.h"
+#include "platform/ui/ui_slider.h"
+
+class C_SceneManager : public SingletonComponent<C_SceneManager> {
+    PURRO_COMPONENT(C_SceneManager)
+public:
+    eng::Ref<eng::GameObject> m_LoadingUI;
+    eng::AsyncOperation* m_Async = nullptr;
+    eng::Ref<eng::Slider> m_LoadingUISlider;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_LoadingUI", m_LoadingUI);
+        v("m_LoadingUISlider", m_LoadingUISlider);
+    }
+
+    void Start() override;
+    // Shows the loading screen, waits 1 s of game time, then loads the scene in single mode.
+    void SceneChange(const std::string& s_NextSceneName);
+
+private:
+    eng::Routine LoadScene(std::string name);
+    void OnActiveSceneChanged(eng::Scene* previous, eng::Scene* next);
+};

@@ -1,0 +1,52 @@
+#pragma once
+// Makes a scene object a living character: regenerates, dies with its effect and score, breaks
+// armour, turns the button state into fire requests, faces, jumps and pushes its rigid body.
+// Input (player) or AI (enemies) writes the requests during the frame; they last one step.
+#include "characters/chara_status.h"
+#include "combat/object_status.h"
+#include "platform/engine.h"
+#include "platform/physics/rigidbody2d.h"
+
+class C_CharaObj : public eng::Component {
+    PURRO_COMPONENT(C_CharaObj)
+public:
+    enum class EN_CharaMoveVec { Idle = 0, Right = 1, Left = 2, Up = 3, Down = 4 };
+    enum class EN_CharaAlive { Alive = 0, Dead = 1 };
+
+    eng::Vector2 m_MoveVec;  // movement request of this frame; cleared after the step
+    int m_JumpCounter = 0;   // frames until the next jump may start
+    eng::Ref<C_CharaStatus> m_CharaStatus;
+    eng::Ref<eng::Rigidbody2D> m_CharaRigidbody;
+    eng::Ref<C_ObjectStatus> m_ObjectStatus;
+    eng::Ref<eng::GameObject> m_FlipChara;   // mirrored by its local x scale
+    eng::Ref<eng::GameObject> m_HitViewObj;  // shows the hit area (player only); may be empty
+    EN_CharaMoveVec m_CharaLookVec = EN_CharaMoveVec::Idle;
+    EN_CharaMoveVec m_CharaMoveVec = EN_CharaMoveVec::Idle;
+    float m_CharaMoveEffectCounter = 0;
+    EN_CharaAlive m_Alive = EN_CharaAlive::Alive;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_MoveVec", m_MoveVec);
+        v("m_JumpCounter", m_JumpCounter);
+        v("m_CharaStatus", m_CharaStatus);
+        v("m_CharaRigidbody", m_CharaRigidbody);
+        v("m_ObjectStatus", m_ObjectStatus);
+        v("m_FlipChara", m_FlipChara);
+        v("m_HitViewObj", m_HitViewObj);
+        v("m_CharaLookVec", m_CharaLookVec);
+        v("m_CharaMoveVec", m_CharaMoveVec);
+        v("m_CharaMoveEffectCounter", m_CharaMoveEffectCounter);
+        v("m_Alive", m_Alive);
+    }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    void PlayerDead();
+    void RetornCheckpoint();
+};
+
+PURRO_ENUM(C_CharaObj::EN_CharaMoveVec, Idle, Right, Left, Up, Down)
+PURRO_ENUM(C_CharaObj::EN_CharaAlive, Alive, Dead)

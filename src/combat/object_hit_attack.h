@@ -1,0 +1,30 @@
+#pragma once
+// Hurts what it touches with the attack values of its status: shots, swings, enemy bodies.
+// Sides come from physics layers: the attack takes its master's layer and spares that layer.
+#include "combat/object_status.h"
+#include "platform/engine.h"
+
+class C_ObjectHitAttack : public eng::Component {
+    PURRO_COMPONENT(C_ObjectHitAttack)
+public:
+    eng::Ref<C_ObjectStatus> m_ObjectStatus;   // whose attack values apply
+    eng::Ref<eng::GameObject> m_MasterObject;  // the owning character
+    eng::PrefabRef m_HitEffectObject;          // spawned on hitting the player; may be empty
+    bool m_HitMeDestroy = false;
+    bool m_IsTriggerMode = false;            // trigger area, else solid collisions
+    eng::Ref<C_ObjectStatus> m_HitObjectST;  // last target
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_ObjectStatus", m_ObjectStatus);
+        v("m_MasterObject", m_MasterObject);
+        v("m_HitEffectObject", m_HitEffectObject);
+        v("m_HitMeDestroy", m_HitMeDestroy);
+        v("m_IsTriggerMode", m_IsTriggerMode);
+        v("m_HitObjectST", m_HitObjectST);
+    }
+
+    void Start() override;
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+    void OnCollisionEnter2D(const eng::Collision2D& c) override;
+};

@@ -1,0 +1,3 @@
+#include "combat/object_move.h"
+
+PURRO_REGISTER_COMPONENT(C_ObjectMove)

@@ -1,0 +1,3 @@
+#include "evolution/chara_evolution_status.h"
+
+PURRO_REGISTER_COMPONENT(C_CharaEvolutionStatus)

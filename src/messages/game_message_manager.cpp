@@ -1,0 +1,65 @@
+#include "messages/game_message_manager.h"
+
+#include "base/player_data_manager.h"
+#include "platform/physics/physics.h"
+#include "platform/graphics/renderer.h"
+#include "platform/tween/tween.h"
+
+PURRO_REGISTER_COMPONENT(C_GameMessageManager)
+PURRO_REGISTER_COMPONENT(C_HitTalkGameMessage)
+PURRO_REGISTER_COMPONENT(C_TextLayer)
+
+void C_GameMessageManager::ShowWindow() {
+    if (m_CanvasObj) m_CanvasObj->SetActive(true);
+}
+
+void C_GameMessageManager::HideWindow() {
+    if (m_CanvasObj) m_CanvasObj->SetActive(false);
+}
+
+void C_GameMessageManager::HighScoreMessage() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (data && m_HighScoreMassage)
+        m_HighScoreMassage->SetText("HighScore " + std::to_string(data->m_HighScore));
+}
+
+void C_GameMessageManager::CoinMessage() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (data && m_PickUpCoinMassageWindowObj)
+        m_PickUpCoinMassageWindowObj->SetText(std::to_string(data->m_BagCoin) + "Coin");
+}
+
+void C_GameMessageManager::GameMessage() {
+    if (m_TextPushTimer < 0 && !m_MessageList.empty()) {
+        MessageWindowTimings t;
+        t.moveSeconds = m_MessageMoveSpeed;
+        t.talkSeconds = m_MessageTalkSpeed;
+        t.fadeSeconds = m_MessageFadeSpeed;
+        t.linearTalk = true;
+        ShowMessageWindow("C_GameMessageManager", m_GameMassageWindowObj, transform()->position(),
+                          m_GameMessagePointObj.get(), m_MessageList.front(), t);
+        m_MessageList.erase(m_MessageList.begin());
+        m_TextPushTimer = m_TextPushTimerMax;
+    }
+    m_TextPushTimer -= eng::Time::deltaTime();
+}
+
+void C_GameMessageManager::Update() {
+    HighScoreMessage();
+    CoinMessage();
+    GameMessage();
+}
+
+void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
+    if (!other || !other->CompareTag("Chara_Player")) return;
+    if (auto* feed = C_GameMessageManager::Instance())
+        for (const auto& line : m_MessageList) feed->CreateGameMessage(line);
+    if (m_EndDestroy) eng::Destroy(gameObject());
+}
+
+void C_TextLayer::Update() {
+    if (auto* r = GetComponent<eng::Renderer>()) {
+        r->SetSortingLayerName(LayerName);
+        r->SetSortingOrder(SortingOrder);
+    }
+}

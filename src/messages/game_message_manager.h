@@ -1,0 +1,77 @@
+#pragma once
+// The game message feed: queued lines shown one at a time, each in a window that rises,
+// types its text out, fades and goes away; and the high-score and coin labels.
+#include <string>
+#include <vector>
+
+#include "base/singleton.h"
+#include "messages/message_window.h"
+#include "platform/ui/ui.h"
+
+class C_GameMessageManager : public SingletonComponent<C_GameMessageManager> {
+    PURRO_COMPONENT(C_GameMessageManager)
+public:
+    eng::PrefabRef m_GameMassageWindowObj;
+    eng::Ref<eng::GameObject> m_GameMessagePointObj;
+    eng::Ref<eng::RichText> m_HighScoreMassage;
+    eng::Ref<eng::RichText> m_PickUpCoinMassageWindowObj;
+    eng::Ref<eng::GameObject> m_CanvasObj;
+    float m_MessageMoveSpeed = 3;
+    float m_MessageTalkSpeed = 0.3f;
+    float m_MessageFadeSpeed = 1;
+    float m_TextPushTimer = 0;
+    float m_TextPushTimerMax = 0;
+    std::vector<std::string> m_MessageList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_GameMassageWindowObj", m_GameMassageWindowObj);
+        v("m_GameMessagePointObj", m_GameMessagePointObj);
+        v("m_HighScoreMassage", m_HighScoreMassage);
+        v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
+        v("m_CanvasObj", m_CanvasObj);
+        v("m_MessageMoveSpeed", m_MessageMoveSpeed);
+        v("m_MessageTalkSpeed", m_MessageTalkSpeed);
+        v("m_MessageFadeSpeed", m_MessageFadeSpeed);
+        v("m_TextPushTimer", m_TextPushTimer);
+        v("m_TextPushTimerMax", m_TextPushTimerMax);
+    }
+
+    void CreateGameMessage(const std::string& s_massage) { m_MessageList.push_back(s_massage); }
+    // Empties the queue; windows already on screen finish by themselves.
+    void DestroyMassage() { m_MessageList.clear(); }
+    void ShowWindow();
+    void HideWindow();
+    void HighScoreMessage();
+    void CoinMessage();
+    void GameMessage();
+    void Update() override;
+};
+
+// A trigger area that tells its lines when the player walks in (once, with m_EndDestroy).
+class C_HitTalkGameMessage : public eng::Component {
+    PURRO_COMPONENT(C_HitTalkGameMessage)
+public:
+    std::vector<std::string> m_MessageList;
+    bool m_EndDestroy = false;
+    template <class V>
+    void Fields(V& v) {
+        v("m_MessageList", m_MessageList);
+        v("m_EndDestroy", m_EndDestroy);
+    }
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+};
+
+// Puts the renderer beside it into a drawing layer and order, every frame.
+class C_TextLayer : public eng::Component {
+    PURRO_COMPONENT(C_TextLayer)
+public:
+    std::string LayerName;
+    int SortingOrder = 0;
+    template <class V>
+    void Fields(V& v) {
+        v("LayerName", LayerName);
+        v("SortingOrder", SortingOrder);
+    }
+    void Update() override;
+};

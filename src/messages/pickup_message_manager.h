@@ -1,0 +1,77 @@
+#pragma once
+// Pick-up lines ("... を入手") rising from one point during a run, and the run's counters.
+#include <string>
+#include <vector>
+
+#include "base/singleton.h"
+#include "platform/ui/ui.h"
+
+class C_PickUpItemMessageManager : public SingletonComponent<C_PickUpItemMessageManager> {
+    PURRO_COMPONENT(C_PickUpItemMessageManager)
+public:
+    struct C_PickUpItemMessageObj {
+        eng::Ref<eng::GameObject> m_WindowObj;
+        float m_LifeTimer = 0;
+        template <class V>
+        void Fields(V& v) {
+            v("m_WindowObj", m_WindowObj);
+            v("m_LifeTimer", m_LifeTimer);
+        }
+    };
+
+    // Timings of a pick-up window; fixed, unlike the feed's.
+    static constexpr float kMoveSeconds = 3;
+    static constexpr float kTalkSeconds = 0.3f;
+    static constexpr float kFadeSeconds = 1;
+    static constexpr float kRise = 100;
+
+    eng::PrefabRef m_PickUpMassageWindowObj;
+    eng::Ref<eng::GameObject> m_PickUpCoinMassageWindowObj;
+    eng::Ref<eng::GameObject> m_PickUpScoreMessageWindowObj;
+    eng::Ref<eng::GameObject> m_PickUpPurronominMassageWindowObj;
+    eng::Ref<eng::RichText> m_GameLevelMassageWindow;
+    eng::Ref<eng::RichText> m_NowFloorMassageWindow;
+    eng::Ref<eng::RichText> m_NowEvoMassageWindow;
+    eng::Ref<eng::GameObject> m_PickUpMessagePointObj;
+    eng::Ref<eng::GameObject> m_CanvasObj;
+    float m_TextPushTimer = 0;
+    float m_TextPushTimerMax = 0;
+    std::vector<std::string> m_PickUpItemList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_PickUpMassageWindowObj", m_PickUpMassageWindowObj);
+        v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
+        v("m_PickUpScoreMessageWindowObj", m_PickUpScoreMessageWindowObj);
+        v("m_PickUpPurronominMassageWindowObj", m_PickUpPurronominMassageWindowObj);
+        v("m_GameLevelMassageWindow", m_GameLevelMassageWindow);
+        v("m_NowFloorMassageWindow", m_NowFloorMassageWindow);
+        v("m_NowEvoMassageWindow", m_NowEvoMassageWindow);
+        v("m_PickUpMessagePointObj", m_PickUpMessagePointObj);
+        v("m_CanvasObj", m_CanvasObj);
+        v("m_TextPushTimer", m_TextPushTimer);
+        v("m_TextPushTimerMax", m_TextPushTimerMax);
+    }
+
+    // Queues the item's pick-up line (called for each item collected, before it goes).
+    void CreatePickUpItemMessage(eng::GameObject* s_ItemObj);
+    void ShowWindow();
+    void HideWindow();
+    void ScoreAddMessage();
+    void PurronominAddMessage();
+    void GameLevelMessage();
+    void NowFloorMessage();
+    void NowEvoMessage();
+    // Written by nothing in the game: the coin counter on screen is the message feed's.
+    void CoinAddMessage();
+    void ItemAddMessage();
+    void Update() override;
+};
+
+// Marks the pick-up window template.
+class C_PickUpMessageWindowStatus : public eng::Component {
+    PURRO_COMPONENT(C_PickUpMessageWindowStatus)
+public:
+    template <class V>
+    void Fields(V&) {}
+};

@@ -1,0 +1,120 @@
+#include "platform/app/application.h"
+
+#include <SDL.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/core/str_cat.h"
+
+#ifndef PURRO_VERSION
+#error "PURRO_VERSION must be defined by the build"
+#endif
+
+namespace eng {
+
+namespace {
+
+App::URLOpener& Opener() {
+    static App::URLOpener opener;
+    return opener;
+}
+
+std::optional<NetworkReachability>& ReachabilityOverride() {
+    static std::optional<NetworkReachability> value;
+    return value;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// Control characters shown as \xNN so a refused address cannot forge log lines.
+std::string Printable(std::string_view s) {
+    std::string out;
+    for (unsigned char c : s) {
+        if (c < 0x20 || c == 0x7F) {
+            static const char* hex = "0123456789abcdef";
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool SdlOpen(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Error(StrCat("cannot open link ", url, ": ", SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool App::IsOpenableURL(std::string_view url) {
+    size_t rest;
+    if (StartsWithNoCase(url, "https://"))
+        rest = 8;
+    else if (StartsWithNoCase(url, "http://"))
+        rest = 7;
+    else
+        return false;
+    // A host must follow the scheme.
+    if (url.size() == rest || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool App::OpenURL(std::string_view url) {
+    if (!IsOpenableURL(url)) {
+        Log::Warning(StrCat("refused to open link \"", Printable(url),
+                            "\": only http:// and https:// addresses open"));
+        return false;
+    }
+    const std::string address(url);
+    const URLOpener& opener = Opener();
+    return opener ? opener(address) : SdlOpen(address);
+}
+
+void App::SetURLOpener(URLOpener opener) {
+    Opener() = std::move(opener);
+}
+
+std::string_view App::Version() {
+    return PURRO_VERSION;
+}
+
+NetworkReachability App::InternetReachability() {
+    if (ReachabilityOverride()) return *ReachabilityOverride();
+    const char* offline = std::getenv("PURRO_OFFLINE");
+    if (offline && std::strcmp(offline, "1") == 0) return NetworkReachability::NotReachable;
+    return NetworkReachability::ReachableViaLocalAreaNetwork;
+}
+
+void App::SetReachabilityOverride(std::optional<NetworkReachability> value) {
+    ReachabilityOverride() = value;
+}
+
+const char* NetworkReachabilityName(NetworkReachability value) {
+    switch (value) {
+        case NetworkReachability::NotReachable:
+            return "NotReachable";
+        case NetworkReachability::ReachableViaCarrierDataNetwork:
+            return "ReachableViaCarrierDataNetwork";
+        case NetworkReachability::ReachableViaLocalAreaNetwork:
+            return "ReachableViaLocalAreaNetwork";
+    }
+    return "?";
+}
+
+}  // namespace eng

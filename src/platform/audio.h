@@ -1,7 +1,0 @@
-#pragma once
-// Umbrella header of the audio platform: clips by resource path, sources, the mixer asset and
-// the audio system that owns the sound device.
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_mixer.h"
-#include "platform/audio/audio_source.h"
-#include "platform/audio/audio_system.h"

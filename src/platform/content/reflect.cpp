@@ -1,0 +1,199 @@
+#include "platform/content/reflect.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+std::map<std::string, std::unique_ptr<TypeInfo>>& Types() {
+    static std::map<std::string, std::unique_ptr<TypeInfo>> types;
+    return types;
+}
+std::map<std::string, ResourceCheckers::Check>& Checkers() {
+    static std::map<std::string, ResourceCheckers::Check> checks;
+    return checks;
+}
+}  // namespace
+
+std::string ContentTypeName(const char* cppName) {
+    std::string s(cppName);
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') {
+            out += '.';
+            ++i;
+        } else if (s[i] != ' ') {
+            out += s[i];
+        }
+    }
+    // Engine-layer types are written without their namespace.
+    if (out.rfind("eng.", 0) == 0) out = out.substr(4);
+    return out;
+}
+
+TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
+    auto& types = Types();
+    auto it = types.find(info->name);
+    if (it != types.end()) return *it->second;
+    auto& slot = types[info->name];
+    slot = std::move(info);
+    return *slot;
+}
+
+const TypeInfo* TypeRegistry::Find(const std::string& name) {
+    auto& types = Types();
+    auto it = types.find(name);
+    return it == types.end() ? nullptr : it->second.get();
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : Types()) out.push_back(t.get());
+    return out;
+}
+
+void ResourceCheckers::Register(const std::string& kind, Check check) { Checkers()[kind] = std::move(check); }
+
+std::string ResourceCheckers::Run(const std::string& kind, const std::string& path) {
+    auto& checks = Checkers();
+    auto it = checks.find(kind);
+    if (it == checks.end() || !it->second) return {};
+    return it->second(path);
+}
+
+ContentError LoadContext::Where(const YAML::Node& at) const {
+    ContentError e;
+    e.file = file_;
+    e.line = at.IsDefined() ? at.Mark().line + 1 : 0;
+    e.objectPath = objectPath;
+    e.component = component;
+    e.field = field;
+    return e;
+}
+
+void LoadContext::Error(const YAML::Node& at, const std::string& message) {
+    ContentError e = Where(at);
+    e.message = message;
+    errors_.push_back(std::move(e));
+}
+
+void LoadContext::ErrorAtLine(int line, const std::string& message) {
+    ContentError e;
+    e.file = file_;
+    e.line = line;
+    e.objectPath = objectPath;
+    e.component = component;
+    e.field = field;
+    e.message = message;
+    errors_.push_back(std::move(e));
+}
+
+namespace {
+GameObject* FindBelow(GameObject* from, const std::string& path) {
+    if (path.empty() || path == ".") return from;
+    Transform* t = from->transform()->Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+}  // namespace
+
+void LoadContext::ResolveFixups(const std::vector<GameObject*>& roots, bool pathIncludesRoot) {
+    for (auto& f : fixups_) {
+        GameObject* target = nullptr;
+        if (!f.pathGiven) {
+            target = f.owner;
+        } else if (!pathIncludesRoot) {
+            target = roots.empty() ? nullptr : FindBelow(roots.front(), f.path);
+        } else {
+            std::string first = f.path.substr(0, f.path.find('/'));
+            std::string rest = f.path.size() > first.size() ? f.path.substr(first.size() + 1) : std::string();
+            for (GameObject* r : roots)
+                if (r->name() == first) {
+                    target = FindBelow(r, rest);
+                    if (target) break;
+                }
+        }
+        if (!target) {
+            ContentError e = f.where;
+            e.message = "reference to a missing object '" + f.path + "'";
+            errors_.push_back(std::move(e));
+            continue;
+        }
+        const TypeInfo* type = nullptr;
+        if (!f.componentType.empty()) {
+            type = TypeRegistry::Find(f.componentType);
+            if (!type) {
+                ContentError e = f.where;
+                e.message = "reference names an unknown component type '" + f.componentType + "'";
+                errors_.push_back(std::move(e));
+                continue;
+            }
+        }
+        std::string problem = f.assign(target, type);
+        if (!problem.empty()) {
+            ContentError e = f.where;
+            e.message = "bad reference '" + f.path + "': " + problem;
+            errors_.push_back(std::move(e));
+        }
+    }
+    fixups_.clear();
+}
+
+bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, LoadContext& ctx) {
+    static const char* keys[] = {"x", "y", "z"};
+    float tmp[3] = {out[0], out[1], maxCount > 2 ? out[2] : 0.f};
+    try {
+        if (n.IsSequence()) {
+            int count = static_cast<int>(n.size());
+            if (count < minCount || count > maxCount) {
+                ctx.Error(n, "expected a vector of " + std::to_string(minCount) +
+                                 (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
+                return false;
+            }
+            for (int i = 0; i < count; ++i) tmp[i] = n[i].as<float>();
+        } else if (n.IsMap()) {
+            for (auto it = n.begin(); it != n.end(); ++it) {
+                std::string k = it->first.Scalar();
+                int idx = -1;
+                for (int i = 0; i < maxCount; ++i)
+                    if (k == keys[i]) idx = i;
+                if (idx < 0) {
+                    ctx.Error(it->first, "unknown vector component '" + k + "'");
+                    return false;
+                }
+                tmp[idx] = it->second.as<float>();
+            }
+        } else {
+            ctx.Error(n, "expected a vector like [x, y]");
+            return false;
+        }
+    } catch (const YAML::Exception&) {
+        ctx.Error(n, "expected numbers in a vector");
+        return false;
+    }
+    for (int i = 0; i < maxCount; ++i) out[i] = tmp[i];
+    return true;
+}
+
+bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
+    if (n.IsScalar()) {
+        Color c;
+        if (!Color::FromHex(n.Scalar().c_str(), c)) {
+            ctx.Error(n, "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got '" + n.Scalar() + "'");
+            return false;
+        }
+        out = c;
+        return true;
+    }
+    if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
+        try {
+            Color c{n[0].as<float>(), n[1].as<float>(), n[2].as<float>(), n.size() == 4 ? n[3].as<float>() : 1.f};
+            out = c;
+            return true;
+        } catch (const YAML::Exception&) {
+        }
+    }
+    ctx.Error(n, "expected a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1");
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#include "platform/core/random.h"
+
+namespace eng {
+
+namespace {
+uint64_t SplitMix(uint64_t& x) {
+    uint64_t z = (x += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+}  // namespace
+
+void Random::InitState(uint64_t seed) {
+    seed_ = seed;
+    uint64_t x = seed;
+    state_[0] = SplitMix(x);
+    state_[1] = SplitMix(x);
+}
+
+// xorshift128+: small, fast and the same on every platform (std distributions are not).
+uint64_t Random::Next() {
+    uint64_t s1 = state_[0];
+    const uint64_t s0 = state_[1];
+    state_[0] = s0;
+    s1 ^= s1 << 23;
+    state_[1] = s1 ^ s0 ^ (s1 >> 17) ^ (s0 >> 26);
+    return state_[1] + s0;
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    // Rejection keeps every value equally likely.
+    uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    uint64_t r;
+    do r = Next();
+    while (r >= limit);
+    return static_cast<int>(min + static_cast<int64_t>(r % span));
+}
+
+float Random::value() {
+    // 24 random bits over 2^24 - 1 so that both 0 and 1 can come out.
+    return static_cast<float>(Next() >> 40) / 16777215.f;
+}
+
+float Random::Range(float min, float max) { return min + (max - min) * value(); }
+
+}  // namespace eng

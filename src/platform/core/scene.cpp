@@ -1,0 +1,12 @@
+#include "platform/core/scene.h"
+
+namespace eng {
+
+std::vector<GameObject*> Scene::GetRootGameObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (auto& r : roots_) out.push_back(r.get());
+    return out;
+}
+
+}  // namespace eng

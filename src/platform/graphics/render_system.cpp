@@ -1,0 +1,168 @@
+#include "platform/graphics/render_system.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "platform/graphics/camera.h"
+#include "platform/core/log.h"
+#include "platform/content/reflect.h"
+#include "platform/content/resources.h"
+#include "platform/app/screen.h"
+#include "platform/core/world.h"
+
+namespace eng {
+
+PURRO_REGISTER_SYSTEM(RenderSystem)
+
+namespace {
+RenderSystem* g_current = nullptr;
+
+// One sprite library per assets folder, shared by every world and by content checks.
+render::SpriteLibrary& LibraryFor(const std::string& dir) {
+    static std::map<std::string, std::unique_ptr<render::SpriteLibrary>> libs;
+    auto& slot = libs[dir];
+    if (!slot) slot = std::make_unique<render::SpriteLibrary>(dir);
+    return *slot;
+}
+
+[[maybe_unused]] const bool g_checks = [] {
+    ResourceCheckers::Register("sprite", [](const std::string& path) -> std::string {
+        // Quiet look-up: a missing sprite is reported by the field that names it.
+        render::SpriteLibrary probe(Resources::AssetsDir().string());
+        return probe.GetSprite(path) ? std::string() : "reference to a missing sprite '" + path + "'";
+    });
+    Resources::RegisterContentCheck([](ContentErrors& errors) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(Resources::AssetsDir() / "Resources" / "Sprites", ec)) return;
+        render::SpriteLibrary lib(Resources::AssetsDir().string());
+        for (auto& e : lib.CheckAll()) errors.push_back(e);
+    });
+    return true;
+}();
+}  // namespace
+
+render::SpriteLibrary& RenderSystem::Sprites() { return LibraryFor(Resources::AssetsDir().string()); }
+
+RenderSystem::RenderSystem(World& world) : world_(world) {
+    g_current = this;
+    if (!world.config().headless) {
+        render::WindowOptions opt;
+        opt.title = "Purro";
+        std::string error;
+        device_ = render::RenderDevice::OpenWindow(opt, &error);
+        if (!device_) {
+            Log::Error("Cannot open the game window: " + error);
+            return;
+        }
+        painter_ = std::make_unique<render::Painter>(device_->Renderer());
+        text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
+        int w = 0, h = 0;
+        SDL_GetWindowSize(device_->Window(), &w, &h);
+        Screen::SetSurfaceSize(w, h, false);
+        // Desktop windows keep their size on resolution requests; they only cap it to the display.
+        Screen::SetResolutionHandler([this](Resolution r, bool) {
+            if (!device_ || !device_->Window() || fullscreen_) return;
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (r.height > mode.h || r.width > mode.w)) {
+                SDL_SetWindowSize(device_->Window(), std::min(r.width, mode.w), std::min(r.height, mode.h));
+            }
+        });
+    }
+}
+
+RenderSystem::~RenderSystem() {
+    Screen::SetResolutionHandler(nullptr);
+    text_.reset();
+    painter_.reset();
+    device_.reset();
+    if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::Get() {
+    World* w = World::CurrentOrNull();
+    return w ? w->GetSystem<RenderSystem>() : nullptr;
+}
+
+bool RenderSystem::EnsureDevice() {
+    if (device_) return true;
+    std::string error;
+    device_ = render::RenderDevice::CreateHeadless(1, &error);
+    if (!device_) {
+        Log::Error("Cannot create the off-screen renderer: " + error);
+        return false;
+    }
+    painter_ = std::make_unique<render::Painter>(device_->Renderer());
+    text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
+    return true;
+}
+
+int RenderSystem::AddPass(int order, PassFn fn, Object* owner) {
+    int id = nextId_++;
+    passes_.push_back({id, order, std::move(fn), Ref<Object>(owner), owner != nullptr});
+    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::RemovePass(int id) {
+    std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+void RenderSystem::OnEvent(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
+            (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)))
+            ToggleFullscreen();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        Screen::SetSurfaceSize(e.window.data1, e.window.data2, fullscreen_);
+    }
+}
+
+void RenderSystem::ToggleFullscreen() {
+    if (!device_ || !device_->Window()) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(device_->Window(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(device_->Window(), &w, &h);
+    Screen::SetSurfaceSize(w, h, fullscreen_);
+}
+
+void RenderSystem::DrawFrame() {
+    if (!EnsureDevice()) return;
+    std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
+    const Camera* cam = Camera::main();
+    Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
+    device_->BeginFrame(ToRender(bg));
+    RenderContext ctx{*painter_, *text_, Sprites(), cam,
+                      render::View2D{cam ? ToRender(cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
+                      render::View2D::Canvas()};
+    auto passes = passes_;  // a pass may add or remove passes
+    for (auto& p : passes) {
+        if (p.hasOwner && !p.owner) continue;
+        try {
+            p.fn(ctx);
+        } catch (const std::exception& ex) {
+            Log::Error(std::string("Exception in a draw pass: ") + ex.what());
+        }
+    }
+    ++framesDrawn_;
+}
+
+void RenderSystem::Render() {
+    if (!device_) return;
+    DrawFrame();
+    device_->Present();
+}
+
+bool RenderSystem::CaptureScreenshot(const std::string& path, int superSize) {
+    DrawFrame();
+    if (!device_) return false;
+    bool ok = device_->SaveScreenshot(path, std::max(1, superSize));
+    if (!device_->Headless()) device_->Present();
+    return ok;
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#pragma once
+// The drawing of a world: owns the window (or the off-screen target of headless runs), the
+// painter, the text renderer and the sprite library, and runs the draw passes in order.
+// Components draw by adding a pass; world-space passes use the main camera's view.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/ref.h"
+#include "platform/render/render.h"
+#include "platform/core/system.h"
+
+namespace eng {
+
+class Camera;
+
+inline render::Vec2 ToRender(Vector2 v) { return {v.x, v.y}; }
+inline render::Color ToRender(Color c) { return {c.r, c.g, c.b, c.a}; }
+inline render::Affine2 ToRender(const Affine2& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
+
+// What a pass draws with.
+struct RenderContext {
+    render::Painter& painter;
+    render::TextRenderer& text;
+    render::SpriteLibrary& sprites;
+    const Camera* camera;        // the main camera, or null
+    render::View2D worldView;    // world units to reference pixels (y down)
+    render::View2D canvasView;   // canvas units (1 px, y up from the bottom) to reference pixels
+};
+
+// Draw order of the standard passes; lower draws first.
+namespace RenderOrder {
+constexpr int kBackground = -1000;
+constexpr int kWorld = 0;
+constexpr int kDebug = 500;
+constexpr int kUI = 1000;
+constexpr int kOverlay = 2000;  // loading screens, ads
+}  // namespace RenderOrder
+
+class RenderSystem : public System {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+    const char* name() const override { return "render"; }
+    int order() const override { return 100; }
+    bool ownsWindow() const override { return device_ && !device_->Headless(); }
+
+    // The render system of the current world, or null.
+    static RenderSystem* Get();
+
+    void OnEvent(const SDL_Event& e) override;
+    void Render() override;
+    bool CaptureScreenshot(const std::string& path, int superSize) override;
+
+    using PassFn = std::function<void(RenderContext&)>;
+    // The pass is dropped when its owner is destroyed (owner may be null).
+    int AddPass(int order, PassFn fn, Object* owner = nullptr);
+    void RemovePass(int id);
+
+    // Draws one frame now (headless runs draw only when a picture is asked for).
+    void DrawFrame();
+    render::RenderDevice* device() const { return device_.get(); }
+    render::Painter* painter() const { return painter_.get(); }
+    render::TextRenderer* text() const { return text_.get(); }
+    static render::SpriteLibrary& Sprites();
+    bool ready() const { return device_ != nullptr; }
+    void ToggleFullscreen();
+    int64_t framesDrawn() const { return framesDrawn_; }
+
+private:
+    bool EnsureDevice();
+    struct Pass {
+        int id;
+        int order;
+        PassFn fn;
+        Ref<Object> owner;
+        bool hasOwner;
+    };
+    World& world_;
+    std::unique_ptr<render::RenderDevice> device_;
+    std::unique_ptr<render::Painter> painter_;
+    std::unique_ptr<render::TextRenderer> text_;
+    std::vector<Pass> passes_;
+    int nextId_ = 1;
+    int64_t framesDrawn_ = 0;
+    bool fullscreen_ = false;
+};
+
+}  // namespace eng

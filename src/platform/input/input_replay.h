@@ -1,0 +1,38 @@
+#pragma once
+// Timed input from a text file, fed to the world exactly like device events.
+//   TIME key down|up KEYNAME        (SDL key names: Return, Escape, Space, Left, A ...)
+//   TIME pad down|up BUTTON         (SDL controller names: a, b, x, y, start, dpup ...)
+//   TIME pad axis AXIS VALUE        (leftx, lefty, rightx, righty, lefttrigger, righttrigger; -1..1)
+//   TIME pointer down|up|move X Y   (reference pixels, 1280 x 720, origin top-left)
+// TIME is seconds of real time from the start; '#' starts a comment.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/content_error.h"
+
+namespace eng {
+
+class World;
+
+class InputReplay {
+public:
+    bool LoadFile(const std::string& file, ContentErrors& errors);
+    bool LoadText(const std::string& text, const std::string& label, ContentErrors& errors);
+    // Sends every event due at or before `realTime` into the world.
+    void Feed(World& world, float realTime);
+    bool finished() const { return next_ >= events_.size(); }
+    size_t size() const { return events_.size(); }
+
+private:
+    struct Timed {
+        float time;
+        SDL_Event event;
+    };
+    std::vector<Timed> events_;
+    size_t next_ = 0;
+    bool padAnnounced_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,110 @@
+#pragma once
+// The save-data store: typed values by key in one YAML file of the data folder.
+//
+// Loading a key returns the given fallback when the key is missing or holds another kind
+// (an int is not read as a float, nor a float as an int). A missing file is an empty store.
+// A corrupt file is moved aside to "<file>.bad" (an older .bad becomes "<file>.bad.1", ".bad.2"...),
+// logged with the file and the line, and replaced by an empty store. A file that cannot be read,
+// or cannot be moved aside, is never overwritten by Save() (only DeleteFile() removes it).
+// Every write goes through WriteFileAtomic. Use from one thread.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/save/save_value.h"
+
+namespace eng {
+
+class SaveData {
+public:
+    static constexpr std::string_view kDefaultFileName = "savedata.yaml";
+
+    struct Options {
+        // Write the file after every change (a change to the same value writes nothing).
+        bool saveOnWrite = false;
+    };
+
+    // Reads `file` now. The folder is created on the first save.
+    explicit SaveData(std::filesystem::path file) : SaveData(std::move(file), Options{}) {}
+    SaveData(std::filesystem::path file, Options options);
+    // Writes unsaved changes (failures are logged).
+    ~SaveData();
+    SaveData(const SaveData&) = delete;
+    SaveData& operator=(const SaveData&) = delete;
+
+    // The game's store: savedata.yaml in the data folder, saved on every write. It follows
+    // a change of the data folder (flushing, then reading the new folder's file).
+    static SaveData& Default();
+    // The store of another file in the data folder, same rules (one instance per name).
+    static SaveData& InDataFolder(std::string_view fileName, Options options = {true});
+
+    const std::filesystem::path& File() const { return file_; }
+
+    bool HasKey(std::string_view key) const;
+    std::optional<SaveValueType> TypeOf(std::string_view key) const;
+    std::vector<std::string> Keys() const;
+
+    bool LoadBool(std::string_view key, bool fallback) const;
+    int LoadInt(std::string_view key, int fallback) const;
+    float LoadFloat(std::string_view key, float fallback) const;
+    std::string LoadString(std::string_view key, std::string_view fallback = {}) const;
+    std::vector<std::string> LoadStringList(std::string_view key,
+                                            std::vector<std::string> fallback = {}) const;
+
+    // True when the value is kept (and, with saveOnWrite, written). Keys and texts must be
+    // valid UTF-8: anything else is refused with a log line and changes nothing.
+    bool SaveBool(std::string_view key, bool value);
+    bool SaveInt(std::string_view key, int value);
+    bool SaveFloat(std::string_view key, float value);
+    bool SaveString(std::string_view key, std::string_view value);
+    bool SaveStringList(std::string_view key, std::vector<std::string> value);
+
+    bool DeleteKey(std::string_view key);
+
+    // Writes unsaved changes. True when the file holds every value; false (logged) otherwise,
+    // and the changes stay pending for the next Save().
+    bool Save();
+    bool Dirty() const { return dirty_; }
+
+    // Removes the file and forgets every value. True when the file is gone (or was never there).
+    bool DeleteFile();
+
+    // Forgets unsaved changes and reads the file again. False when it was unreadable or corrupt.
+    bool Reload();
+
+    void SetSaveOnWrite(bool on) { options_.saveOnWrite = on; }
+
+private:
+    bool Put(std::string_view key, SaveValue value);
+    bool Read();
+    bool MoveAside();
+    void Rebind(std::filesystem::path file);
+
+    std::filesystem::path file_;
+    Options options_;
+    SaveValues values_;
+    bool dirty_ = false;
+    // Set when the file on disk holds data we could not take in; Save() leaves it alone.
+    bool keepFile_ = false;
+};
+
+// Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.
+class Prefs {
+public:
+    static constexpr std::string_view kFileName = "prefs.yaml";
+
+    static int GetInt(std::string_view key, int fallback = 0);
+    static bool SetInt(std::string_view key, int value);
+    static bool HasKey(std::string_view key);
+    static bool DeleteKey(std::string_view key);
+    static bool DeleteAll();
+    static bool Save();
+    // Reads prefs.yaml again, as a new run would.
+    static bool Reload();
+
+    static SaveData& Store();
+};
+
+}  // namespace eng

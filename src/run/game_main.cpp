@@ -1,0 +1,172 @@
+#include "run/game_main.h"
+
+#include <cmath>
+
+#include "ads/interstitial_ad_manager.h"
+#include "ads/reward_ad_manager.h"
+#include "audio/audio_util.h"
+#include "characters/chara_manager.h"
+#include "combat/object_status.h"
+#include "floors/map_system_manager.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/game_message_manager.h"
+#include "messages/pickup_message_manager.h"
+#include "input/input_manager.h"
+#include "platform/graphics/camera_follow.h"
+#include "weapons/weapon_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_GameMain)
+PURRO_REGISTER_COMPONENT(C_ResultUI)
+PURRO_REGISTER_COMPONENT(C_ReturnToTitle)
+PURRO_REGISTER_COMPONENT(C_GameTimer)
+
+// ---------------------------------------------------------------- run start
+
+void C_GameMain::Start() {
+    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+
+    // The persistent managers point into this scene for this run.
+    if (auto* weapons = C_WeaponManager::Instance()) weapons->m_BulletParent = m_BulletAllObj;
+    if (auto* floors = C_MapSystemManager::Instance()) {
+        floors->m_MapWall = m_MapWallObj;
+        floors->m_ClearMapAll = m_ClearMapObj;
+    }
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data) data->m_ResultObj = m_ResultObj;
+    C_CharaManager* charas = C_CharaManager::Instance();
+    if (charas) charas->m_CharaParent = m_CharaAllObj;
+    if (auto* floors = C_MapSystemManager::Instance()) floors->m_OldLevel = 0;
+
+    eng::GameObject* player = nullptr;
+    if (charas) {
+        charas->CreateChara(kPlayerName, kPlayerName);
+        player = charas->GetCharaObjSearch(kPlayerName);
+    }
+    if (!player) {
+        eng::Log::Error("C_GameMain: the player character could not be created; the run starts without it");
+    } else {
+        if (m_StartPoint) player->transform()->SetPosition(m_StartPoint->transform()->position());
+        if (data) {
+            data->m_PlayerEvolutionStatus = player->GetComponent<C_CharaEvolutionStatus>();
+            data->m_LastCheckpoint = m_StartPoint;
+        }
+        if (auto* follow = eng::CameraFollow::Instance()) {
+            follow->AddCameraTarget(player->transform(), 1, 1, 0, {0, 0});
+            follow->Reset(true, true, true);
+        }
+        eng::GameObject* inputTemplate =
+            TovrelEditer::C_MainSystemM::Instance
+                ? TovrelEditer::C_MainSystemM::Instance->GetPrefab("GO_InputManager")
+                : nullptr;
+        if (!inputTemplate) {
+            eng::Log::Error("C_GameMain: no input manager template \"Prefab/GO_InputManager\"");
+        } else {
+            eng::GameObject* input = eng::Instantiate(inputTemplate, transform()->position(), 0);
+            if (auto* manager = input->GetComponent<C_InputManager>())
+                manager->Player1 = player;
+            else
+                eng::Log::Error("C_GameMain: \"Prefab/GO_InputManager\" carries no C_InputManager");
+        }
+    }
+
+    if (auto* audio = AudioUtil::Instance()) {
+        audio->StopAudioType(AudioUtil::AudioType::BGM, "stage1");
+        audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
+    }
+    if (auto* feed = C_GameMessageManager::Instance()) {
+        feed->CreateGameMessage(kGreeting);
+        feed->CreateGameMessage(kSwipeHint);
+    }
+    // After the player exists: the starting form is applied through its evolution status.
+    if (data) data->GameMainStart();
+}
+
+// ---------------------------------------------------------------- result screen
+
+void C_ResultUI::OnEnable() {
+    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    data->PlayerDataSave();
+    if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
+    if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
+}
+
+void C_ResultUI::CoinContinue() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    int price = data->GetContinueNeedCoin();
+    if (data->m_BagCoin >= price) {
+        data->AddBagCoin(-price);
+        data->m_ContinueCount += 1;
+        GameContinue();
+    }
+}
+
+void C_ResultUI::MovieContinue() {
+    auto* ads = C_InterstitialAdManager::Instance();
+    if (ads && ads->m_TestAppFlg) return;
+    eng::Ref<C_ResultUI> self(this);
+    // A continue by video costs nothing and does not raise the continue count.
+    RewardAdManager::Show([self] {
+        if (self) self->GameContinue();
+    });
+}
+
+void C_ResultUI::GameContinue() {
+    // Everything under the character container dies: the (inactive) player and the floor's
+    // enemies; spawner characters elsewhere are left alone.
+    if (auto* charas = C_CharaManager::Instance(); charas && charas->m_CharaParent) {
+        for (auto& child : charas->m_CharaParent->children())
+            if (auto* status = child->GetComponent<C_ObjectStatus>()) status->m_HitPoint = 0;
+    }
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data) data->m_GameOverFlg = false;
+    gameObject()->SetActive(false);
+    if (data) data->m_ContinueFlg = true;
+    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+}
+
+void C_ResultUI::LeaveRun(const std::string& scene) {
+    if (auto* audio = AudioUtil::Instance()) {
+        audio->Stop("stage1", AudioUtil::AudioType::BGM);
+        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+    }
+    if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
+    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
+}
+
+void C_ResultUI::Retry() {
+    LeaveRun("S_PurroMain");
+}
+
+void C_ResultUI::ReturnToModeSelect() {
+    LeaveRun("S_TitleMenu");
+}
+
+// ---------------------------------------------------------------- back to the title
+
+void C_ReturnToTitle::ButtonPush() {
+    m_Async = eng::World::Current().LoadSceneAsync("S_Title", eng::LoadSceneMode::Single);
+}
+
+namespace {
+
+// A whole number, halves away from zero, as a countdown shows it (never "-0").
+std::string WholeNumber(float v) {
+    long n = std::lround(v);
+    return std::to_string(n == 0 ? 0 : n);
+}
+
+}  // namespace
+
+void C_GameTimer::Update() {
+    m_CountTimer -= eng::Time::deltaTime();
+    if (Timertext) Timertext->SetText(WholeNumber(m_CountTimer));
+    // One request is enough: the load replaces this scene.
+    if (m_CountTimer < 0 && !m_Async)
+        m_Async = eng::World::Current().LoadSceneAsync("S_Title", eng::LoadSceneMode::Single);
+}

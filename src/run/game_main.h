@@ -1,0 +1,104 @@
+#pragma once
+// The two ends of a run: the run start of the main game scene, the result screen after the
+// player's death, and two ways back to the title.
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+
+// Starts the run once, before its first frame.
+class C_GameMain : public eng::Component {
+    PURRO_COMPONENT(C_GameMain)
+public:
+    static constexpr const char* kPlayerName = "Chara_Player1";
+    static constexpr const char* kGreeting = "DODネットワークに侵入成功しました。";
+    static constexpr const char* kSwipeHint = "画面スワイプで移動が可能です";
+
+    eng::Ref<eng::GameObject> m_StartPoint;
+    eng::Ref<eng::GameObject> m_BulletAllObj;
+    eng::Ref<eng::GameObject> m_CharaAllObj;
+    eng::Ref<eng::GameObject> m_MapWallObj;
+    eng::Ref<eng::GameObject> m_ClearMapObj;
+    eng::Ref<eng::GameObject> m_ResultObj;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_StartPoint", m_StartPoint);
+        v("m_BulletAllObj", m_BulletAllObj);
+        v("m_CharaAllObj", m_CharaAllObj);
+        v("m_MapWallObj", m_MapWallObj);
+        v("m_ClearMapObj", m_ClearMapObj);
+        v("m_ResultObj", m_ResultObj);
+    }
+
+    void Start() override;
+};
+
+// The result screen: floors, score and continue price, and the four ways out.
+class C_ResultUI : public eng::Component {
+    PURRO_COMPONENT(C_ResultUI)
+public:
+    eng::Ref<eng::RichText> m_Floor;
+    eng::Ref<eng::RichText> m_Score;
+    eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
+    eng::Ref<eng::RichText> m_ContinueNeedCoin;
+    template <class V>
+    void Fields(V& v) {
+        v("m_Floor", m_Floor);
+        v("m_Score", m_Score);
+        v("m_HighScore", m_HighScore);
+        v("m_ContinueNeedCoin", m_ContinueNeedCoin);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("CoinContinue", &C_ResultUI::CoinContinue);
+        v("MovieContinue", &C_ResultUI::MovieContinue);
+        v("Retry", &C_ResultUI::Retry);
+        v("ReturnToModeSelect", &C_ResultUI::ReturnToModeSelect);
+        v("TweetButtonPush", &C_ResultUI::TweetButtonPush);
+        v("OnlineRanking", &C_ResultUI::OnlineRanking);
+    }
+
+    // Each time the screen opens.
+    void OnEnable() override;
+
+    void CoinContinue();
+    void MovieContinue();
+    void Retry();
+    void ReturnToModeSelect();
+    void TweetButtonPush() {}
+    void OnlineRanking() {}
+    void GameContinue();
+
+private:
+    void LeaveRun(const std::string& scene);
+};
+
+// A button that loads the title directly, without the loading screen.
+class C_ReturnToTitle : public eng::Component {
+    PURRO_COMPONENT(C_ReturnToTitle)
+public:
+    eng::AsyncOperation* m_Async = nullptr;
+    template <class V>
+    void Fields(V&) {}
+    template <class V>
+    static void Methods(V& v) {
+        v("ButtonPush", &C_ReturnToTitle::ButtonPush);
+    }
+    void ButtonPush();
+};
+
+// A countdown that loads the title when it runs out.
+class C_GameTimer : public eng::Component {
+    PURRO_COMPONENT(C_GameTimer)
+public:
+    eng::Ref<eng::RichText> Timertext;
+    float m_CountTimer = 0;
+    eng::AsyncOperation* m_Async = nullptr;
+    template <class V>
+    void Fields(V& v) {
+        v("Timertext", Timertext);
+        v("m_CountTimer", m_CountTimer);
+    }
+    void Update() override;
+};

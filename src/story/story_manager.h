@@ -1,0 +1,96 @@
+#pragma once
+// The story records: every story with its pages, and the score and floor thresholds that
+// unlock them. Which stories are unlocked is kept by the run state.
+#include <string>
+#include <vector>
+
+#include "base/singleton.h"
+#include "platform/content/field_checks.h"
+
+class C_StoryPartStoryManager : public SingletonComponent<C_StoryPartStoryManager> {
+    PURRO_COMPONENT(C_StoryPartStoryManager)
+public:
+    struct C_StoryPartStoryPage {
+        eng::SpriteRef m_Illustration;
+        std::string m_Story;
+        int m_StTexLimit = 0;
+        template <class V>
+        void Fields(V& v) {
+            v("m_Illustration", m_Illustration);
+            v("m_Story", m_Story);
+            v("m_StTexLimit", m_StTexLimit);
+        }
+    };
+    struct C_StoryPartStory {
+        std::string m_Name;
+        std::string m_NameJp;
+        std::string m_UnlockText;
+        bool m_LockStory = true;
+        std::vector<C_StoryPartStoryPage> m_PageList;
+        template <class V>
+        void Fields(V& v) {
+            v("m_Name", m_Name);
+            v("m_NameJp", m_NameJp);
+            v("m_UnlockText", m_UnlockText);
+            v("m_LockStory", m_LockStory);
+            v("m_PageList", m_PageList);
+        }
+    };
+    struct C_ScoreUnlockStory {
+        std::string m_UnlockStory;
+        int m_Score = 0;
+        bool m_UnlockFlg = false;
+        template <class V>
+        void Fields(V& v) {
+            v("m_UnlockStory", m_UnlockStory);
+            v("m_Score", m_Score);
+            v("m_UnlockFlg", m_UnlockFlg);
+        }
+    };
+    struct C_FloorUnlockStory {
+        std::string m_UnlockStory;
+        int m_Floor = 0;  // as shown on screen: the first floor is 1
+        bool m_UnlockFlg = false;
+        template <class V>
+        void Fields(V& v) {
+            v("m_UnlockStory", m_UnlockStory);
+            v("m_Floor", m_Floor);
+            v("m_UnlockFlg", m_UnlockFlg);
+        }
+    };
+
+    std::vector<C_ScoreUnlockStory> m_ScoreUnlockStoryList;
+    std::vector<C_FloorUnlockStory> m_FloorUnlockStoryList;
+    std::vector<C_StoryPartStory> m_StoryPartStoryList;
+    std::vector<std::string> m_UnlockStoryList;
+    std::string m_StoryPartName;
+    int m_StoryTextLimit = 50;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_ScoreUnlockStoryList", m_ScoreUnlockStoryList);
+        v("m_FloorUnlockStoryList", m_FloorUnlockStoryList);
+        v("m_StoryPartStoryList", m_StoryPartStoryList);
+        v("m_UnlockStoryList", m_UnlockStoryList);
+        v("m_StoryPartName", m_StoryPartName);
+        // Read last, so the pages are there: a page longer than the limit is reported.
+        eng::checks::CheckedField(v, "m_StoryTextLimit", m_StoryTextLimit,
+                                  [this](const int& limit, const YAML::Node& n, eng::LoadContext& ctx) {
+                                      for (const std::string& problem : PagesOverLimit(limit))
+                                          ctx.Error(n, problem);
+                                  });
+    }
+
+    // The authoring rule: each page's m_StTexLimit becomes the characters left under
+    // m_StoryTextLimit, and a page text over the limit is cut to it.
+    void ApplyStoryTextLimit();
+    // One line per page whose text is longer than `limit` (UTF-16 units).
+    std::vector<std::string> PagesOverLimit(int limit) const;
+    // Length of a text in UTF-16 units, as the limit counts.
+    static int TextLength(const std::string& text);
+    // The first `count` UTF-16 units of a text (a character is never split).
+    static std::string TextPrefix(const std::string& text, int count);
+
+    // The first story of that name, or null.
+    C_StoryPartStory* GetStoryPartStory(const std::string& m_Name);
+};

@@ -1,0 +1,72 @@
+#include "run/run_report.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+
+#include "play/run_binary.h"
+#include "support/temp_dir.h"
+
+using testing_support::RunPurro;
+
+namespace {
+
+std::vector<std::string> Keys(const YAML::Node& map) {
+    std::vector<std::string> out;
+    for (auto it = map.begin(); it != map.end(); ++it) out.push_back(it->first.as<std::string>());
+    return out;
+}
+
+// Registered out of order on purpose; the document must follow the orders, ties by registration.
+const bool kLate = purro::RegisterRunReport(99, [](YAML::Node& r) { r["zz_probe_late"] = 2; });
+const bool kTieA = purro::RegisterRunReport(98, [](YAML::Node& r) { r["zz_probe_tie_a"] = 1; });
+const bool kTieB = purro::RegisterRunReport(98, [](YAML::Node& r) { r["zz_probe_tie_b"] = 1; });
+
+}  // namespace
+
+TEST(RunReport, SceneAndFrameFirstThenContributorsByOrder) {
+    ASSERT_TRUE(kLate && kTieA && kTieB);
+    YAML::Node root = purro::BuildRunReport();
+    auto keys = Keys(root);
+    ASSERT_GE(keys.size(), 5u);
+    EXPECT_EQ(keys[0], "scene");
+    EXPECT_EQ(keys[1], "frame");
+    auto pos = [&](const std::string& k) { return std::find(keys.begin(), keys.end(), k) - keys.begin(); };
+    EXPECT_LT(pos("run"), pos("zz_probe_tie_a"));
+    EXPECT_LT(pos("zz_probe_tie_a"), pos("zz_probe_tie_b"));
+    EXPECT_LT(pos("zz_probe_tie_b"), pos("zz_probe_late"));
+    EXPECT_EQ(pos("zz_probe_late"), static_cast<long>(keys.size()) - 1);
+    // The text form is one document that reads back the same.
+    YAML::Node again = YAML::Load(purro::RunReportText());
+    EXPECT_EQ(Keys(again), keys);
+}
+
+TEST(RunReport, WritingIntoAMissingFolderFailsWithAReason) {
+    testing_support::TempDir dir;
+    std::string why;
+    EXPECT_FALSE(purro::WriteRunReport((dir.path() / "no/such/folder/r.yaml").string(), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(purro::WriteRunReport((dir.path() / "r.yaml").string(), &why)) << why;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "r.yaml"));
+}
+
+TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
+    testing_support::TempDir dir;
+    auto file = dir.path() / "report.yaml";
+    auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.path().string() + "' --report '" +
+                      file.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    YAML::Node report = YAML::LoadFile(file.string());
+    EXPECT_EQ(report["frame"].as<int>(), 30);
+    EXPECT_FALSE(report["scene"].as<std::string>().empty());
+    ASSERT_TRUE(report["run"].IsMap());
+    EXPECT_FALSE(report["run"]["result_open"].as<bool>());
+
+    auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.path().string() + "' --report '" +
+                        (dir.path() / "missing/report.yaml").string() + "'");
+    EXPECT_EQ(bad.exitCode, 1) << bad.output;
+    EXPECT_NE(bad.output.find("could not write the report"), std::string::npos) << bad.output;
+    auto noValue = RunPurro("--headless --report");
+    EXPECT_EQ(noValue.exitCode, 2);
+}
