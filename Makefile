@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-release test-asan bench check format clean
+.PHONY: all deps build play test test-release test-asan layers bench check format clean
 
 all: build
 
@@ -20,7 +20,11 @@ build: $(BUILD)/Makefile
 play: deps build
 	./$(BUILD)/purro
 
-test: deps test-release test-asan
+test: deps layers test-release test-asan
+
+# Game folders include only their own or lower layers, without cycles.
+layers:
+	./scripts/check-layers
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

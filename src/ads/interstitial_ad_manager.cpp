@@ -1,5 +1,7 @@
 #include "ads/interstitial_ad_manager.h"
 
+#include "base/player_data_manager.h"
+
 #include "platform/app/application.h"
 
 using eng::ads::AdRequest;
@@ -59,3 +61,12 @@ void C_InterstitialAdManager::InterstitialShow() {
 
 PURRO_REGISTER_COMPONENT(C_InterstitialAdManager)
 PURRO_REGISTER_COMPONENT(C_VideoADSManager)
+
+namespace {
+const bool kRunStateHooks = [] {
+    C_PlayerDataManager::Hooks().showResultAd = [] {
+        if (auto* ads = C_InterstitialAdManager::Instance()) ads->InterstitialShow();
+    };
+    return true;
+}();
+}  // namespace

@@ -2,11 +2,15 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "ads/interstitial_ad_manager.h"
 #include "platform/save/save_data.h"
 #include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
+
+C_PlayerDataManager::C_Hooks& C_PlayerDataManager::Hooks() {
+    static C_Hooks hooks;
+    return hooks;
+}
 
 namespace {
 
@@ -47,6 +51,10 @@ bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType ex
 
 void C_PlayerDataManager::Init() {
     SingletonComponent::Init();
+    if (!m_SceneValues) {
+        m_SceneValues = std::make_shared<C_PlayerDataManager>();
+        Type().copyFields(this, m_SceneValues.get());
+    }
     SetingDataLoad();
     if (m_DataInitFlg) m_DataInitFlg = false;
     SetingDataSave();
@@ -77,7 +85,7 @@ void C_PlayerDataManager::Update() {
 }
 
 void C_PlayerDataManager::OpenResult() {
-    if (auto* ads = C_InterstitialAdManager::Instance()) ads->InterstitialShow();
+    if (Hooks().showResultAd) Hooks().showResultAd();
     if (!m_ResultObj) {
         eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
         return;
@@ -110,6 +118,10 @@ void C_PlayerDataManager::PlayerDataSave() {
     store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
     store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
     store.SaveString(kOptionDataKey, options.c_str());
+    if (m_InputBindings.empty())
+        store.DeleteKey(kInputBindingsKey);
+    else
+        store.SaveString(kInputBindingsKey, m_InputBindings);
     store.Save();
     store.SetSaveOnWrite(true);
 }
@@ -124,6 +136,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
         m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
     if (StoredAs(store, kUnlockCharaListKey, T::StringList))
         m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
+    if (StoredAs(store, kInputBindingsKey, T::String)) m_InputBindings = store.LoadString(kInputBindingsKey);
     if (!StoredAs(store, kOptionDataKey, T::String)) return;
 
     // Fields that read well are taken; each bad one keeps its current value and is reported.
@@ -144,6 +157,22 @@ void C_PlayerDataManager::PlayerDataLoad() {
     }
     for (const auto& e : errors) eng::Log::Error(e.ToString());
     m_OptionData = loaded;
+}
+
+C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
+    std::shared_ptr<C_PlayerDataManager> sceneValues = m_SceneValues;
+    eng::GameObject* host = gameObject();
+    _isInitialized = false;  // a destroyed run state must not save on the way out
+    eng::Destroy(this);
+    _instance = nullptr;
+    // The new one initialises on creation (it finds no stored file), then takes the scene's values.
+    auto* fresh = host->AddComponent<C_PlayerDataManager>();
+    if (sceneValues) {
+        Type().copyFields(sceneValues.get(), fresh);
+        fresh->m_SceneValues = sceneValues;
+    }
+    fresh->m_DataInitFlg = false;
+    return fresh;
 }
 
 // ---------------------------------------------------------------- the run
@@ -186,17 +215,25 @@ int C_PlayerDataManager::GetContinueNeedCoin() const {
 
 // ---------------------------------------------------------------- evolution
 
-C_PlayerDataManager::ProgressHooks& C_PlayerDataManager::Hooks() {
-    static ProgressHooks hooks;
-    return hooks;
-}
-
 void C_PlayerDataManager::NowCharaEvolutionInit() {
-    if (Hooks().nowCharaEvolutionInit) Hooks().nowCharaEvolutionInit(*this);
+    const C_EvolutionCharaMaster* master = Hooks().evolutionMaster ? Hooks().evolutionMaster() : nullptr;
+    const C_EvolutionChara* start =
+        master ? master->GetEvolutionCharaSearchName(m_StartCharaEvolutionName) : nullptr;
+    if (!start && master)
+        eng::Log::Error("C_PlayerDataManager: no evolution form named \"" + m_StartCharaEvolutionName + "\"");
+    SetNowCharaEvolution(start);
+    PlayerEvolutionStatusNowEvoSet();
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
-    if (Hooks().playerEvolutionStatusNowEvoSet) Hooks().playerEvolutionStatusNowEvoSet(*this);
+    if (Hooks().applyNowEvolution) {
+        Hooks().applyNowEvolution(*this);
+        return;
+    }
+    const C_EvolutionChara* form = GetNowCharaEvolution();
+    if (!form || !m_PlayerEvolutionStatus) return;
+    if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
+        m_PlayerEvolutionStatus->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {
@@ -207,18 +244,24 @@ void C_PlayerDataManager::SetNextCharaRandomEvolution() {
     if (Hooks().setNextCharaRandomEvolution) Hooks().setNextCharaRandomEvolution(*this);
 }
 
-void C_PlayerDataManager::SetNowCharaEvolution(const C_CharaManager::C_EvolutionChara* form) {
+void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {
     if (form)
         m_NowCharaEvolution = *form;
     else
         m_NowCharaEvolution.reset();
 }
 
-const C_CharaManager::C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
+const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
     return m_NowCharaEvolution ? &*m_NowCharaEvolution : nullptr;
 }
 
 // ---------------------------------------------------------------- stories
+
+std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
+    std::optional<std::string> title = Hooks().storyTitle ? Hooks().storyTitle(storyName) : std::nullopt;
+    if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
+    return "おはなし「" + title.value_or(storyName) + "」をアンロックしました";
+}
 
 bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {
     for (const auto& s : m_UnlockStoryList)
@@ -227,17 +270,30 @@ bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) co
 }
 
 void C_PlayerDataManager::UnlockStory(const std::string& s_UnlockStoryName) {
-    if (Hooks().unlockStory) Hooks().unlockStory(*this, s_UnlockStoryName);
+    if (SearchUnlockStory(s_UnlockStoryName)) return;
+    std::string message = StoryUnlockMessage(s_UnlockStoryName);
+    if (Hooks().postGameMessage) Hooks().postGameMessage(message);
+    m_UnlockStoryList.push_back(s_UnlockStoryName);
 }
 
 void C_PlayerDataManager::HighScoreUnLockMessage() {
-    if (Hooks().highScoreUnLockMessage) Hooks().highScoreUnLockMessage(*this);
+    if (!Hooks().storiesForScore) return;
+    for (const std::string& name : Hooks().storiesForScore(m_HighScore)) UnlockEarnedStory(name);
 }
 
 void C_PlayerDataManager::HighFloorUnLockMessage() {
-    if (Hooks().highFloorUnLockMessage) Hooks().highFloorUnLockMessage(*this);
+    if (!Hooks().storiesForFloor) return;
+    for (const std::string& name : Hooks().storiesForFloor(m_HighFloor)) UnlockEarnedStory(name);
+}
+
+void C_PlayerDataManager::UnlockEarnedStory(const std::string& name) {
+    if (SearchUnlockStory(name)) return;
+    m_UnlockStoryList.push_back(name);
+    std::string message = StoryUnlockMessage(name);
+    if (Hooks().postGameMessage) Hooks().postGameMessage(message);
 }
 
 void C_PlayerDataManager::StoryUnlock() {
-    if (Hooks().storyUnlock) Hooks().storyUnlock(*this);
+    if (!Hooks().openStories) return;
+    Hooks().openStories([this](const std::string& name) { return SearchUnlockStory(name) || m_DebugMode; });
 }

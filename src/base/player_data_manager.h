@@ -4,13 +4,14 @@
 // coins, unlocked stories) and the options. It lives in the manager scene for the whole
 // process; progress and options are also kept in the save-data store across restarts.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/chara_evolution_status.h"
+#include "base/evolution_records.h"
 #include "base/singleton.h"
-#include "characters/chara_manager.h"
-#include "evolution/chara_evolution_status.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
@@ -38,6 +39,30 @@ public:
         }
     };
 
+    // What the run state needs from higher folders (character registry, stories, message feed,
+    // ads). Each of those fills its slot at start-up; an empty slot means the subsystem is absent.
+    struct C_Hooks {
+        // The registry's master list of forms.
+        std::function<const C_EvolutionCharaMaster*()> evolutionMaster;
+        // The shown name of a story; nullopt when there is no such story.
+        std::function<std::optional<std::string>(const std::string& storyName)> storyTitle;
+        // The stories whose unlock rule a high score or a deepest floor meets, in rule order.
+        std::function<std::vector<std::string>(int highScore)> storiesForScore;
+        std::function<std::vector<std::string>(int highFloor)> storiesForFloor;
+        // Opens the stories for which isOpen is true; the others stay as they are.
+        std::function<void(const std::function<bool(const std::string&)>& isOpen)> openStories;
+        std::function<void(const std::string& message)> postGameMessage;
+        std::function<void()> showResultAd;
+        // The evolution step (evolution/): applying the current form to the character shown,
+        // the per-frame check and the evolution itself. Empty: only the picture changes.
+        std::function<void(C_PlayerDataManager&)> applyNowEvolution;
+        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
+        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
+        // Run counters of the subsystems, reset when a run starts (GameMainStart).
+        std::vector<std::function<void()>> runStart;
+    };
+    static C_Hooks& Hooks();
+
     // Keys in the save-data store's default file.
     static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
     static constexpr const char* kBagCoinKey = "m_BagCoin";
@@ -46,6 +71,7 @@ public:
     static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
     static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
     static constexpr const char* kOptionDataKey = "m_OptionData";
+    static constexpr const char* kInputBindingsKey = "m_InputBindings";
 
     bool m_DebugMode = false;
     float m_Version = 0;
@@ -63,8 +89,8 @@ public:
     int m_MapFloor = 0;
     int m_HighFloor = 0;
     std::string m_StartCharaEvolutionName;
-    std::optional<C_CharaManager::C_EvolutionChara> m_NowCharaEvolution;
-    C_CharaManager::C_EvolutionCharaMaster m_EvolutionCharaMasterList;
+    std::optional<C_EvolutionChara> m_NowCharaEvolution;
+    C_EvolutionCharaMaster m_EvolutionCharaMasterList;
     int m_CharaEvolutionCount = 0;
     eng::PrefabRef m_EvolutionEffect;
     eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
@@ -83,6 +109,8 @@ public:
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
+    // The player's key and pad bindings as the action set saves them; empty: the defaults.
+    std::string m_InputBindings;
 
     template <class V>
     void Fields(V& v) {
@@ -162,44 +190,38 @@ public:
     // The coin price of the next continue.
     int GetContinueNeedCoin() const;
 
-    // ---- progress rules above the run state ----
-    // The evolution step (evolution/) and the story unlock rules (story/) sit above the run
-    // state; they fill these at start-up. Unset, the operations they serve do nothing.
-    struct ProgressHooks {
-        std::function<void(C_PlayerDataManager&)> nowCharaEvolutionInit;
-        std::function<void(C_PlayerDataManager&)> playerEvolutionStatusNowEvoSet;
-        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
-        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
-        std::function<void(C_PlayerDataManager&, const std::string&)> unlockStory;
-        std::function<void(C_PlayerDataManager&)> highScoreUnLockMessage;
-        std::function<void(C_PlayerDataManager&)> highFloorUnLockMessage;
-        std::function<void(C_PlayerDataManager&)> storyUnlock;
-        // Run counters of the subsystems, reset when a run starts (GameMainStart).
-        std::vector<std::function<void()>> runStart;
-    };
-    static ProgressHooks& Hooks();
-
     // ---- evolution ----
     void NowCharaEvolutionInit();
     void PlayerEvolutionStatusNowEvoSet();
     void PurronominCountEvolutionCheck();
     void SetNextCharaRandomEvolution();
-    void SetNowCharaEvolution(const C_CharaManager::C_EvolutionChara* form);
-    const C_CharaManager::C_EvolutionChara* GetNowCharaEvolution() const;
+    void SetNowCharaEvolution(const C_EvolutionChara* form);
+    const C_EvolutionChara* GetNowCharaEvolution() const;
     void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
     int GetNowCharaEvoCount() const { return m_CharaEvolutionCount; }
     int GetPurronominEvolutionCount() const { return m_PurronominEvolutionCount; }
 
     // ---- stories ----
     bool SearchUnlockStory(const std::string& s_UnlockStory) const;
+    // "おはなし「<title>」をアンロックしました" (the evolution posts it too).
+    static std::string StoryUnlockMessage(const std::string& storyName);
     void UnlockStory(const std::string& s_UnlockStoryName);
     void HighScoreUnLockMessage();
     void HighFloorUnLockMessage();
     void StoryUnlock();
 
+    // ---- data reset ----
+    // Once the stored file is deleted, destroys this run state and puts a fresh one on the same
+    // object with the values the manager scene gave it, so no scene ever finds none. Returns it.
+    C_PlayerDataManager* RestartClean();
+
 private:
+    // The scene's values, taken before anything stored was read.
+    std::shared_ptr<C_PlayerDataManager> m_SceneValues;
     // Opens the result screen (after asking for an interstitial).
     void OpenResult();
+    // Unlocks a story a record earned, with its message, unless it is unlocked already.
+    void UnlockEarnedStory(const std::string& name);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)

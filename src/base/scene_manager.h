@@ -21,6 +21,8 @@ public:
     void Start() override;
     // Shows the loading screen, waits 1 s of game time, then loads the scene in single mode.
     void SceneChange(const std::string& s_NextSceneName);
+    // The loading screen is up: no device reaches the screens beneath it.
+    static bool LoadingScreenShown();
 
 private:
     eng::Routine LoadScene(std::string name);

@@ -4,37 +4,15 @@
 #include <string>
 #include <vector>
 
+#include "base/evolution_records.h"
 #include "base/singleton.h"
 
 class C_CharaManager : public SingletonComponent<C_CharaManager> {
     PURRO_COMPONENT(C_CharaManager)
 public:
-    // One form of the player character.
-    struct C_EvolutionChara {
-        std::string m_Name;
-        std::string m_NameJP;
-        bool m_LockFlg = false;
-        float m_Rate = 0;
-        eng::SpriteRef m_CharaSprite;
-        std::string m_WeaponName;
-        std::string m_NextCharaBlockName;  // empty: a final form
-        std::string m_UnlockStoryName;
-        std::vector<std::string> m_NextCharaNameList;
-
-        template <class V>
-        void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_NameJP", m_NameJP);
-            v("m_LockFlg", m_LockFlg);
-            v("m_Rate", m_Rate);
-            v("m_CharaSprite", m_CharaSprite);
-            v("m_WeaponName", m_WeaponName);
-            v("m_NextCharaBlockName", m_NextCharaBlockName);
-            v("m_UnlockStoryName", m_UnlockStoryName);
-            v("m_NextCharaNameList", m_NextCharaNameList);
-        }
-        void SetAll(const C_EvolutionChara& s_EvoChara);
-    };
+    // The form records live with the run state, which keeps the current form.
+    using C_EvolutionChara = ::C_EvolutionChara;
+    using C_EvolutionCharaMaster = ::C_EvolutionCharaMaster;
 
     // A named group of successor forms.
     struct C_NextCharaNameBlock {
@@ -45,20 +23,6 @@ public:
             v("m_Name", m_Name);
             v("m_NextCharaNameList", m_NextCharaNameList);
         }
-    };
-
-    struct C_EvolutionCharaMaster {
-        std::vector<C_EvolutionChara> m_EvolutionCharaList;
-        template <class V>
-        void Fields(V& v) {
-            v("m_EvolutionCharaList", m_EvolutionCharaList);
-        }
-        // The first form of that name, or null.
-        const C_EvolutionChara* GetEvolutionCharaSearchName(const std::string& s_Name) const;
-        // A form drawn by weight among the named candidates, or null.
-        const C_EvolutionChara* GetEvolutionNextChara(
-            const std::vector<std::string>& s_NextCharaNameList) const;
-        void SetEvolutionCharaListAll(const std::vector<C_EvolutionChara>& s_EvoChara);
     };
 
     eng::Ref<eng::GameObject> m_CharaParent;

@@ -2,6 +2,9 @@
 // Makes a scene object a living character: regenerates, dies with its effect and score, breaks
 // armour, turns the button state into fire requests, faces, jumps and pushes its rigid body.
 // Input (player) or AI (enemies) writes the requests during the frame; they last one step.
+#include <functional>
+#include <string>
+
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "platform/engine.h"
@@ -40,12 +43,40 @@ public:
         v("m_Alive", m_Alive);
     }
 
+    // Subsystems the death sequence looks for on the character's object sit beside or below
+    // characters but are optional; they fill these at start-up.
+    struct DeathHooks {
+        // The story the object's C_DestroyUnlockStory names, or "" when it has none.
+        std::function<std::string(eng::GameObject*)> unlockStoryName;
+        // Runs the object's C_DropItem::ItemDrop when it has one.
+        std::function<void(eng::GameObject*)> itemDrop;
+    };
+    static DeathHooks& Hooks();
+
+    // Figures of the current run, reset when the player's character starts (each run start).
+    struct RunStats {
+        float maxY = 0;           // highest the player stood
+        int jumps = 0;            // jumps the player started
+        float damageTaken = 0;    // hit points the player lost
+        int enemiesDefeated = 0;  // deaths of characters other than the player
+        bool started = false;     // a player has started since the process began
+    };
+    static RunStats& Stats();
+
+    static constexpr const char* kDestroySound = "IMPACT_Energy_Solid_09_mono";
+
     void Start() override;
     void Update() override;
 
 private:
     void PlayerDead();
     void RetornCheckpoint();
+    void DeathSequence();
+    void BreakArmour();
+    void RequestFire(eng::GameObject* weapon, C_ObjectStatus::PushFlg push) const;
+    void TrackPlayer();
+
+    float m_LastHitPoint = 0;  // the player's hit points at the end of the last step
 };
 
 PURRO_ENUM(C_CharaObj::EN_CharaMoveVec, Idle, Right, Left, Up, Down)

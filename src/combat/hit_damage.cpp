@@ -1,7 +1,33 @@
 #include "combat/hit_damage.h"
 
+#include "combat/object_status.h"
+#include "platform/physics/collider2d.h"
+
 PURRO_REGISTER_COMPONENT(C_HitDamage)
 
-void C_HitDamage::OnCollisionStay2D(const eng::Collision2D&) {}
+namespace {
 
-void C_HitDamage::OnTriggerEnter2D(eng::Collider2D*) {}
+void HurtPlayer(eng::GameObject* other) {
+    if (!other || !other->CompareTag("Chara_Player")) return;
+    if (auto* st = other->GetComponent<C_ObjectStatus>()) st->m_HitPoint -= C_HitDamage::kDamage;
+}
+
+}  // namespace
+
+bool C_HitDamage::WallAllowsContact() const {
+    // The map wall's component lives with the floors, above this folder: found by its type name.
+    const eng::TypeInfo* wallType = eng::TypeRegistry::Find("C_WallObj");
+    eng::Component* wall = wallType ? gameObject()->GetComponent(*wallType) : nullptr;
+    // A hazard that is not the map wall always hurts.
+    if (!wall) return true;
+    return wall->isActiveAndEnabled();
+}
+
+void C_HitDamage::OnCollisionStay2D(const eng::Collision2D& c) {
+    if (!c.collider || !WallAllowsContact()) return;
+    HurtPlayer(c.collider->gameObject());
+}
+
+void C_HitDamage::OnTriggerEnter2D(eng::Collider2D* other) {
+    if (other) HurtPlayer(other->gameObject());
+}

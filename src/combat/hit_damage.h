@@ -1,5 +1,7 @@
 #pragma once
-// A damaging wall: hurts the player while it stands on it and once per entry into its trigger.
+// A damaging wall or hazard: hurts the player in every physics step it stands against it, and
+// once per entry into its trigger area. On the creeping map wall the solid contact counts only
+// while the wall's C_WallObj is active and enabled (the floor flow switches it).
 #include "platform/engine.h"
 
 class C_HitDamage : public eng::Component {
@@ -8,6 +10,11 @@ public:
     template <class V>
     void Fields(V&) {}
 
+    static constexpr float kDamage = 20;
+
     void OnCollisionStay2D(const eng::Collision2D& c) override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
+
+private:
+    bool WallAllowsContact() const;
 };

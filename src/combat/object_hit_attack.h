@@ -1,6 +1,8 @@
 #pragma once
 // Hurts what it touches with the attack values of its status: shots, swings, enemy bodies.
 // Sides come from physics layers: the attack takes its master's layer and spares that layer.
+// In trigger mode the tag of what it touches also decides who is hurt; in collision mode
+// every status on another layer is.
 #include "combat/object_status.h"
 #include "platform/engine.h"
 
@@ -24,7 +26,19 @@ public:
         v("m_HitObjectST", m_HitObjectST);
     }
 
+    static constexpr const char* kHitSound = "SE7_Bell1";
+
     void Start() override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
+
+    // The amount a trigger hit deals: the attack point plus a whole random spread in
+    // [-d, d) with d the truncated deflection, never below 0.
+    static float RollDamage(float attackPoint, float deflectionPoint);
+
+private:
+    void HitEffect(eng::GameObject* other);
+    void Shake(float k) const;
+    void DamageRoll();
+    float AttackPoint() const { return m_ObjectStatus ? m_ObjectStatus->m_AttackPoint : 0; }
 };

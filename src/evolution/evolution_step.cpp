@@ -1,12 +1,13 @@
 #include "evolution/evolution_step.h"
 
 #include "audio/audio_util.h"
+#include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
-#include "evolution/chara_evolution_status.h"
+#include "characters/chara_status.h"
 #include "messages/game_message_manager.h"
 #include "platform/tween/tween.h"
-#include "story/story_unlock.h"
+#include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 
 namespace evolution {
@@ -17,6 +18,11 @@ std::vector<std::string> g_evolved;
 
 void Post(const std::string& message) {
     if (C_GameMessageManager* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(message);
+}
+
+const C_EvolutionCharaMaster* Master() {
+    C_CharaManager* charas = C_CharaManager::Instance();
+    return charas ? &charas->GetEvolutionCharaDataBase() : nullptr;
 }
 
 }  // namespace
@@ -31,37 +37,19 @@ const std::vector<std::string>& EvolvedThisRun() {
     return g_evolved;
 }
 
-void NowCharaEvolutionInit(C_PlayerDataManager& data) {
-    C_CharaManager* charas = C_CharaManager::Instance();
-    const C_CharaManager::C_EvolutionChara* start =
-        charas
-            ? charas->GetEvolutionCharaDataBase().GetEvolutionCharaSearchName(data.m_StartCharaEvolutionName)
-            : nullptr;
-    if (!start && charas)
-        eng::Log::Error("evolution: no evolution form named \"" + data.m_StartCharaEvolutionName +
-                        "\" (m_StartCharaEvolutionName)");
-    data.SetNowCharaEvolution(start);
-    PlayerEvolutionStatusNowEvoSet(data);
-}
-
 void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
-    const C_CharaManager::C_EvolutionChara* form = data.GetNowCharaEvolution();
+    const C_EvolutionChara* form = data.GetNowCharaEvolution();
     C_CharaEvolutionStatus* shown = data.m_PlayerEvolutionStatus.get();
     if (!form || !shown) return;
     if (shown->m_CharaSpriteRanderer) shown->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
-    C_CharaStatus* status = shown->m_CharaStatus.get();
+    auto* status = dynamic_cast<C_CharaStatus*>(shown->m_CharaStatus.get());
     if (!status) return;
     // A new point per application: the start form's ends in 0, the first evolution's in 1...
     std::string point = "WeaponPoint" + std::to_string(data.m_CharaEvolutionCount);
     status->AddWeaponPoint(point);
     C_WeaponManager* weapons = C_WeaponManager::Instance();
-    const C_WeaponManager::WeaponObj* weapon = nullptr;
-    if (weapons)
-        for (const auto& w : weapons->m_WeaponObjList)
-            if (w.m_ObjName == form->m_WeaponName) {
-                weapon = &w;
-                break;
-            }
+    const C_WeaponManager::WeaponObj* weapon =
+        weapons ? weapons->GetWeaponNameSearch(form->m_WeaponName) : nullptr;
     if (!weapon && !form->m_WeaponName.empty())
         eng::Log::Error("evolution: form \"" + form->m_Name + "\" names the weapon \"" + form->m_WeaponName +
                         "\", which the weapon database does not hold");
@@ -84,13 +72,12 @@ void PurronominCountEvolutionCheck(C_PlayerDataManager& data) {
 }
 
 void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
-    const C_CharaManager::C_EvolutionChara* now = data.GetNowCharaEvolution();
+    const C_EvolutionChara* now = data.GetNowCharaEvolution();
     if (!now || now->m_NextCharaBlockName.empty()) return;
     C_CharaManager* charas = C_CharaManager::Instance();
     if (!charas) return;
     const std::vector<std::string>* names = charas->NextCharaNameBlockNameList(now->m_NextCharaBlockName);
-    const C_CharaManager::C_EvolutionChara* next =
-        names ? charas->GetEvolutionCharaDataBase().GetEvolutionNextChara(*names) : nullptr;
+    const C_EvolutionChara* next = names ? Master()->GetEvolutionNextChara(*names) : nullptr;
     if (!next) {
         // An authoring error: keep the current form rather than become none.
         eng::Log::Error("evolution: the block \"" + now->m_NextCharaBlockName + "\" of form \"" +
@@ -106,7 +93,7 @@ void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
     Post(FanfareMessage());
     Post(next->m_NameJP + "に進化しました");
     if (!data.SearchUnlockStory(next->m_UnlockStoryName)) {
-        Post(story_unlock::UnlockMessage(next->m_UnlockStoryName));
+        Post(C_PlayerDataManager::StoryUnlockMessage(next->m_UnlockStoryName));
         data.m_UnlockStoryList.push_back(next->m_UnlockStoryName);
     }
     PlayerEvolutionStatusNowEvoSet(data);
@@ -119,13 +106,18 @@ namespace {
 
 const bool kHooks = [] {
     auto& h = C_PlayerDataManager::Hooks();
-    h.nowCharaEvolutionInit = NowCharaEvolutionInit;
-    h.playerEvolutionStatusNowEvoSet = PlayerEvolutionStatusNowEvoSet;
+    h.applyNowEvolution = PlayerEvolutionStatusNowEvoSet;
     h.purronominCountEvolutionCheck = PurronominCountEvolutionCheck;
     h.setNextCharaRandomEvolution = SetNextCharaRandomEvolution;
     h.runStart.push_back([] { g_evolved.clear(); });
     return true;
 }();
+
+const bool kReport = purro::RegisterRunReport(80, [](YAML::Node& root) {
+    YAML::Node list(YAML::NodeType::Sequence);
+    for (const auto& name : EvolvedThisRun()) list.push_back(name);
+    root["evolutions"] = list;
+});
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The player's evolution: the starting form at run start, the check every frame that turns
+// The player's evolution: the check every frame that turns
 // collected Purronomin into an evolution, the weighted draw among the current form's
 // successors, and applying a form (picture, a new weapon point with the form's weapon, earlier
 // weapons kept). The run state reaches these through its progress hooks, filled here.
@@ -14,7 +14,6 @@ constexpr const char* kEvolutionSE = "MAGIC_SPELL_Bending_Synth_Climb_stereo";
 constexpr const char* kFanfare = "ぱんぱかぱーん";
 constexpr int kFanfareSpaces = 17;  // ideographic spaces after the fanfare
 
-void NowCharaEvolutionInit(C_PlayerDataManager& data);
 void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data);
 void PurronominCountEvolutionCheck(C_PlayerDataManager& data);
 void SetNextCharaRandomEvolution(C_PlayerDataManager& data);

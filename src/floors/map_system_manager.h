@@ -1,6 +1,7 @@
 #pragma once
-// The floor manager: the floor template groups and the references to the running floors,
-// the map wall and the cleared-floor container of the main game scene.
+// The floor manager: the floor template groups, the choice of the next floor, and the
+// references to the running floors, the map wall and the cleared-floor container of the main
+// game scene.
 #include <string>
 #include <vector>
 
@@ -46,4 +47,15 @@ public:
         v("m_BossLevelList", m_BossLevelList);
         v("m_OldLevel", m_OldLevel);
     }
+
+    // The group of the next floor: the boss list right after a level-up, the ordinary list
+    // otherwise; the first `game level` groups of that list are eligible (at least one).
+    // Records the level of this choice. Null (with a logged error) when the list is empty.
+    const C_Level* GetRandomLevel();
+    // A template of the group above, every one equally likely. Null when there is none.
+    const C_MapObj* GetRandomLevelRandomMap();
+
+    // Where a floor template goes so that its start point lands on `endPoint`: E - S, with S
+    // the start point's world position as stored in the template.
+    static eng::Vector3 PlacementFor(const eng::GameObject* floorTemplate, eng::Vector3 endPoint);
 };

@@ -1,6 +1,7 @@
 #include "items/item_counts.h"
 
 #include "base/player_data_manager.h"
+#include "run/run_report.h"
 
 ItemCounts& ItemCounts::Run() {
     static ItemCounts counts;
@@ -27,4 +28,15 @@ const bool kRunStart = [] {
     C_PlayerDataManager::Hooks().runStart.push_back([] { ItemCounts::Reset(); });
     return true;
 }();
+}  // namespace
+
+namespace {
+const bool kReport = purro::RegisterRunReport(70, [](YAML::Node& root) {
+    const ItemCounts& c = ItemCounts::Run();
+    YAML::Node items(YAML::NodeType::Map);
+    items["coins"] = c.coins;
+    items["purronomin"] = c.purronomin;
+    items["potions"] = c.potions;
+    root["items"] = items;
+});
 }  // namespace

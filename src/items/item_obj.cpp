@@ -2,6 +2,7 @@
 
 #include "base/player_data_manager.h"
 #include "items/item_counts.h"
+#include "messages/pickup_message_manager.h"
 #include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_ItemObj)
@@ -52,3 +53,14 @@ std::string C_ItemObj::CreatePickUpMessage() const {
     }
     return "";
 }
+
+namespace {
+const bool kPickUpLineHook = [] {
+    C_PickUpItemMessageManager::ItemPickUpLine() = [](eng::GameObject* obj) -> std::optional<std::string> {
+        auto* item = obj->GetComponent<C_ItemObj>();
+        if (!item) return std::nullopt;
+        return item->CreatePickUpMessage();
+    };
+    return true;
+}();
+}  // namespace

@@ -11,27 +11,6 @@ void MenuSceneChange(const std::string& name);
 // Hides the pick-up windows, as every menu scene does first.
 void MenuHidePickUps();
 
-// ---- options ----
-class C_OptionMenuMain : public eng::Component {
-    PURRO_COMPONENT(C_OptionMenuMain)
-public:
-    template <class V>
-    void Fields(V&) {}
-    void Start() override;
-};
-
-class C_OptionAction : public eng::Component {
-    PURRO_COMPONENT(C_OptionAction)
-public:
-    template <class V>
-    void Fields(V&) {}
-    template <class V>
-    static void Methods(V& v) {
-        v("ReturnToModeSelect", &C_OptionAction::ReturnToModeSelect);
-    }
-    void ReturnToModeSelect();
-};
-
 // A button that changes to a named scene behind the loading screen (the story list's way
 // back, which has no component of its own).
 class C_SceneChangeButton : public eng::Component {

@@ -63,3 +63,12 @@ void C_TextLayer::Update() {
         r->SetSortingOrder(SortingOrder);
     }
 }
+
+namespace {
+const bool kRunStateHooks = [] {
+    C_PlayerDataManager::Hooks().postGameMessage = [](const std::string& message) {
+        if (C_GameMessageManager* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(message);
+    };
+    return true;
+}();
+}  // namespace

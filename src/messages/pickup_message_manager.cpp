@@ -1,6 +1,5 @@
 #include "messages/pickup_message_manager.h"
 
-#include "items/item_obj.h"
 #include "base/player_data_manager.h"
 #include "messages/message_window.h"
 #include "platform/tween/tween.h"
@@ -25,13 +24,19 @@ void SetLabelOn(eng::GameObject* holder, const std::string& text) {
 
 }  // namespace
 
+C_PickUpItemMessageManager::PickUpLineFn& C_PickUpItemMessageManager::ItemPickUpLine() {
+    static PickUpLineFn fn;
+    return fn;
+}
+
 void C_PickUpItemMessageManager::CreatePickUpItemMessage(eng::GameObject* s_ItemObj) {
-    auto* item = s_ItemObj ? s_ItemObj->GetComponent<C_ItemObj>() : nullptr;
-    if (!item) {
+    std::optional<std::string> line =
+        s_ItemObj && ItemPickUpLine() ? ItemPickUpLine()(s_ItemObj) : std::nullopt;
+    if (!line) {
         eng::Log::Error("C_PickUpItemMessageManager: the picked-up object carries no C_ItemObj");
         return;
     }
-    m_PickUpItemList.push_back(item->CreatePickUpMessage());
+    m_PickUpItemList.push_back(*line);
 }
 
 void C_PickUpItemMessageManager::ScoreAddMessage() {

@@ -1,5 +1,7 @@
 #pragma once
 // Pick-up lines ("... を入手") rising from one point during a run, and the run's counters.
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,11 @@ public:
             v("m_LifeTimer", m_LifeTimer);
         }
     };
+
+    // The pick-up line of an item object; nullopt when the object is no item. Filled at start-up
+    // by the items folder, which this one sits below.
+    using PickUpLineFn = std::function<std::optional<std::string>(eng::GameObject* itemObj)>;
+    static PickUpLineFn& ItemPickUpLine();
 
     // Timings of a pick-up window; fixed, unlike the feed's.
     static constexpr float kMoveSeconds = 3;

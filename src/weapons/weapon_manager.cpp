@@ -1,3 +1,108 @@
 #include "weapons/weapon_manager.h"
 
+#include "base/main_system.h"
+#include "weapons/weapon_stats.h"
+
+using TovrelEditer::C_MainSystemM;
+
+namespace {
+eng::GameObject* WeaponTemplate(const std::string& name) {
+    C_MainSystemM* sys = C_MainSystemM::Instance.get();
+    if (sys) return sys->GetPrefab("Weapon/" + name);
+    eng::PrefabRef ref("Prefab/Weapon/" + name);
+    return ref.get();
+}
+}  // namespace
+
+void C_WeaponManager::C_RandomWeaponStatus::SetAll(const C_RandomWeaponStatus& s) {
+    m_WeaponNameJp = s.m_WeaponNameJp;
+    m_WeaponNameEng = s.m_WeaponNameEng;
+    m_Deflection = s.m_Deflection;
+    m_Range = s.m_Range;
+    m_ShotPowoer = s.m_ShotPowoer;
+    m_ShotRotateSpeed = s.m_ShotRotateSpeed;
+    m_ShotParFrame = s.m_ShotParFrame;
+    m_NoMagazineFlg = s.m_NoMagazineFlg;
+    m_MagazineCountMax = s.m_MagazineCountMax;
+    m_ReloadCountMax = s.m_ReloadCountMax;
+    m_KnockBack = s.m_KnockBack;
+    m_TargetCursorObj = s.m_TargetCursorObj;
+    m_AttackAnimeName = s.m_AttackAnimeName;
+    m_AttackAnimeSpeed = s.m_AttackAnimeSpeed;
+    WS::ComboActionList combos;
+    for (auto& c : s.m_ComboActionList) combos.push_back(SharedRecord<WS::C_ComboAction>::Share(c));
+    WS::BulletObjList bullets;
+    for (auto& b : s.m_BulletObjList) bullets.push_back(SharedRecord<WS::C_BulletObj>::Share(b));
+    m_ComboActionList = std::move(combos);
+    m_BulletObjList = std::move(bullets);
+    m_WeaponType = s.m_WeaponType;
+    m_WeaponCategory = s.m_WeaponCategory;
+    m_WeaponFlashFlg = s.m_WeaponFlashFlg;
+    m_Rarity = s.m_Rarity;
+    m_AttackPoint = s.m_AttackPoint;
+    m_AttackDeflectionPoint = s.m_AttackDeflectionPoint;
+    m_BaseObj = s.m_BaseObj;
+    m_MagazinObj = s.m_MagazinObj;
+    m_BarrelObj = s.m_BarrelObj;
+    m_ScopeObj = s.m_ScopeObj;
+    m_StockObj = s.m_StockObj;
+    m_MuzzleObj = s.m_MuzzleObj;
+}
+
+void C_WeaponManager::RandomCreateWeaponObj::SetAll(const RandomCreateWeaponObj& s) {
+    m_ObjName = s.m_ObjName;
+    m_Obj = s.m_Obj;
+    m_NowUse = s.m_NowUse;
+    m_RandomWeaponStatus.SetAll(s.m_RandomWeaponStatus);
+}
+
+void C_WeaponManager::Init() {
+    ComponentWithInit::Init();
+    // The weapon figures belong to one run: they start over when the main game scene starts.
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->AddActiveSceneChanged(
+            [](eng::Scene*, eng::Scene* next) {
+                if (next && next->name() == "S_PurroMain") weapon_stats::Reset();
+            },
+            this);
+}
+
+void C_WeaponManager::RandomWeaponSetAdd(const RandomCreateWeaponObj& s_RandomCreateWeapon) {
+    m_RandomCreateWeaponObjList.emplace_back();
+    m_RandomCreateWeaponObjList.back().SetAll(s_RandomCreateWeapon);
+}
+
+eng::GameObject* C_WeaponManager::CreateWeaponName(const std::string& s_Name) {
+    eng::GameObject* t = WeaponTemplate(s_Name);
+    if (!t) return nullptr;
+    return eng::Instantiate(t, eng::Vector3{}, 0);
+}
+
+bool C_WeaponManager::WeaponNameCheck(const std::string& s_Name) const {
+    return WeaponTemplate(s_Name) != nullptr;
+}
+
+eng::GameObject* C_WeaponManager::GetWeaponPrefab(const std::string& s_Name) const {
+    return WeaponTemplate(s_Name);
+}
+
+const C_WeaponManager::WeaponObj* C_WeaponManager::GetWeaponNameSearch(const std::string& s_Name) const {
+    for (auto& w : m_WeaponObjList)
+        if (w.m_ObjName == s_Name) return &w;
+    return nullptr;
+}
+
+eng::GameObject* C_WeaponManager::GetWeaponObjNameSearch(const std::string& s_Name) const {
+    const WeaponObj* w = GetWeaponNameSearch(s_Name);
+    return w ? w->m_Obj.get() : nullptr;
+}
+
+eng::GameObject* C_WeaponManager::GetWeaponObjGONameSearch(const std::string& s_GOName) const {
+    for (auto& w : m_WeaponObjList) {
+        eng::GameObject* t = w.m_Obj.get();
+        if (t && t->name() == s_GOName) return t;
+    }
+    return nullptr;
+}
+
 PURRO_REGISTER_COMPONENT(C_WeaponManager)

@@ -1,17 +1,29 @@
 #pragma once
-// The weapon manager: the weapon database and the parent of every shot.
+// The weapon manager: the weapon database, the generated weapons, the parent of every shot,
+// and the mounting of weapons on characters' weapon points.
 #include <string>
 #include <vector>
 
 #include "base/singleton.h"
+#include "weapons/weapon_status.h"
+
+class C_CharaStatus;
 
 class C_WeaponManager : public SingletonComponent<C_WeaponManager> {
     PURRO_COMPONENT(C_WeaponManager)
 public:
+    using WS = TovrelEditer::C_WeaponStatus;
+
+    // One database entry: a weapon name and its template.
     struct WeaponObj {
         std::string m_ObjName;
         eng::PrefabRef m_Obj;
         bool m_NowUse = false;
+        void SetAll(const WeaponObj& s_WeaponObj) {
+            m_ObjName = s_WeaponObj.m_ObjName;
+            m_Obj = s_WeaponObj.m_Obj;
+            m_NowUse = s_WeaponObj.m_NowUse;
+        }
         template <class V>
         void Fields(V& v) {
             v("m_ObjName", m_ObjName);
@@ -21,12 +33,118 @@ public:
     };
     using WeaponObjList = std::vector<WeaponObj>;
 
+    // The values of one generated weapon.
+    struct C_RandomWeaponStatus {
+        std::string m_WeaponNameJp;
+        std::string m_WeaponNameEng;
+        float m_Deflection = 0;
+        float m_Range = 0;
+        float m_ShotPowoer = 0;
+        float m_ShotRotateSpeed = 0;
+        float m_ShotParFrame = 0;
+        bool m_NoMagazineFlg = false;
+        int m_MagazineCountMax = 0;
+        float m_ReloadCountMax = 0;
+        float m_KnockBack = 0;
+        eng::PrefabRef m_TargetCursorObj;
+        std::string m_AttackAnimeName;
+        float m_AttackAnimeSpeed = 0;
+        WS::ComboActionList m_ComboActionList;
+        WS::BulletObjList m_BulletObjList;
+        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
+        WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
+        bool m_WeaponFlashFlg = false;
+        WS::en_Rarity m_Rarity = WS::en_Rarity::Common;
+        float m_AttackPoint = 0;
+        float m_AttackDeflectionPoint = 0;
+        eng::PrefabRef m_BaseObj;
+        eng::PrefabRef m_MagazinObj;
+        eng::PrefabRef m_BarrelObj;
+        eng::PrefabRef m_ScopeObj;
+        eng::PrefabRef m_StockObj;
+        eng::PrefabRef m_MuzzleObj;
+
+        // A copy whose list entries are shared with the source.
+        void SetAll(const C_RandomWeaponStatus& s_WeaponStatus);
+
+        template <class V>
+        void Fields(V& v) {
+            v("m_WeaponNameJp", m_WeaponNameJp);
+            v("m_WeaponNameEng", m_WeaponNameEng);
+            v("m_Deflection", m_Deflection);
+            v("m_Range", m_Range);
+            v("m_ShotPowoer", m_ShotPowoer);
+            v("m_ShotRotateSpeed", m_ShotRotateSpeed);
+            v("m_ShotParFrame", m_ShotParFrame);
+            v("m_NoMagazineFlg", m_NoMagazineFlg);
+            v("m_MagazineCountMax", m_MagazineCountMax);
+            v("m_ReloadCountMax", m_ReloadCountMax);
+            v("m_KnockBack", m_KnockBack);
+            v("m_TargetCursorObj", m_TargetCursorObj);
+            v("m_AttackAnimeName", m_AttackAnimeName);
+            v("m_AttackAnimeSpeed", m_AttackAnimeSpeed);
+            v("m_ComboActionList", m_ComboActionList);
+            v("m_BulletObjList", m_BulletObjList);
+            v("m_WeaponType", m_WeaponType);
+            v("m_WeaponCategory", m_WeaponCategory);
+            v("m_WeaponFlashFlg", m_WeaponFlashFlg);
+            v("m_Rarity", m_Rarity);
+            v("m_AttackPoint", m_AttackPoint);
+            v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
+            v("m_BaseObj", m_BaseObj);
+            v("m_MagazinObj", m_MagazinObj);
+            v("m_BarrelObj", m_BarrelObj);
+            v("m_ScopeObj", m_ScopeObj);
+            v("m_StockObj", m_StockObj);
+            v("m_MuzzleObj", m_MuzzleObj);
+        }
+    };
+
+    // One generated weapon: its name, the base object its parts were set on, and its values.
+    struct RandomCreateWeaponObj {
+        std::string m_ObjName;
+        eng::Ref<eng::GameObject> m_Obj;
+        C_RandomWeaponStatus m_RandomWeaponStatus;
+        bool m_NowUse = false;
+        void SetAll(const RandomCreateWeaponObj& s_RandomCreateWeaponObj);
+        template <class V>
+        void Fields(V& v) {
+            v("m_ObjName", m_ObjName);
+            v("m_Obj", m_Obj);
+            v("m_NowUse", m_NowUse);
+        }
+    };
+
     eng::Ref<eng::GameObject> m_BulletParent;
     WeaponObjList m_WeaponObjList;
+    std::vector<RandomCreateWeaponObj> m_RandomCreateWeaponObjList;
 
     template <class V>
     void Fields(V& v) {
         v("m_BulletParent", m_BulletParent);
         v("m_WeaponObjList", m_WeaponObjList);
     }
+
+    void Init() override;
+
+    void RandomWeaponSetAdd(const RandomCreateWeaponObj& s_RandomCreateWeapon);
+    // The template "Weapon/" + name, placed at the origin; null when there is none.
+    eng::GameObject* CreateWeaponName(const std::string& s_Name);
+    bool WeaponNameCheck(const std::string& s_Name) const;
+    eng::GameObject* GetWeaponPrefab(const std::string& s_Name) const;
+    // Database look-ups: the first entry of that name, or null.
+    const WeaponObj* GetWeaponNameSearch(const std::string& s_Name) const;
+    eng::GameObject* GetWeaponObjNameSearch(const std::string& s_Name) const;
+    eng::GameObject* GetWeaponObjGONameSearch(const std::string& s_GOName) const;
+
+    // Strips every weapon of the character (the objects go at the end of the frame).
+    static void WeaponAllUnEquipment(C_CharaStatus* s_CharaSt);
+    void CharaWeaponAllUnEquipment(const std::string& s_Name);
+    // Mounts one weapon on the first live weapon point of that name; returns it or null.
+    static eng::GameObject* WeaponEqulipmentName(eng::GameObject* s_CharaObj,
+                                                 const std::string& s_WeaponPointName,
+                                                 const eng::PrefabRef& s_WeaponObj);
+    eng::GameObject* CharaWeaponEqulipmentName(const std::string& s_WeaponPointName,
+                                               const std::string& s_CharaName,
+                                               const eng::PrefabRef& s_WeaponObj);
 };

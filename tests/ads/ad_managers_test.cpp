@@ -2,9 +2,10 @@
 // of a run, their reloads and offline retries.
 #include <gtest/gtest.h>
 
+#include "support/scoped_assets.h"
 #include "ads/interstitial_ad_manager.h"
 #include "ads/reward_ad_manager.h"
-#include "platform/ads_fixture.h"
+#include "platform/ads/ads_fixture.h"
 
 namespace {
 
@@ -235,8 +236,7 @@ TEST_F(InterstitialOffline, RetriesEveryThirtySecondsUntilTheNetworkIsBack) {
 // ---------------------------------------------------------------- the manager scene
 
 TEST_F(AdManagersTest, TheManagerSceneHoldsTheAdManagers) {
-    const auto old = eng::Resources::AssetsDir();
-    eng::Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+    testing_support::ScopedAssetsDir assets(PURRO_SOURCE_ASSETS);
     eng::Resources::ClearCache();
     ASSERT_TRUE(world->LoadScene("S_Manager", eng::LoadSceneMode::Additive));
     world->RunFrames(2);
@@ -246,7 +246,6 @@ TEST_F(AdManagersTest, TheManagerSceneHoldsTheAdManagers) {
     EXPECT_EQ(RewardAdManager::instance->gameObject()->scene(), world->dontDestroyOnLoadScene());
     EXPECT_EQ(C_InterstitialAdManager::Instance()->gameObject()->scene(), world->dontDestroyOnLoadScene());
     EXPECT_FALSE(C_InterstitialAdManager::Instance()->m_TestAppFlg);
-    eng::Resources::SetAssetsDir(old);
     eng::Resources::ClearCache();
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/audio_world.h"
+#include "platform/audio/audio_world.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "items/item_obj.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "messages/pickup_message_manager.h"
 #include "items/drop_item.h"
 #include "items/hit_item_pickup.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "menus/custom_menu.h"
 #include "platform/input/raw_input.h"
 #include "platform/app/screen_capture.h"

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/evo_status_menu.h"
-#include "frame/frame_world.h"
-#include "menus/custom_menu.h"
+#include "support/frame_world.h"
 #include "menus/menu_scenes.h"
 #include "menus/story_menu.h"
 #include "platform/ui/ui.h"

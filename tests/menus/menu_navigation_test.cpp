@@ -7,6 +7,7 @@
 #include "base/scene_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "menus/menu_scenes.h"
+#include "menus/option_menu.h"
 #include "story/story_manager.h"
 #include "menus/custom_menu.h"
 #include "menus/story_menu.h"

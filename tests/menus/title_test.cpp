@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/audio_util.h"
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "messages/game_message_manager.h"
 #include "platform/graphics/renderer.h"
 #include "platform/app/screen.h"

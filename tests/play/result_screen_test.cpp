@@ -1,9 +1,9 @@
 // The result screen of the shipped main game: its texts after a death, after a coin continue
-// and a second death, and a picture of it (result_screen.png in the working folder).
+// and a second death, and a picture of it (result_screen.png, see PicturePath).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "frame/frame_world.h"
+#include "support/frame_world.h"
 #include "run/game_main.h"
 #include "base/manager_objects.h"
 #include "platform/ads/ads.h"
@@ -82,7 +82,10 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
     EXPECT_EQ(r->m_HighScore->text, "ハイスコアをこえて、もっと奥へ！") << "keeps its own text";
 
     ASSERT_TRUE(RenderSystem::Get());
-    EXPECT_TRUE(world->CaptureScreenshot("result_screen.png"));
+    testing_support::TempDir pictures("result-screen");
+    const auto picture = testing_support::PicturePath(pictures, "result_screen.png");
+    EXPECT_TRUE(world->CaptureScreenshot(picture.string()));
+    EXPECT_TRUE(std::filesystem::exists(picture));
 
     Key(SDL_SCANCODE_RETURN);  // the focused first button: the coin continue
     EXPECT_FALSE(r->gameObject()->activeSelf());

@@ -45,16 +45,16 @@ TEST(RunReport, SceneAndFrameFirstThenContributorsByOrder) {
 TEST(RunReport, WritingIntoAMissingFolderFailsWithAReason) {
     testing_support::TempDir dir;
     std::string why;
-    EXPECT_FALSE(purro::WriteRunReport((dir.path() / "no/such/folder/r.yaml").string(), &why));
+    EXPECT_FALSE(purro::WriteRunReport((dir.Path() / "no/such/folder/r.yaml").string(), &why));
     EXPECT_FALSE(why.empty());
-    EXPECT_TRUE(purro::WriteRunReport((dir.path() / "r.yaml").string(), &why)) << why;
-    EXPECT_TRUE(std::filesystem::exists(dir.path() / "r.yaml"));
+    EXPECT_TRUE(purro::WriteRunReport((dir.Path() / "r.yaml").string(), &why)) << why;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "r.yaml"));
 }
 
 TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     testing_support::TempDir dir;
-    auto file = dir.path() / "report.yaml";
-    auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.path().string() + "' --report '" +
+    auto file = dir.Path() / "report.yaml";
+    auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.Path().string() + "' --report '" +
                       file.string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     YAML::Node report = YAML::LoadFile(file.string());
@@ -63,8 +63,8 @@ TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     ASSERT_TRUE(report["run"].IsMap());
     EXPECT_FALSE(report["run"]["result_open"].as<bool>());
 
-    auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.path().string() + "' --report '" +
-                        (dir.path() / "missing/report.yaml").string() + "'");
+    auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.Path().string() + "' --report '" +
+                        (dir.Path() / "missing/report.yaml").string() + "'");
     EXPECT_EQ(bad.exitCode, 1) << bad.output;
     EXPECT_NE(bad.output.find("could not write the report"), std::string::npos) << bad.output;
     auto noValue = RunPurro("--headless --report");

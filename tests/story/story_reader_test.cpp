@@ -2,9 +2,9 @@
 // the last page that stays, and the text it shows.
 #include <gtest/gtest.h>
 
-#include "frame/frame_world.h"
 #include "menus/story_menu.h"
 #include "platform/ui/ui.h"
+#include "support/frame_world.h"
 
 using namespace eng;
 using Status = C_StoryPart::en_StoryStatus;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <set>
 
-#include "frame/frame_world.h"
 #include "platform/content/resources.h"
 #include "platform/render/sprite_library.h"
 #include "story/destroy_unlock_story.h"
 #include "story/story_unlock.h"
+#include "support/frame_world.h"
 
 using namespace eng;
 using Story = C_StoryPartStoryManager::C_StoryPartStory;
@@ -48,10 +48,10 @@ TEST_F(StoryTest, APageOverTheLimitIsCutAndTheRestIsCounted) {
         std::string stored;
     };
     const Case cases[] = {
-        {Repeat("あ", 60), -10, Repeat("あ", 50)},   // cut to 50 characters
+        {Repeat("あ", 60), -10, Repeat("あ", 50)},  // cut to 50 characters
         {Repeat("あ", 50), 0, Repeat("あ", 50)},
         {"abc", 47, "abc"},
-        {Repeat("😀", 30), -10, Repeat("😀", 25)},   // two units each, never split
+        {Repeat("😀", 30), -10, Repeat("😀", 25)},  // two units each, never split
         {"", 50, ""},
     };
     for (const Case& c : cases) {
@@ -96,7 +96,7 @@ TEST_F(StoryTest, TheRunReportListsWhatThisRunUnlocked) {
 }
 
 TEST_F(StoryTest, AnUnknownStoryIsUnlockedUnderItsOwnNameAndReported) {
-    EXPECT_EQ(story_unlock::UnlockMessage("Nope"), "おはなし「Nope」をアンロックしました");
+    EXPECT_EQ(C_PlayerDataManager::StoryUnlockMessage("Nope"), "おはなし「Nope」をアンロックしました");
 }
 
 // The shipped records: every story has at least three illustrated pages within the limit, and
@@ -121,11 +121,15 @@ TEST(ShippedStories, EveryStoryIsReadableAndEveryUnlockNamesOne) {
         }
     }
     EXPECT_GE(names.size(), 10u);
-    for (const auto& r : stories->m_ScoreUnlockStoryList) EXPECT_TRUE(names.count(r.m_UnlockStory)) << r.m_UnlockStory;
-    for (const auto& r : stories->m_FloorUnlockStoryList) EXPECT_TRUE(names.count(r.m_UnlockStory)) << r.m_UnlockStory;
+    for (const auto& r : stories->m_ScoreUnlockStoryList)
+        EXPECT_TRUE(names.count(r.m_UnlockStory)) << r.m_UnlockStory;
+    for (const auto& r : stories->m_FloorUnlockStoryList)
+        EXPECT_TRUE(names.count(r.m_UnlockStory)) << r.m_UnlockStory;
     auto charas = Resources::LoadTemplate("Prefab/Evolution/CharaManager");
     ASSERT_TRUE(charas);
-    for (const auto& f : charas->root()->GetComponent<C_CharaManager>()->m_EvolutionCharaDataBaseMasterList.m_EvolutionCharaList)
+    for (const auto& f : charas->root()
+                             ->GetComponent<C_CharaManager>()
+                             ->m_EvolutionCharaDataBaseMasterList.m_EvolutionCharaList)
         EXPECT_TRUE(names.count(f.m_UnlockStoryName)) << f.m_Name;
     Resources::SetAssetsDir(before);
 }

@@ -12,6 +12,7 @@
 #include "platform/content/resources.h"
 #include "platform/app/screen.h"
 #include "platform/core/world.h"
+#include "platform/save/save_data.h"
 
 namespace eng {
 
@@ -62,6 +63,7 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
         int w = 0, h = 0;
         SDL_GetWindowSize(device_->Window(), &w, &h);
         Screen::SetSurfaceSize(w, h, false);
+        if (FullscreenChoice()) SetFullscreen(true);
         // Desktop windows keep their size on resolution requests; they only cap it to the display.
         Screen::SetResolutionHandler([this](Resolution r, bool) {
             if (!device_ || !device_->Window() || fullscreen_) return;
@@ -122,8 +124,21 @@ void RenderSystem::OnEvent(const SDL_Event& e) {
 }
 
 void RenderSystem::ToggleFullscreen() {
-    if (!device_ || !device_->Window()) return;
-    fullscreen_ = !fullscreen_;
+    SetFullscreenChoice(!fullscreen_);
+}
+
+bool RenderSystem::FullscreenChoice() {
+    return Prefs::GetInt(kFullScreenPref, 0) == 1;
+}
+
+void RenderSystem::SetFullscreenChoice(bool on) {
+    Prefs::SetInt(kFullScreenPref, on ? 1 : 0);
+    if (RenderSystem* r = Get()) r->SetFullscreen(on);
+}
+
+void RenderSystem::SetFullscreen(bool on) {
+    if (!device_ || !device_->Window() || fullscreen_ == on) return;
+    fullscreen_ = on;
     SDL_SetWindowFullscreen(device_->Window(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     int w = 0, h = 0;
     SDL_GetWindowSize(device_->Window(), &w, &h);

@@ -67,6 +67,13 @@ public:
     static render::SpriteLibrary& Sprites();
     bool ready() const { return device_ != nullptr; }
     void ToggleFullscreen();
+    void SetFullscreen(bool on);
+    bool fullscreen() const { return fullscreen_; }
+    // The player's window or full-screen choice, kept in the stored settings across starts and
+    // applied to the window when there is one.
+    static constexpr const char* kFullScreenPref = "FullScreen";
+    static bool FullscreenChoice();
+    static void SetFullscreenChoice(bool on);
     int64_t framesDrawn() const { return framesDrawn_; }
 
 private:

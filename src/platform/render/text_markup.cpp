@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/render/utf8.h"
+#include "platform/core/utf8.h"
 
 namespace eng::render {
 

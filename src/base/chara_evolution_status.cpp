@@ -1,0 +1,3 @@
+#include "base/chara_evolution_status.h"
+
+PURRO_REGISTER_COMPONENT(C_CharaEvolutionStatus)

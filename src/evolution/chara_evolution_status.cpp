@@ -1,3 +1,0 @@
-#include "evolution/chara_evolution_status.h"
-
-PURRO_REGISTER_COMPONENT(C_CharaEvolutionStatus)

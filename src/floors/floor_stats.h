@@ -1,0 +1,16 @@
+#pragma once
+// What the floors of the current run have done, for the run report.
+#include <string>
+#include <vector>
+
+struct FloorStats {
+    int cleared = 0;                  // floors whose gate opened
+    int keyTargetsDestroyed = 0;      // key targets destroyed during battles (not by a clear)
+    int bossFloors = 0;               // boss floors whose battle began
+    std::vector<std::string> passed;  // names of the cleared floors, in order
+
+    // Counters start over with the first battle of each run.
+
+    static FloorStats& Run();
+    static void ResetForRun() { Run() = FloorStats{}; }
+};

@@ -1,0 +1,276 @@
+#include "floors/map_battle_system.h"
+
+#include <algorithm>
+
+#include "audio/audio_util.h"
+#include "base/main_system.h"
+#include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
+#include "characters/chara_obj.h"
+#include "combat/object_status.h"
+#include "floors/floor_stats.h"
+#include "floors/map_obj.h"
+#include "floors/map_system_manager.h"
+#include "floors/wall_obj.h"
+#include "platform/graphics/camera_follow.h"
+#include "platform/physics/physics.h"
+#include "platform/tween/tween.h"
+
+PURRO_REGISTER_COMPONENT(C_MapBattleSystem)
+
+namespace {
+
+eng::Vector3 WorldOf(const eng::Ref<eng::GameObject>& obj) {
+    return obj ? obj->transform()->position() : eng::Vector3{};
+}
+
+C_WallObj* MapWall() {
+    auto* floors = C_MapSystemManager::Instance();
+    if (!floors || !floors->m_MapWall) return nullptr;
+    return floors->m_MapWall->GetComponent<C_WallObj>();
+}
+
+void PlaySE(const char* key) {
+    if (auto* audio = AudioUtil::Instance()) audio->Play(key, AudioUtil::AudioType::SE);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- rolls
+
+float C_MapBattleSystem::OpenWeight(const std::vector<C_SelectEnemy>& list, float score) {
+    float sum = 0;
+    for (const C_SelectEnemy& e : list)
+        if (e.m_NeedScore <= score) sum += e.m_PopRate;
+    return sum;
+}
+
+const C_MapBattleSystem::C_SelectEnemy* C_MapBattleSystem::PickEntry(const std::vector<C_SelectEnemy>& list,
+                                                                     float score, float r) {
+    for (const C_SelectEnemy& e : list) {
+        if (e.m_NeedScore > score) continue;
+        r -= e.m_PopRate;
+        if (r <= 0 && !e.m_PopObj.empty()) return &e;
+    }
+    return nullptr;
+}
+
+void C_MapBattleSystem::CreateEnemy() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    float score = data ? static_cast<float>(data->m_Score) : 0.f;
+    for (const C_SelectSet& set : m_SelectSetList) {
+        int rolls = eng::Random::Range(set.m_CreateCount.x, set.m_CreateCount.y);
+        for (int i = 0; i < rolls; ++i) {
+            float sum = OpenWeight(set.m_SelectEnemyList, score);
+            float r = eng::Random::Range(0.f, sum);
+            const C_SelectEnemy* chosen = PickEntry(set.m_SelectEnemyList, score, r);
+            if (!chosen) continue;
+            eng::Vector3 point = transform()->position();
+            if (!chosen->m_PopPointList.empty()) {
+                int index = eng::Random::Range(0, static_cast<int>(chosen->m_PopPointList.size()));
+                const auto& t = chosen->m_PopPointList[static_cast<size_t>(index)];
+                if (t) point = t->position();
+            }
+            point.x += eng::Random::Range(-chosen->m_PopPointdeflection, chosen->m_PopPointdeflection);
+            m_CreatePlanEnemyList.push_back(C_CreatePlanEnemy{chosen->m_PopObj, chosen->m_PopEffect, point});
+        }
+    }
+}
+
+void C_MapBattleSystem::LevelScale(C_ObjectStatus* st) {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!st || !data) return;
+    float step = st->m_BossFlg ? data->m_TargetBossLevelPowerUpHitPoint : data->m_TargetLevelPowerUpHitPoint;
+    st->m_HitPointMAX += step * static_cast<float>(data->m_GameLevel);
+    st->m_HitPoint = st->m_HitPointMAX;
+}
+
+// ---------------------------------------------------------------- the frame
+
+void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
+    if (m_HitFlg || !other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    m_NowAction = en_NowAction::Select;
+    m_HitFlg = true;
+}
+
+void C_MapBattleSystem::FloorMusic() {
+    AudioUtil* audio = AudioUtil::Instance();
+    if (m_MapType == en_MapType::NomalMap) {
+        if (C_WallObj* wall = MapWall()) wall->SetEnabled(true);
+        if (!audio) return;
+        audio->StopAudioType(AudioUtil::AudioType::BGM, kNormalMusic);
+        audio->Play(kNormalMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
+        audio->Stop(kBossMusic, AudioUtil::AudioType::BGM);
+    } else {
+        if (!audio) return;
+        audio->StopAudioType(AudioUtil::AudioType::BGM, kBossMusic);
+        audio->Play(kBossMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
+        audio->Stop(kNormalMusic, AudioUtil::AudioType::BGM);
+    }
+}
+
+void C_MapBattleSystem::BattleStart() {
+    // The first battle of a run is the only one that starts with no floor counted.
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data && data->m_MapFloor == 0) FloorStats::ResetForRun();
+    for (auto& target : m_KeyTargetObjList) {
+        if (!target) continue;
+        target->SetActive(true);
+        LevelScale(target->GetComponent<C_ObjectStatus>());
+    }
+    CreateEnemy();
+    m_KeyCount = m_KeyCountMax;
+    C_MapSystemManager* floors = C_MapSystemManager::Instance();
+    if (floors) floors->m_NowMapMasterObj = m_MasterObj;
+    FloorMusic();
+    if (floors && floors->m_MapWall && m_MasterObj) {
+        auto* map = m_MasterObj->GetComponent<C_MapObj>();
+        if (map && map->m_StartPoint)
+            floors->m_MapWall->transform()->SetPosition(WorldOf(map->m_StartPoint) +
+                                                        eng::Vector3{-0.6f, 0, 0});
+    }
+    if (floors && floors->m_ClearMapAll)
+        TovrelEditer::C_MainSystemM::ObjectChildDelete(floors->m_ClearMapAll.get());
+    if (m_MapType == en_MapType::BossMap) ++FloorStats::Run().bossFloors;
+}
+
+void C_MapBattleSystem::DropNext() {
+    C_CreatePlanEnemy plan = m_CreatePlanEnemyList.back();
+    eng::GameObject* enemy = eng::Instantiate(plan.m_PopObj, plan.m_PopPoint, 0);
+    if (!plan.m_PopEffect.empty()) eng::Instantiate(plan.m_PopEffect, plan.m_PopPoint, 0);
+    FloorMusic();
+    if (enemy) {
+        LevelScale(enemy->GetComponent<C_ObjectStatus>());
+        C_CharaManager* charas = C_CharaManager::Instance();
+        if (charas && charas->m_CharaParent)
+            enemy->transform()->SetParent(charas->m_CharaParent->transform());
+    }
+    m_CreatePlanEnemyList.pop_back();
+    if (enemy) m_KeyTargetObjList.emplace_back(enemy);
+    m_PopTimter = m_PopTimte;
+}
+
+void C_MapBattleSystem::ClearFloor() {
+    for (auto& target : m_KeyTargetObjList)
+        if (target) eng::Destroy(target.get());
+    if (C_WallObj* wall = MapWall()) wall->SetEnabled(false);
+    PlaySE(kClearSound);
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data) {
+        data->AddScore(m_ClearScore);
+        data->AddMapFloor();
+    }
+    FloorStats& stats = FloorStats::Run();
+    ++stats.cleared;
+    stats.passed.push_back(m_MasterObj ? m_MasterObj->name() : gameObject()->name());
+
+    C_MapSystemManager* floors = C_MapSystemManager::Instance();
+    const C_MapSystemManager::C_MapObj* rec = floors ? floors->GetRandomLevelRandomMap() : nullptr;
+    if (rec) {
+        eng::Vector3 end{};
+        if (m_MasterObj)
+            if (auto* map = m_MasterObj->GetComponent<C_MapObj>()) end = WorldOf(map->m_EndPoint);
+        eng::Vector3 at = C_MapSystemManager::PlacementFor(rec->m_Obj.get(), end);
+        floors->m_NextMapMasterObj = eng::Instantiate(rec->m_Obj, at, 0);
+    }
+    m_NowAction = en_NowAction::GateOpen;
+    StartGateAnimation();
+}
+
+void C_MapBattleSystem::StartGateAnimation() {
+    if (gateStarted_) return;
+    gateStarted_ = true;
+    PlaySE(kGateSound);
+    eng::Transform* lamp = m_GateLamp ? m_GateLamp->transform() : nullptr;
+    eng::Transform* up = m_GateUp ? m_GateUp->transform() : nullptr;
+    eng::Transform* down = m_GateDown ? m_GateDown->transform() : nullptr;
+    if (!lamp) {
+        // A floor without a gate lamp has nothing to wait for.
+        m_NowAction = en_NowAction::Finish;
+        return;
+    }
+    if (auto* follow = eng::CameraFollow::Instance()) follow->AddCameraTarget(lamp, 1, 1, 0, {0, 0});
+    eng::DOLocalRotate(lamp, {0, 0, 30}, 0.5f);
+    eng::Ref<C_MapBattleSystem> self(this);
+    eng::Ref<eng::Transform> upRef(up), downRef(down), lampRef(lamp);
+    eng::DOLocalMoveX(lamp, 3, 1).OnComplete([self, upRef, downRef, lampRef] {
+        if (upRef) eng::DOLocalMoveY(upRef.get(), 5, 0.5f);
+        auto finish = [self, upRef, downRef, lampRef] {
+            if (upRef) eng::DOKill(upRef.get());
+            if (downRef) eng::DOKill(downRef.get());
+            if (lampRef) eng::DOKill(lampRef.get());
+            if (self) self->m_NowAction = en_NowAction::Finish;
+        };
+        if (downRef)
+            eng::DOLocalMoveY(downRef.get(), -5, 1).OnComplete(finish);
+        else
+            finish();
+    });
+}
+
+void C_MapBattleSystem::FinishStep() {
+    // The doors and the lamp have done their work; the floor waits among the cleared ones.
+    if (m_GateLamp) {
+        if (auto* follow = eng::CameraFollow::Instance()) follow->RemoveCameraTarget(m_GateLamp->transform());
+        eng::Destroy(m_GateLamp.get());
+    }
+    if (m_GateUp) eng::Destroy(m_GateUp.get());
+    if (m_GateDown) eng::Destroy(m_GateDown.get());
+    C_MapSystemManager* floors = C_MapSystemManager::Instance();
+    if (floors && floors->m_ClearMapAll && m_MasterObj &&
+        m_MasterObj->parent() != floors->m_ClearMapAll.get())
+        m_MasterObj->transform()->SetParent(floors->m_ClearMapAll->transform());
+
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data || !data->m_ContinueFlg) return;
+    C_CharaManager* charas = C_CharaManager::Instance();
+    eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    if (player) {
+        player->SetActive(true);
+        if (auto* chara = player->GetComponent<C_CharaObj>())
+            chara->m_Alive = C_CharaObj::EN_CharaAlive::Alive;
+        if (auto* st = player->GetComponent<C_ObjectStatus>()) st->m_HitPoint = st->m_HitPointMAX;
+        eng::Vector3 to = player->transform()->position();
+        if (floors && floors->m_NextMapMasterObj)
+            if (auto* map = floors->m_NextMapMasterObj->GetComponent<C_MapObj>())
+                to = WorldOf(map->m_StartPoint);
+        player->transform()->SetPosition(to);
+    }
+    data->m_ContinueFlg = false;
+}
+
+void C_MapBattleSystem::AfterStates() {
+    if (m_KeyCount < 0) m_KeyCount = 0;
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (m_NowAction == en_NowAction::Buttle && data && data->m_ContinueFlg)
+        m_NowAction = en_NowAction::CreateNextMap;
+
+    int lamps = static_cast<int>(m_Lamp.size());
+    if (lamps >= 1 && lamps - m_KeyCount >= 1 && m_KeyCount <= lamps)
+        for (int i = 0; i < lamps - m_KeyCount; ++i)
+            if (auto& lamp = m_Lamp[static_cast<size_t>(i)]) lamp->SetActive(true);
+
+    bool inBattle = m_NowAction == en_NowAction::Create || m_NowAction == en_NowAction::Buttle;
+    size_t before = m_KeyTargetObjList.size();
+    std::erase_if(m_KeyTargetObjList, [](const eng::Ref<eng::GameObject>& r) { return !r; });
+    int removed = static_cast<int>(before - m_KeyTargetObjList.size());
+    m_KeyCount -= removed;
+    if (inBattle) FloorStats::Run().keyTargetsDestroyed += removed;
+}
+
+void C_MapBattleSystem::Update() {
+    if (!m_HitFlg) return;
+    if (m_NowAction == en_NowAction::Select) {
+        BattleStart();
+        m_NowAction = en_NowAction::Create;
+    }
+    if (m_NowAction == en_NowAction::Create) {
+        if (m_PopTimter <= 0 && !m_CreatePlanEnemyList.empty()) DropNext();
+        m_PopTimter -= eng::Time::deltaTime();
+        if (m_CreatePlanEnemyList.empty()) m_NowAction = en_NowAction::Buttle;
+    }
+    if (m_NowAction == en_NowAction::Buttle && m_KeyCount <= 0) m_NowAction = en_NowAction::CreateNextMap;
+    if (m_NowAction == en_NowAction::CreateNextMap) ClearFloor();
+    if (m_NowAction == en_NowAction::Finish) FinishStep();
+    AfterStates();
+}

@@ -1,0 +1,144 @@
+#pragma once
+// The battle of one floor: from the player walking into its trigger area until the gate at the
+// floor's end is open. Key targets wake with level-scaled hit points, planned enemies drop in
+// one by one, lamps light as key targets fall; the cleared floor scores, counts, creates the
+// next floor in front of its gate and opens the gate. Afterwards it revives the player on the
+// next floor when a continue was granted.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+class C_ObjectStatus;
+
+class C_MapBattleSystem : public eng::Component {
+    PURRO_COMPONENT(C_MapBattleSystem)
+public:
+    enum class en_NowAction {
+        Idle = 0,
+        Select = 1,
+        Create = 2,
+        Buttle = 3,
+        CreateNextMap = 4,
+        GateOpen = 5,
+        Finish = 6
+    };
+    enum class en_MapType { NomalMap = 0, BossMap = 1 };
+
+    // Rolls are a uniform integer in [x, y); x when x = y.
+    struct C_CountRange {
+        int x = 0;
+        int y = 0;
+        template <class V>
+        void Fields(V& v) {
+            v("x", x);
+            v("y", y);
+        }
+    };
+    struct C_SelectEnemy {
+        float m_NeedScore = 0;  // takes part only once the run's score has reached it
+        float m_PopRate = 0;    // weight in a roll
+        eng::PrefabRef m_PopObj;
+        eng::PrefabRef m_PopEffect;
+        std::vector<eng::Ref<eng::Transform>> m_PopPointList;  // empty: the battle's own place
+        float m_PopPointdeflection = 0;                        // half-width of the x jitter
+        template <class V>
+        void Fields(V& v) {
+            v("m_NeedScore", m_NeedScore);
+            v("m_PopRate", m_PopRate);
+            v("m_PopObj", m_PopObj);
+            v("m_PopEffect", m_PopEffect);
+            v("m_PopPointList", m_PopPointList);
+            v("m_PopPointdeflection", m_PopPointdeflection);
+        }
+    };
+    struct C_SelectSet {
+        C_CountRange m_CreateCount;
+        std::vector<C_SelectEnemy> m_SelectEnemyList;
+        template <class V>
+        void Fields(V& v) {
+            v("m_CreateCount", m_CreateCount);
+            v("m_SelectEnemyList", m_SelectEnemyList);
+        }
+    };
+    struct C_CreatePlanEnemy {
+        eng::PrefabRef m_PopObj;
+        eng::PrefabRef m_PopEffect;
+        eng::Vector3 m_PopPoint;
+        template <class V>
+        void Fields(V& v) {
+            v("m_PopObj", m_PopObj);
+            v("m_PopEffect", m_PopEffect);
+            v("m_PopPoint", m_PopPoint);
+        }
+    };
+
+    static constexpr const char* kClearSound = "8BIT_RETRO_Explosion_Long_Distant_Deep_Fade_mono";
+    static constexpr const char* kGateSound = "SE_GateOpen";
+    static constexpr const char* kNormalMusic = "stage1";
+    static constexpr const char* kBossMusic = "stage2";
+
+    eng::Ref<eng::GameObject> m_MasterObj;
+    eng::Ref<eng::GameObject> m_GateUp;
+    eng::Ref<eng::GameObject> m_GateDown;
+    eng::Ref<eng::GameObject> m_GateLamp;
+    std::vector<eng::Ref<eng::GameObject>> m_Lamp;
+    std::vector<C_SelectSet> m_SelectSetList;
+    en_MapType m_MapType = en_MapType::NomalMap;
+    bool m_HitFlg = false;
+    int m_ClearScore = 0;
+    en_NowAction m_NowAction = en_NowAction::Idle;
+    std::vector<eng::Ref<eng::GameObject>> m_KeyTargetObjList;
+    std::vector<C_CreatePlanEnemy> m_CreatePlanEnemyList;
+    float m_PopTimte = 0;
+    float m_PopTimter = 0;
+    int m_KeyCount = 0;
+    int m_KeyCountMax = 0;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_MasterObj", m_MasterObj);
+        v("m_GateUp", m_GateUp);
+        v("m_GateDown", m_GateDown);
+        v("m_GateLamp", m_GateLamp);
+        v("m_Lamp", m_Lamp);
+        v("m_SelectSetList", m_SelectSetList);
+        v("m_MapType", m_MapType);
+        v("m_HitFlg", m_HitFlg);
+        v("m_ClearScore", m_ClearScore);
+        v("m_NowAction", m_NowAction);
+        v("m_KeyTargetObjList", m_KeyTargetObjList);
+        v("m_CreatePlanEnemyList", m_CreatePlanEnemyList);
+        v("m_PopTimte", m_PopTimte);
+        v("m_PopTimter", m_PopTimter);
+        v("m_KeyCount", m_KeyCount);
+        v("m_KeyCountMax", m_KeyCountMax);
+    }
+
+    void OnTriggerEnter2D(eng::Collider2D* other) override;
+    void Update() override;
+
+    // Plans the floor's enemies: every set's rolls, in order.
+    void CreateEnemy();
+
+    // The entry a roll of `r` over `list` picks with the run at `score`, or null.
+    static const C_SelectEnemy* PickEntry(const std::vector<C_SelectEnemy>& list, float score, float r);
+    // The total weight of the entries open at `score`.
+    static float OpenWeight(const std::vector<C_SelectEnemy>& list, float score);
+    // Adds the per-level hit points to a key target or enemy.
+    static void LevelScale(C_ObjectStatus* status);
+
+private:
+    void BattleStart();
+    void DropNext();
+    void ClearFloor();
+    void StartGateAnimation();
+    void FinishStep();
+    void FloorMusic();
+    void AfterStates();
+
+    bool gateStarted_ = false;
+};
+
+PURRO_ENUM(C_MapBattleSystem::en_NowAction, Idle, Select, Create, Buttle, CreateNextMap, GateOpen, Finish)
+PURRO_ENUM(C_MapBattleSystem::en_MapType, NomalMap, BossMap)

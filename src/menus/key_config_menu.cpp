@@ -1,0 +1,217 @@
+#include "menus/key_config_menu.h"
+
+#include <algorithm>
+#include <map>
+
+#include "base/player_data_manager.h"
+#include "base/scene_manager.h"
+#include "messages/pickup_message_manager.h"
+
+PURRO_REGISTER_COMPONENT(C_KeyConfigRow)
+PURRO_REGISTER_COMPONENT(C_KeyConfigMenu)
+
+namespace {
+
+C_KeyConfigMenu::ActionSetFactory& Factory() {
+    static C_KeyConfigMenu::ActionSetFactory f;
+    return f;
+}
+
+bool AllDefaults(const eng::PlayerActionSet& set) {
+    for (const eng::PlayerAction* a : set.Actions())
+        if (a->Bindings() != a->DefaultBindings()) return false;
+    return true;
+}
+
+std::string Quoted(const eng::BindingSource& b) {
+    return "「" + b.Name() + "」";
+}
+
+const char* kListenHint = "キーかボタンを押してください（Escでやめる）";
+const char* kIdleHint = "「追加」で押したキーやボタンを登録します。1つの操作に4つまで。";
+
+}  // namespace
+
+void C_KeyConfigMenu::SetActionSetFactory(ActionSetFactory f) {
+    Factory() = std::move(f);
+}
+const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() {
+    return Factory();
+}
+
+std::string C_KeyConfigMenu::ActionLabel(const std::string& actionName) {
+    static const std::map<std::string, std::string> labels = {
+        {"Fire", "こうげき"},          {"Jump", "ジャンプ"},           {"Move Left", "左へ移動"},
+        {"Move Right", "右へ移動"},    {"Move Up", "上へ移動"},        {"Move Down", "下へ移動"},
+        {"Attack Left", "左をねらう"}, {"Attack Right", "右をねらう"}, {"Attack Up", "上をねらう"},
+        {"Attack Down", "下をねらう"}, {"Menu", "メニュー"},
+    };
+    auto it = labels.find(actionName);
+    return it != labels.end() ? it->second : actionName;
+}
+
+std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
+    std::string out;
+    for (const eng::BindingSource& b : action.Bindings()) {
+        if (!out.empty()) out += " / ";
+        out += b.Name();
+        if (b.kind() == eng::BindingSource::Kind::Pad) out += "<size=16>（パッド）</size>";
+    }
+    return out.empty() ? "<color=#7f9cc8>なし</color>" : out;
+}
+
+void C_KeyConfigMenu::Start() {
+    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
+    if (!Factory()) {
+        eng::Log::Error("C_KeyConfigMenu: the game's controls are not registered");
+        SetStatus("操作の設定を読み込めません");
+        return;
+    }
+    m_Set = Factory()();
+    if (auto* data = C_PlayerDataManager::Instance(); data && !data->m_InputBindings.empty()) {
+        eng::ContentErrors errors;
+        if (!m_Set->Load(data->m_InputBindings, errors, "savedata.yaml (key m_InputBindings)"))
+            for (const auto& e : errors) eng::Log::Error(e.ToString());
+    }
+    // What a found binding does to the other actions, said on the screen as well as in the log.
+    eng::BindingListenOptions& o = m_Set->listenOptions;
+    auto found = o.onBindingFound;
+    auto added = o.onBindingAdded;
+    auto rejected = o.onBindingRejected;
+    o.onBindingFound = [this, found](eng::PlayerAction& action, const eng::BindingSource& b) {
+        if (found && !found(action, b)) return false;
+        m_LastNotice.clear();
+        if (m_Set->listenOptions.unsetDuplicateBindingsOnSet)
+            for (const eng::PlayerAction* other : m_Set->Actions())
+                if (other != &action && other->HasBinding(b))
+                    m_LastNotice = Quoted(b) + "を「" + ActionLabel(other->Name()) + "」から移しました";
+        return true;
+    };
+    o.onBindingAdded = [this, added](eng::PlayerAction& action, const eng::BindingSource& b) {
+        if (added) added(action, b);
+        if (m_LastNotice.empty())
+            m_LastNotice = Quoted(b) + "を「" + ActionLabel(action.Name()) + "」に登録しました";
+    };
+    o.onBindingRejected = [this, rejected](eng::PlayerAction& action, const eng::BindingSource& b,
+                                           eng::BindingSourceRejectionType why) {
+        if (rejected) rejected(action, b, why);
+        m_LastNotice.clear();
+        SetStatus(why == eng::BindingSourceRejectionType::DuplicateBindingOnAction
+                      ? Quoted(b) + "はもう登録されています。ほかのキーを押してください"
+                      : Quoted(b) + "はほかの操作で使われています");
+    };
+    BuildRows();
+    Refresh();
+    SetStatus(kIdleHint);
+    if (!m_Rows.empty() && m_Rows.front()->m_AddButton)
+        if (auto* ui = eng::UISystem::Current())
+            ui->SetSelectedGameObject(m_Rows.front()->m_AddButton->gameObject());
+}
+
+void C_KeyConfigMenu::BuildRows() {
+    eng::GameObject* tpl = m_RowPrefab.get();
+    if (!tpl) {
+        eng::Log::Error("C_KeyConfigMenu: no row template \"" + m_RowPrefab.path + "\"");
+        return;
+    }
+    eng::Transform* parent = m_RowParent ? m_RowParent->transform() : transform();
+    const auto& actions = m_Set->Actions();
+    for (size_t i = 0; i < actions.size(); ++i) {
+        eng::GameObject* go = eng::Instantiate(tpl);
+        go->transform()->SetParent(parent, false);
+        go->transform()->SetLocalPosition({0, -m_RowSpacing * static_cast<float>(i), 0});
+        auto* row = go->GetComponent<C_KeyConfigRow>();
+        if (!row) continue;
+        row->m_ActionName = actions[i]->Name();
+        if (row->m_ActionText) row->m_ActionText->SetText(ActionLabel(row->m_ActionName));
+        std::string name = row->m_ActionName;
+        if (row->m_AddButton) row->m_AddButton->onClick.AddListener([this, name] { ListenFor(name); }, this);
+        if (row->m_ResetButton)
+            row->m_ResetButton->onClick.AddListener([this, name] { ResetAction(name); }, this);
+        m_Rows.push_back(row);
+    }
+}
+
+void C_KeyConfigMenu::Refresh() {
+    if (!m_Set) return;
+    for (const auto& row : m_Rows) {
+        if (!row || !row->m_BindingText) continue;
+        const eng::PlayerAction* a = m_Set->GetPlayerActionByName(row->m_ActionName);
+        std::string text = a ? BindingsLabel(*a) : "";
+        if (row->m_ActionName == m_Listening) text = "<color=#ff8ae6>… 入力待ち …</color>";
+        row->m_BindingText->SetText(text);
+    }
+}
+
+void C_KeyConfigMenu::Update() {
+    if (!m_Listening.empty() && m_Set && !m_Set->IsListeningForBinding()) EndListening();
+}
+
+void C_KeyConfigMenu::OnDestroy() {
+    if (m_Set) m_Set->StopListeningForBinding();
+}
+
+void C_KeyConfigMenu::ListenFor(const std::string& actionName) {
+    if (!m_Set || !m_Listening.empty()) return;
+    eng::PlayerAction* a = m_Set->GetPlayerActionByName(actionName);
+    if (!a) return;
+    m_Listening = actionName;
+    m_LastNotice.clear();
+    eng::UISystem* ui = eng::UISystem::Current();
+    m_FocusAfter = ui ? ui->currentSelectedGameObject() : nullptr;
+    // The screen is inert meanwhile: the key pressed to bind moves no focus, presses no button.
+    if (m_ScreenGroup) m_ScreenGroup->interactable = false;
+    a->ListenForBinding();
+    SetStatus("「" + ActionLabel(actionName) + "」 " + kListenHint);
+    Refresh();
+}
+
+void C_KeyConfigMenu::EndListening() {
+    m_Listening.clear();
+    if (m_ScreenGroup) m_ScreenGroup->interactable = true;
+    if (auto* ui = eng::UISystem::Current(); ui && m_FocusAfter)
+        ui->SetSelectedGameObject(m_FocusAfter.get());
+    SetStatus(m_LastNotice.empty() ? "やめました" : m_LastNotice);
+    Keep();
+    Refresh();
+}
+
+void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
+    if (!m_Set || !m_Listening.empty()) return;
+    eng::PlayerAction* a = m_Set->GetPlayerActionByName(actionName);
+    if (!a) return;
+    // A default binding another action took over goes back to this one.
+    for (const eng::BindingSource& b : a->DefaultBindings())
+        for (eng::PlayerAction* other : m_Set->Actions())
+            if (other != a) other->RemoveBinding(b);
+    a->ResetBindings();
+    SetStatus("「" + ActionLabel(actionName) + "」を初期設定にもどしました");
+    Keep();
+    Refresh();
+}
+
+void C_KeyConfigMenu::ResetAllBindings() {
+    if (!m_Set || !m_Listening.empty()) return;
+    m_Set->ResetBindings();
+    SetStatus("すべての操作を初期設定にもどしました");
+    Keep();
+    Refresh();
+}
+
+void C_KeyConfigMenu::ReturnToOption() {
+    if (!m_Listening.empty()) return;
+    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange("S_OptionMenu");
+}
+
+void C_KeyConfigMenu::Keep() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data || !m_Set) return;
+    std::string text = AllDefaults(*m_Set) ? std::string() : m_Set->Save();
+    if (text == data->m_InputBindings) return;
+    data->m_InputBindings = text;
+    data->PlayerDataSave();
+}
+
+void C_KeyConfigMenu::SetStatus(const std::string& text) {
+    if (m_StatusText) m_StatusText->SetText(text);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// The key and pad settings, reached from the options: every action of the game's controls with
+// its bindings, a way to add one by pressing it, and the way back to the defaults. The bindings
+// are kept in the run state's save record and restored at every start.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui.h"
+
+// One action's row: its name, its bindings, and its two buttons.
+class C_KeyConfigRow : public eng::Component {
+    PURRO_COMPONENT(C_KeyConfigRow)
+public:
+    eng::Ref<eng::RichText> m_ActionText;
+    eng::Ref<eng::RichText> m_BindingText;
+    eng::Ref<eng::Button> m_AddButton;
+    eng::Ref<eng::Button> m_ResetButton;
+    std::string m_ActionName;
+    template <class V>
+    void Fields(V& v) {
+        v("m_ActionText", m_ActionText);
+        v("m_BindingText", m_BindingText);
+        v("m_AddButton", m_AddButton);
+        v("m_ResetButton", m_ResetButton);
+        v("m_ActionName", m_ActionName);
+    }
+};
+
+class C_KeyConfigMenu : public eng::Component {
+    PURRO_COMPONENT(C_KeyConfigMenu)
+public:
+    eng::PrefabRef m_RowPrefab;
+    eng::Ref<eng::GameObject> m_RowParent;
+    eng::Ref<eng::RichText> m_StatusText;
+    eng::Ref<eng::CanvasGroup> m_ScreenGroup;  // made inert while a binding is listened for
+    float m_RowSpacing = 50;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_RowPrefab", m_RowPrefab);
+        v("m_RowParent", m_RowParent);
+        v("m_StatusText", m_StatusText);
+        v("m_ScreenGroup", m_ScreenGroup);
+        v("m_RowSpacing", m_RowSpacing);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("ResetAllBindings", &C_KeyConfigMenu::ResetAllBindings);
+        v("ReturnToOption", &C_KeyConfigMenu::ReturnToOption);
+    }
+
+    // The game's controls with their default bindings; the game sets it at start-up, tests
+    // give their own.
+    using ActionSetFactory = std::function<std::unique_ptr<eng::PlayerActionSet>()>;
+    static void SetActionSetFactory(ActionSetFactory f);
+    static const ActionSetFactory& GetActionSetFactory();
+
+    // The player's name of an action ("Fire" is "こうげき"); unknown names are shown as they are.
+    static std::string ActionLabel(const std::string& actionName);
+    // "Z / A（パッド）" and the like; "なし" without any.
+    static std::string BindingsLabel(const eng::PlayerAction& action);
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Listens for the next input for the action; the screen takes no other input meanwhile.
+    void ListenFor(const std::string& actionName);
+    void ResetAction(const std::string& actionName);
+    void ResetAllBindings();
+    void ReturnToOption();
+
+    eng::PlayerActionSet* actionSet() const { return m_Set.get(); }
+    const std::vector<eng::Ref<C_KeyConfigRow>>& rows() const { return m_Rows; }
+
+private:
+    void BuildRows();
+    void Refresh();
+    void Keep();  // into the run state and the save file
+    void SetStatus(const std::string& text);
+    void EndListening();
+
+    std::unique_ptr<eng::PlayerActionSet> m_Set;
+    std::vector<eng::Ref<C_KeyConfigRow>> m_Rows;
+    std::string m_Listening;   // the action listened for, or empty
+    std::string m_LastNotice;  // what the last binding did, shown once listening ends
+    eng::Ref<eng::GameObject> m_FocusAfter;
+};

@@ -1,0 +1,18 @@
+// The floors' figures in the run report: floors cleared, key targets destroyed, boss floors
+// reached and the names of the floors passed.
+#include "floors/floor_stats.h"
+#include "run/run_report.h"
+
+namespace {
+const bool kReport = purro::RegisterRunReport(60, [](YAML::Node& root) {
+    const FloorStats& s = FloorStats::Run();
+    YAML::Node floors;
+    floors["cleared"] = s.cleared;
+    floors["key_targets_destroyed"] = s.keyTargetsDestroyed;
+    floors["boss_floors"] = s.bossFloors;
+    YAML::Node passed(YAML::NodeType::Sequence);
+    for (const std::string& name : s.passed) passed.push_back(name);
+    floors["passed"] = passed;
+    root["floors"] = floors;
+});
+}  // namespace

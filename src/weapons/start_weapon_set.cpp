@@ -1,0 +1,15 @@
+#include "weapons/start_weapon_set.h"
+
+#include "platform/physics/physics.h"
+#include "weapons/weapon_obj.h"
+
+void C_NonActiveWeapon::Update() {
+    if (!Active || !m_rigidbody2D) return;
+    m_rigidbody2D->SetVelocity({0, 0});
+    m_rigidbody2D->SetIsKinematic(true);
+}
+
+PURRO_REGISTER_COMPONENT(C_WeaponPartsBasePoint)
+PURRO_REGISTER_COMPONENT(C_WeaponPartsBarrelPoint)
+PURRO_REGISTER_COMPONENT(C_WeaponPartsMuzzlePoint)
+PURRO_REGISTER_COMPONENT(C_NonActiveWeapon)

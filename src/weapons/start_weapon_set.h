@@ -1,0 +1,98 @@
+#pragma once
+// Starting weapons of a character template, the mount points of weapon parts, and the
+// freezer of a dropped weapon's body.
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+#include "weapons/weapon_status.h"
+
+namespace eng {
+class Rigidbody2D;
+}
+class C_WeaponObj;
+
+class C_StartWeaponSet : public eng::Component {
+    PURRO_COMPONENT(C_StartWeaponSet)
+public:
+    using C_RandomSetWeaponList = std::vector<std::string>;
+    struct C_StartSetWeaponObj {
+        std::string m_WeaponPointName;
+        int m_SlotNum = 0;
+        bool m_RandomSetWeaponFlg = false;
+        std::string m_SetWeaponName;
+        C_RandomSetWeaponList m_RandomSetWeaponNameList;
+        template <class V>
+        void Fields(V& v) {
+            v("m_WeaponPointName", m_WeaponPointName);
+            v("m_SlotNum", m_SlotNum);
+            v("m_RandomSetWeaponFlg", m_RandomSetWeaponFlg);
+            v("m_SetWeaponName", m_SetWeaponName);
+            v("m_RandomSetWeaponNameList", m_RandomSetWeaponNameList);
+        }
+    };
+    using C_StartSetWeaponList = std::vector<C_StartSetWeaponObj>;
+
+    C_StartSetWeaponList m_StartSetWeaponList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_StartSetWeaponList", m_StartSetWeaponList);
+    }
+
+    void Start() override { WeaponSet(); }
+    void WeaponSet();
+};
+
+class C_WeaponPartsBasePoint : public eng::Component {
+    PURRO_COMPONENT(C_WeaponPartsBasePoint)
+public:
+    eng::Ref<eng::GameObject> m_MagazinPoint;
+    eng::Ref<eng::GameObject> m_BarrelPoint;
+    eng::Ref<eng::GameObject> m_ScopePoint;
+    eng::Ref<eng::GameObject> m_StockPoint;
+    template <class V>
+    void Fields(V& v) {
+        v("m_MagazinPoint", m_MagazinPoint);
+        v("m_BarrelPoint", m_BarrelPoint);
+        v("m_ScopePoint", m_ScopePoint);
+        v("m_StockPoint", m_StockPoint);
+    }
+};
+
+class C_WeaponPartsBarrelPoint : public eng::Component {
+    PURRO_COMPONENT(C_WeaponPartsBarrelPoint)
+public:
+    eng::Ref<eng::GameObject> m_MuzzlePoint;
+    TovrelEditer::C_WeaponStatus::BulletObjList m_BulletList;
+    template <class V>
+    void Fields(V& v) {
+        v("m_MuzzlePoint", m_MuzzlePoint);
+        v("m_BulletList", m_BulletList);
+    }
+};
+
+class C_WeaponPartsMuzzlePoint : public eng::Component {
+    PURRO_COMPONENT(C_WeaponPartsMuzzlePoint)
+public:
+    TovrelEditer::C_WeaponStatus::BulletObjList m_BulletList;
+    template <class V>
+    void Fields(V& v) {
+        v("m_BulletList", m_BulletList);
+    }
+};
+
+class C_NonActiveWeapon : public eng::Component {
+    PURRO_COMPONENT(C_NonActiveWeapon)
+public:
+    bool Active = false;
+    eng::Ref<C_WeaponObj> m_WeaponObj;
+    eng::Ref<eng::Rigidbody2D> m_rigidbody2D;
+    template <class V>
+    void Fields(V& v) {
+        v("Active", Active);
+        v("m_WeaponObj", m_WeaponObj);
+        v("m_rigidbody2D", m_rigidbody2D);
+    }
+    void Update() override;
+};

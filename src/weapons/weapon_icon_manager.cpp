@@ -1,3 +1,0 @@
-#include "weapons/weapon_icon_manager.h"
-
-PURRO_REGISTER_COMPONENT(C_WeaponIconManager)

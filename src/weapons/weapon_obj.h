@@ -1,0 +1,73 @@
+#pragma once
+// The behaviour of a weapon held by a character: aiming, attacking, magazine and reload.
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/tween/tween.h"
+#include "weapons/weapon_status.h"
+
+class C_CharaStatus;
+class C_ObjectStatus;
+
+class C_WeaponObj : public eng::Component {
+    PURRO_COMPONENT(C_WeaponObj)
+public:
+    using WS = TovrelEditer::C_WeaponStatus;
+
+    eng::Ref<eng::GameObject> Character;
+    eng::Ref<eng::GameObject> m_SetShotFlashLight;
+    eng::Ref<eng::GameObject> m_UI_TargetCir;
+    float ShotCoolDown = 0;
+    bool m_ReloadFlg = false;
+    eng::Ref<WS> m_WeaponStatus;
+    eng::Ref<C_ObjectStatus> m_WeaponObjectSt;
+    eng::Ref<C_CharaStatus> m_CharaStatus;
+    float m_MoveAttackCounter = 0;
+    float m_TargetCount = 0;
+    eng::Tween m_TargetCirDelay;
+    float m_TargetDis = 0;
+    bool m_NowManualAttackFlg = false;
+    bool m_ShotFlg = false;
+
+    // Sound keys of the two attack kinds.
+    static constexpr const char* kLongRangeSE = "8BIT_RETRO_Hit_Bump_Distorted_Thud_mono";
+    static constexpr const char* kShortRangeSE = "SE4";
+    static constexpr const char* kTargetCursorPrefab = "GO_UI_TargetCir";
+
+    template <class V>
+    void Fields(V& v) {
+        v("Character", Character);
+        v("m_SetShotFlashLight", m_SetShotFlashLight);
+        v("m_UI_TargetCir", m_UI_TargetCir);
+        v("ShotCoolDown", ShotCoolDown);
+        v("m_ReloadFlg", m_ReloadFlg);
+        v("m_MoveAttackCounter", m_MoveAttackCounter);
+        v("m_TargetCount", m_TargetCount);
+        v("m_TargetDis", m_TargetDis);
+        v("m_NowManualAttackFlg", m_NowManualAttackFlg);
+        v("m_ShotFlg", m_ShotFlg);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("LongRangeShotEvent", &C_WeaponObj::LongRangeShotEvent);
+    }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void TargetCursor();
+    void TargetAutoAttack();
+    void CharaAttack();
+    void BulletUpdateAction();
+    void NomalLongAttack(float s_Direction);
+    void NomalShortAttack(float s_Direction);
+    // The nearest active object with the tag, or null.
+    eng::GameObject* SearchGameObjectTag(eng::GameObject* nowObj, const std::string& tagName) const;
+    // Drops the character's target when it is farther than s_Dis; true when dropped.
+    bool OverDisCheck(float s_Dis);
+    void LongRangeShotEvent() {}
+
+private:
+    eng::GameObject* CreateShot(const eng::PrefabRef& prefab, eng::Vector3 pos);
+};

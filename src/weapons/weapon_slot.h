@@ -1,0 +1,212 @@
+#pragma once
+// Weapon slots of a character, the slot change button, the icon registry and the per-weapon
+// status panel.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/singleton.h"
+#include "platform/engine.h"
+#include "platform/ui/ui.h"
+#include "weapons/weapon_manager.h"
+
+// A character's weapon sets; one of them (the status's m_NowCharaWeapon) is mounted.
+class C_WeaponSlot : public eng::Component {
+    PURRO_COMPONENT(C_WeaponSlot)
+public:
+    // One weapon entry: a database weapon on a named weapon point.
+    struct C_WeaponObj {
+        std::string m_SetPointName;
+        std::string m_ObjName;
+        C_WeaponManager::WeaponObj m_WeaponObj;
+        template <class V>
+        void Fields(V& v) {
+            v("m_SetPointName", m_SetPointName);
+            v("m_ObjName", m_ObjName);
+            v("m_WeaponObj", m_WeaponObj);
+        }
+    };
+    using WeaponObjList = std::vector<C_WeaponObj>;
+
+    struct C_Slot {
+        std::string m_SlotName;
+        WeaponObjList m_WeaponObjList;
+
+        bool GetWeaponPointCheck(const std::string& s_WeaponPointName) const;
+        C_WeaponObj* GetWeaponObjSetPointName(const std::string& s_SetPointName);
+        void SetWeaponObjSetPointName(const std::string& s_SetPointName, const C_WeaponObj& s_WeaponPointObj);
+        void WeaponPointDelete(const std::string& s_SetPointName);
+        std::string GetWeaponNameSetPointNameJp(const std::string& s_SetPointName) const;
+        std::string GetWeaponNameSetPointName(const std::string& s_SetPointName) const;
+        int GetWeaponMax() const { return static_cast<int>(m_WeaponObjList.size()) - 1; }
+
+        template <class V>
+        void Fields(V& v) {
+            v("m_SlotName", m_SlotName);
+            v("m_WeaponObjList", m_WeaponObjList);
+        }
+    };
+    using SlotList = std::vector<C_Slot>;
+
+    SlotList m_SlotList;
+
+    int GetSlotMax() const { return static_cast<int>(m_SlotList.size()) - 1; }
+    // The slot at index i, or null outside [0, GetSlotMax()].
+    C_Slot* GetSlot(int i);
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_SlotList", m_SlotList);
+    }
+};
+
+// The on-screen button that switches the player between slot 0 and slot 1.
+class C_WeaponSlotChangeButton : public eng::Component {
+    PURRO_COMPONENT(C_WeaponSlotChangeButton)
+public:
+    float m_PushCoolDown = 0.7f;
+    float m_PushCoolDownCounter = 0;
+    eng::Ref<eng::RichText> m_Text;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_PushCoolDown", m_PushCoolDown);
+        v("m_PushCoolDownCounter", m_PushCoolDownCounter);
+        v("m_Text", m_Text);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("WeaponSlotChange", &C_WeaponSlotChangeButton::WeaponSlotChange);
+    }
+
+    void Update() override;
+    void WeaponSlotChange();
+};
+
+// Icons of the weapon categories and types, for the screen and for the world.
+class C_WeaponIconManager : public SingletonComponent<C_WeaponIconManager> {
+    PURRO_COMPONENT(C_WeaponIconManager)
+public:
+    using WS = TovrelEditer::C_WeaponStatus;
+
+    struct C_CategoryIconObj {
+        eng::PrefabRef m_UGuiObj;
+        eng::PrefabRef m_SpriteObj;
+        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
+        WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
+        template <class V>
+        void Fields(V& v) {
+            v("m_UGuiObj", m_UGuiObj);
+            v("m_SpriteObj", m_SpriteObj);
+            v("m_WeaponType", m_WeaponType);
+            v("m_WeaponCategory", m_WeaponCategory);
+        }
+    };
+    using WeaponCategoryIconList = std::vector<C_CategoryIconObj>;
+
+    struct C_TypeIconObj {
+        eng::PrefabRef m_UGuiObj;
+        eng::PrefabRef m_SpriteObj;
+        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
+        template <class V>
+        void Fields(V& v) {
+            v("m_UGuiObj", m_UGuiObj);
+            v("m_SpriteObj", m_SpriteObj);
+            v("m_WeaponType", m_WeaponType);
+        }
+    };
+    using WeaponTypeIconList = std::vector<C_TypeIconObj>;
+
+    // An icon object of a panel, tagged with the category and type it stands for.
+    struct C_WeaponIconObj {
+        WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
+        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
+        eng::Ref<eng::GameObject> m_Obj;
+        template <class V>
+        void Fields(V& v) {
+            v("m_WeaponCategory", m_WeaponCategory);
+            v("m_WeaponType", m_WeaponType);
+            v("m_Obj", m_Obj);
+        }
+    };
+    using C_WeaponIconObjList = std::vector<C_WeaponIconObj>;
+
+    WeaponCategoryIconList m_WeaponCategoryIconList;
+    WeaponTypeIconList m_WeaponTypeIconList;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_WeaponCategoryIconList", m_WeaponCategoryIconList);
+        v("m_WeaponTypeIconList", m_WeaponTypeIconList);
+    }
+
+    void Init() override { ComponentWithInit::Init(); }
+
+    // Look-ups by the member name of the category or type; null when none matches.
+    eng::GameObject* GetWeaponCategoryIconObjCategorySearchUGui(const std::string& s_Category) const;
+    eng::GameObject* GetWeaponCategoryIconObjCategorySearchSprite(const std::string& s_Category) const;
+    eng::GameObject* GetWeaponTypeIconObjTypeSearchUGui(const std::string& s_Type) const;
+    eng::GameObject* GetWeaponTypeIconObjTypeSearchSprite(const std::string& s_Type) const;
+};
+
+// The status panel of one weapon point of the player.
+class C_UI_WeaponStatus : public eng::Component {
+    PURRO_COMPONENT(C_UI_WeaponStatus)
+public:
+    // One element of the magazine gauge: shown while the magazine is at least m_Proportion %.
+    struct C_StatusGaugeObj {
+        eng::Ref<eng::GameObject> m_Obj;
+        float m_Proportion = 0;
+        template <class V>
+        void Fields(V& v) {
+            v("m_Obj", m_Obj);
+            v("m_Proportion", m_Proportion);
+        }
+    };
+
+    eng::Ref<eng::GameObject> m_TypeIconPoint;
+    eng::Ref<eng::GameObject> m_CategoryIconPoint;
+    eng::Ref<eng::GameObject> m_BaseObj;
+    int m_WeaponSlotNum = 0;
+    eng::Ref<eng::GameObject> m_HouToUseLongTap;
+    eng::Ref<eng::GameObject> m_HouToUseFlick;
+    eng::Ref<eng::GameObject> m_HouToUseDetach;
+    eng::Ref<eng::RichText> m_SlotNameText;
+    eng::Ref<eng::RichText> m_WeaponNameText;
+    eng::Ref<eng::GameObject> m_WeaponCategory;
+    eng::Ref<eng::GameObject> m_WeaponType;
+    eng::Ref<eng::GameObject> m_EmptyWeaponBaseObj;
+    eng::Ref<eng::GameObject> m_EmptyMagazineObj;
+    eng::Ref<eng::GameObject> m_ReloadMagazineObj;
+    C_WeaponIconManager::C_WeaponIconObjList m_WeaponCategoryIconObjList;
+    C_WeaponIconManager::C_WeaponIconObjList m_WeaponTypeIconObjList;
+    std::vector<C_StatusGaugeObj> m_MagazineStatusGaugeObjList;
+
+    // Where the panel finds the player's object; the main UI may point it at its own field.
+    static inline std::function<eng::GameObject*()> s_PlayerObjSource;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_TypeIconPoint", m_TypeIconPoint);
+        v("m_CategoryIconPoint", m_CategoryIconPoint);
+        v("m_BaseObj", m_BaseObj);
+        v("m_WeaponSlotNum", m_WeaponSlotNum);
+        v("m_HouToUseLongTap", m_HouToUseLongTap);
+        v("m_HouToUseFlick", m_HouToUseFlick);
+        v("m_HouToUseDetach", m_HouToUseDetach);
+        v("m_SlotNameText", m_SlotNameText);
+        v("m_WeaponNameText", m_WeaponNameText);
+        v("m_WeaponCategory", m_WeaponCategory);
+        v("m_WeaponType", m_WeaponType);
+        v("m_EmptyWeaponBaseObj", m_EmptyWeaponBaseObj);
+        v("m_EmptyMagazineObj", m_EmptyMagazineObj);
+        v("m_ReloadMagazineObj", m_ReloadMagazineObj);
+        v("m_WeaponCategoryIconObjList", m_WeaponCategoryIconObjList);
+        v("m_WeaponTypeIconObjList", m_WeaponTypeIconObjList);
+        v("m_MagazineStatusGaugeObjList", m_MagazineStatusGaugeObjList);
+    }
+
+    void Update() override;
+    // The panel's refresh against one character object (the player in play).
+    void Refresh(eng::GameObject* chara);
+};

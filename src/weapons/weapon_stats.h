@@ -1,0 +1,16 @@
+#pragma once
+// Figures of the player's weapons for the run report, reset when a run starts.
+#include <cstdint>
+
+namespace weapon_stats {
+
+struct Figures {
+    int64_t shotsFired = 0;  // shots and attack objects created by the player's weapons
+    int64_t hits = 0;        // contacts of those that lowered a target's hit points
+    double damageDealt = 0;  // hit points taken by those contacts
+};
+
+Figures& Current();
+void Reset();
+
+}  // namespace weapon_stats

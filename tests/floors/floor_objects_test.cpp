@@ -1,0 +1,260 @@
+#include "floors/floor_objects.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "combat/object_status.h"
+#include "floor_world.h"
+#include "floors/map_obj.h"
+#include "floors/wall_obj.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/physics.h"
+
+using namespace eng;
+
+namespace {
+
+struct FloorObjectsTest : testing_support::FloorWorld {
+    GameObject* player = nullptr;
+    void SetUp() override {
+        FloorWorld::SetUp();
+        player = MakePlayer();
+        player->AddComponent<BoxCollider2D>();
+    }
+    Collider2D* PlayerCollider() { return player->GetComponent<Collider2D>(); }
+    C_ObjectStatus* PlayerStatus() { return player->GetComponent<C_ObjectStatus>(); }
+    GameObject* CheckPoint(const std::string& name, Vector3 at) {
+        return Make(
+            "name: " + name +
+                "\ncomponents:\n  - type: C_CheckPoint\n    m_ActiveEffect: Glow\n"
+                "    m_HitEffectObject: Prefab/Test/Effect\n    m_RecoveryEffectObj: Prefab/Test/Effect\n"
+                "children:\n  - name: Glow\n",
+            at);
+    }
+    int Effects() {
+        int n = 0;
+        for (GameObject* g : world->GetActiveScene()->GetRootGameObjects()) n += g->name() == "Effect";
+        return n;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- checkpoints
+
+TEST_F(FloorObjectsTest, ACheckpointHealsOnceUntilAnotherOneWasTouched) {
+    GameObject* a = CheckPoint("A", {5, 0, 0});
+    GameObject* b = CheckPoint("B", {9, 0, 0});
+    Frames(1);
+    auto* cpA = a->GetComponent<C_CheckPoint>();
+    auto* cpB = b->GetComponent<C_CheckPoint>();
+    GameObject* glowA = a->transform()->Find("Glow")->gameObject();
+    EXPECT_FALSE(glowA->activeSelf());
+
+    PlayerStatus()->m_HitPoint = 10;
+    cpA->OnTriggerEnter2D(PlayerCollider());
+    EXPECT_FLOAT_EQ(PlayerStatus()->m_HitPoint, 50);
+    EXPECT_EQ(m.data->m_LastCheckpoint.get(), a) << "the return point";
+    EXPECT_EQ(Effects(), 1) << "the hit effect at the checkpoint";
+    ASSERT_EQ(player->transform()->childCount(), 1) << "the healing effect follows the player";
+    EXPECT_EQ(player->transform()->GetChild(0)->localPosition(), (Vector3{0, 0, 0}));
+    Frames(1);
+    EXPECT_TRUE(glowA->activeSelf());
+
+    PlayerStatus()->m_HitPoint = 10;
+    cpA->OnTriggerEnter2D(PlayerCollider());
+    EXPECT_FLOAT_EQ(PlayerStatus()->m_HitPoint, 10) << "the same checkpoint again: no heal";
+    EXPECT_EQ(Effects(), 1);
+
+    cpB->OnTriggerEnter2D(PlayerCollider());
+    Frames(1);
+    EXPECT_FALSE(glowA->activeSelf()) << "only the last checkpoint glows";
+    EXPECT_TRUE(b->transform()->Find("Glow")->gameObject()->activeSelf());
+    PlayerStatus()->m_HitPoint = 10;
+    cpA->OnTriggerEnter2D(PlayerCollider());
+    EXPECT_FLOAT_EQ(PlayerStatus()->m_HitPoint, 50) << "back at the first after another: heals again";
+}
+
+TEST_F(FloorObjectsTest, OnlyThePlayerReachesACheckpoint) {
+    GameObject* a = CheckPoint("A", {5, 0, 0});
+    GameObject* enemy =
+        Make("name: E\ntag: Chara_Enemy\ncomponents:\n  - type: BoxCollider2D\n  - type: C_ObjectStatus\n");
+    Frames(1);
+    a->GetComponent<C_CheckPoint>()->OnTriggerEnter2D(enemy->GetComponent<Collider2D>());
+    EXPECT_NE(m.data->m_LastCheckpoint.get(), a);
+}
+
+// ---------------------------------------------------------------- the map wall
+
+struct WallTest : FloorObjectsTest {
+    GameObject* map = nullptr;
+    C_WallObj* wallObj = nullptr;
+    void SetUp() override {
+        FloorObjectsTest::SetUp();
+        map = Make(
+            "name: Floor\ncomponents:\n  - type: C_MapObj\n    m_StartPoint: S\n    m_EndPoint: E\n"
+            "children:\n  - name: S\n  - name: E\n    position: [10, 0]\n");
+        floors->m_NowMapMasterObj = map;
+        wall = Make("name: MapWall\ncomponents:\n  - type: C_WallObj\n");
+        wallObj = wall->GetComponent<C_WallObj>();
+        floors->m_MapWall = wall;
+    }
+    void TearDown() override {
+        Time::SetTimeScale(1);
+        FloorObjectsTest::TearDown();
+    }
+    float X() const { return wall->transform()->position().x; }
+};
+
+TEST_F(WallTest, TheWallCreepsAFixedStepPerFrame) {
+    wall->transform()->SetPosition({0, 0, 0});
+    Frames(60);
+    EXPECT_NEAR(X(), 0.18f, 1e-3f) << "0.003 a frame";
+    wall->transform()->SetRotationZ(90);  // along its own x axis
+    Frames(10);
+    EXPECT_NEAR(X(), 0.18f, 1e-3f);
+    EXPECT_NEAR(wall->transform()->position().y, 0.03f, 1e-3f);
+}
+
+TEST_F(WallTest, TheWallStopsThreeUnitsBeforeTheFloorsEnd) {
+    wall->transform()->SetPosition({6.9f, 0, 0});
+    Frames(200);
+    EXPECT_GT(X(), 7);
+    EXPECT_LT(X(), 7 + 0.004f) << "one last step past E - 3, then no more";
+}
+
+TEST_F(WallTest, TheWallWaitsWhilePausedDisabledOrAfterTheDeath) {
+    struct Case {
+        const char* what;
+        float timeScale;
+        bool gameOver, enabled;
+    };
+    const Case cases[] = {
+        {"paused", 0, false, true},
+        {"game over", 1, true, true},
+        {"disabled after the clear", 1, false, false},
+    };
+    for (const Case& c : cases) {
+        wall->transform()->SetPosition({0, 0, 0});
+        Time::SetTimeScale(c.timeScale);
+        m.data->m_GameOverFlg = c.gameOver;
+        wallObj->SetEnabled(c.enabled);
+        Frames(30);
+        EXPECT_EQ(X(), 0) << c.what;
+        Time::SetTimeScale(1);
+        m.data->m_GameOverFlg = false;
+        wallObj->SetEnabled(true);
+    }
+}
+
+TEST_F(WallTest, EnablingTheWallStartsTheAnimatorsOfItsChildren) {
+    assets.Write("Resources/Animation/TestWall.yaml",
+                 "parameters:\n  - {name: MoveFlg, type: Bool}\nclips:\n  - name: Idle\n    length: 1\n"
+                 "states:\n  - {name: Idle, clip: Idle}\n");
+    GameObject* w = Make(
+        "name: W\ncomponents:\n  - type: C_WallObj\n    enabled: false\nchildren:\n"
+        "  - name: Front\n    components:\n      - {type: Animator, controller: Animation/TestWall}\n"
+        "  - name: Back\n    components:\n      - {type: Animator, controller: Animation/TestWall}\n");
+    Frames(1);
+    auto* front = w->transform()->Find("Front")->gameObject()->GetComponent<Animator>();
+    auto* back = w->transform()->Find("Back")->gameObject()->GetComponent<Animator>();
+    EXPECT_FALSE(front->GetBool("MoveFlg"));
+    w->GetComponent<C_WallObj>()->SetEnabled(true);
+    EXPECT_TRUE(front->GetBool("MoveFlg"));
+    EXPECT_TRUE(back->GetBool("MoveFlg"));
+    w->GetComponent<C_WallObj>()->SetEnabled(false);
+    EXPECT_FALSE(front->GetBool("MoveFlg"));
+}
+
+// ---------------------------------------------------------------- obstacles and chests
+
+struct GimmickTest : FloorObjectsTest {
+    GameObject* Gimmick(const std::string& type, float timer, int score = 0) {
+        return Make(
+            "name: G\ntag: Map_HitGimmick\ncomponents:\n  - type: C_ObjectStatus\n    m_HitPointMAX: 5\n"
+            "    m_HitPoint: 5\n    m_Score: " +
+                std::to_string(score) + "\n  - type: C_MapGimmickStatus\n    m_MapGimmickType: " + type +
+                "\n    m_DestroyTimer: " + std::to_string(timer) +
+                "\n    m_DestroyEffectObj: Prefab/Test/Effect\n  - type: C_MapGimmickObject\n"
+                "    m_ObjectStatus: .\n    m_MapGimmickStatus: .\n",
+            {4, 1, 0});
+    }
+};
+
+TEST_F(GimmickTest, AnObstacleBreaksAfterItsTimerAndYieldsPurronominMeanwhile) {
+    Ref<GameObject> g(Gimmick("Obstacle", 0.5f, 120));
+    Frames(10);
+    EXPECT_EQ(m.data->m_Purronomin, 0) << "nothing while it stands";
+    g->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    int frames = 0;
+    while (g && frames < 100) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(frames == 31 || frames == 32) << frames;
+    EXPECT_EQ(m.data->m_Purronomin, frames);
+    EXPECT_EQ(m.data->m_Score, 120) << "its score once, when it breaks";
+    EXPECT_EQ(Effects(), 1) << "the break effect";
+}
+
+TEST_F(GimmickTest, AChestWithANegativeTimerGoesAtOnceWithoutOpening) {
+    Ref<GameObject> g(Gimmick("TreasureChest", -1));
+    Frames(1);
+    g->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    Frames(1);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(m.data->m_Purronomin, 1);
+    EXPECT_EQ(Effects(), 0) << "a chest leaves no break effect";
+}
+
+TEST_F(GimmickTest, AChestOpensWhileItsTimerRuns) {
+    assets.Write("Resources/Animation/TestChest.yaml",
+                 "parameters:\n  - {name: OpenFlg, type: Bool}\nclips:\n  - name: Shut\n    length: 1\n"
+                 "states:\n  - {name: Shut, clip: Shut}\n");
+    Ref<GameObject> g(
+        Make("name: Chest\ncomponents:\n  - type: C_ObjectStatus\n    m_HitPointMAX: 1\n    m_HitPoint: 1\n"
+             "  - {type: Animator, controller: Animation/TestChest}\n  - type: C_MapGimmickStatus\n"
+             "    m_MapGimmickType: TreasureChest\n    m_DestroyTimer: 1\n    m_Anima: .\n"
+             "  - type: C_MapGimmickObject\n    m_ObjectStatus: .\n    m_MapGimmickStatus: .\n"));
+    Frames(1);
+    auto* anim = g->GetComponent<Animator>();
+    EXPECT_FALSE(anim->GetBool("OpenFlg"));
+    g->GetComponent<C_ObjectStatus>()->m_HitPoint = -3;
+    Frames(1);
+    EXPECT_TRUE(anim->GetBool("OpenFlg"));
+    Seconds(0.5f);
+    EXPECT_TRUE(g) << "open, not gone yet";
+    Seconds(0.6f);
+    EXPECT_FALSE(g);
+}
+
+// ---------------------------------------------------------------- random placeholders
+
+TEST_F(FloorObjectsTest, ARandomPlaceholderNeverPicksTheLastOfSeveral) {
+    struct Case {
+        int n;
+        std::set<int> picks;
+    };
+    const Case cases[] = {{1, {0}}, {2, {0}}, {4, {0, 1, 2}}};
+    for (const Case& c : cases) {
+        std::set<int> seen;
+        for (int i = 0; i < 300; ++i) seen.insert(C_CreateRandomObject::PickIndex(c.n));
+        EXPECT_EQ(seen, c.picks) << c.n << " templates";
+    }
+}
+
+TEST_F(FloorObjectsTest, ARandomPlaceholderPutsItsPickInItsPlace) {
+    WriteTemplate("Prefab/Test/Crate", "name: Crate\n");
+    GameObject* p = Make(
+        "name: Spot\ncomponents:\n  - type: C_CreateRandomObject\n"
+        "    m_RandomObjList: [Prefab/Test/Crate, Prefab/Test/Effect]\n",
+        {7, 2, 0});
+    Frames(1);
+    ASSERT_EQ(p->transform()->childCount(), 1);
+    GameObject* made = p->transform()->GetChild(0)->gameObject();
+    EXPECT_EQ(made->name(), "Crate") << "two templates: always the first";
+    EXPECT_EQ(made->transform()->position(), (Vector3{7, 2, 0}));
+}

@@ -1,0 +1,565 @@
+#include "floors/map_battle_system.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "combat/object_status.h"
+#include "floor_world.h"
+#include "floors/floor_stats.h"
+#include "floors/map_obj.h"
+#include "platform/physics/physics.h"
+
+using namespace eng;
+using Battle = C_MapBattleSystem;
+
+namespace {
+
+struct FloorSpec {
+    int keyTargets = 0;
+    int keyCountMax = 0;
+    int lamps = 0;
+    std::string plan;  // the m_SelectSetList YAML, indented for the battle component
+    float popTime = 0;
+    std::string mapType = "NomalMap";
+    int clearScore = 0;
+    FloorSpec& Keys(int n) {
+        keyTargets = n;
+        return *this;
+    }
+    FloorSpec& Max(int n) {
+        keyCountMax = n;
+        return *this;
+    }
+    FloorSpec& Lamps(int n) {
+        lamps = n;
+        return *this;
+    }
+    FloorSpec& Plan(std::string p) {
+        plan = std::move(p);
+        return *this;
+    }
+    FloorSpec& Pop(float t) {
+        popTime = t;
+        return *this;
+    }
+    FloorSpec& Type(std::string t) {
+        mapType = std::move(t);
+        return *this;
+    }
+    FloorSpec& Score(int s) {
+        clearScore = s;
+        return *this;
+    }
+};
+
+// A floor from the start point at x 0 to the end point at x 20, its battle, its gate.
+std::string FloorYaml(const FloorSpec& f) {
+    std::string y =
+        "name: Floor\ncomponents:\n  - type: C_MapObj\n    m_StartPoint: Start\n    m_EndPoint: End\n";
+    y += "children:\n  - name: Start\n  - name: End\n    position: [20, 0]\n";
+    y += "  - name: Gate\n    position: [19, 0]\n    children:\n      - name: Up\n      - name: Down\n";
+    y += "      - name: Lamp\n";
+    for (int i = 0; i < f.keyTargets; ++i)
+        y += "  - name: Key" + std::to_string(i) + "\n    active: false\n    position: [" +
+             std::to_string(5 + i) +
+             ", 0]\n    components:\n      - type: C_ObjectStatus\n        m_HitPointMAX: 4\n        "
+             "m_HitPoint: 4\n";
+    for (int i = 0; i < f.lamps; ++i) y += "  - name: KeyLamp" + std::to_string(i) + "\n    active: false\n";
+    y += "  - name: Battle\n    position: [3, 1]\n    components:\n      - type: C_MapBattleSystem\n";
+    y += "        m_MasterObj: .\n        m_GateUp: Gate/Up\n        m_GateDown: Gate/Down\n        "
+         "m_GateLamp: Gate/Lamp\n";
+    y += "        m_MapType: " + f.mapType + "\n        m_ClearScore: " + std::to_string(f.clearScore) + "\n";
+    y += "        m_PopTimte: " + std::to_string(f.popTime) + "\n";
+    y += "        m_KeyCountMax: " + std::to_string(f.keyCountMax) + "\n";
+    y += "        m_KeyTargetObjList: [";
+    for (int i = 0; i < f.keyTargets; ++i) y += (i ? ", Key" : "Key") + std::to_string(i);
+    y += "]\n        m_Lamp: [";
+    for (int i = 0; i < f.lamps; ++i) y += (i ? ", KeyLamp" : "KeyLamp") + std::to_string(i);
+    y += "]\n";
+    if (!f.plan.empty()) y += "        m_SelectSetList:\n" + f.plan;
+    return y;
+}
+
+// n enemies always planned, from the test enemy template, at the battle's own place.
+std::string PlanOf(int n) {
+    return "          - m_CreateCount: {x: " + std::to_string(n) + ", y: " + std::to_string(n) +
+           "}\n            m_SelectEnemyList:\n              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n";
+}
+
+struct BattleTest : testing_support::FloorWorld {
+    GameObject* floor = nullptr;
+    Battle* battle = nullptr;
+    GameObject* player = nullptr;
+
+    void Build(const FloorSpec& f) {
+        FloorStats::ResetForRun();
+        floor = Make(FloorYaml(f));
+        ASSERT_NE(floor, nullptr);
+        battle = floor->GetComponentInChildren<Battle>(true);
+        ASSERT_NE(battle, nullptr);
+        player = MakePlayer({-5, 0, 0});
+    }
+    // The player walks into the trigger area.
+    void Enter() { battle->OnTriggerEnter2D(PlayerCollider()); }
+    Collider2D* PlayerCollider() {
+        if (auto* c = player->GetComponent<Collider2D>()) return c;
+        return player->AddComponent<BoxCollider2D>();
+    }
+    GameObject* Key(int i) { return floor->transform()->Find("Key" + std::to_string(i))->gameObject(); }
+    GameObject* Lamp(int i) { return floor->transform()->Find("KeyLamp" + std::to_string(i))->gameObject(); }
+    int DroppedEnemies() const {
+        int n = 0;
+        for (auto& c : charaAll->children()) n += c->name() == "Enemy";
+        return n;
+    }
+    // Gone as at the end of the previous frame.
+    void Kill(GameObject* g) { world->DestroyImmediate(g); }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- battle start and drops
+
+TEST_F(BattleTest, OnlyThePlayerStartsTheBattleAndOnlyOnce) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    GameObject* enemy = Make("name: Other\ntag: Chara_Enemy\ncomponents:\n  - type: BoxCollider2D\n");
+    battle->OnTriggerEnter2D(enemy->GetComponent<Collider2D>());
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Idle);
+    EXPECT_FALSE(Key(0)->activeSelf()) << "key targets sleep until the battle starts";
+
+    battle->OnTriggerEnter2D(PlayerCollider());
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Select);
+    Frames(1);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    EXPECT_TRUE(Key(0)->activeSelf());
+    EXPECT_EQ(battle->m_KeyCount, 1);
+    EXPECT_EQ(floors->m_NowMapMasterObj.get(), floor);
+
+    battle->OnTriggerEnter2D(PlayerCollider());  // a later entry changes nothing
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+}
+
+TEST_F(BattleTest, WalkingIntoTheTriggerAreaStartsTheBattle) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    GameObject* area = floor->transform()->Find("Battle")->gameObject();
+    auto* box = area->AddComponent<BoxCollider2D>();
+    box->SetIsTrigger(true);
+    box->SetSize({2, 4});
+    auto* body = player->AddComponent<Rigidbody2D>();
+    body->SetGravityScale(0);
+    player->AddComponent<BoxCollider2D>()->SetSize({0.5f, 0.5f});
+    Frames(3);
+    EXPECT_FALSE(battle->m_HitFlg);
+    body->SetVelocity({20, 0});
+    player->transform()->SetPosition({1, 1, 0});
+    Frames(10);
+    EXPECT_TRUE(battle->m_HitFlg);
+    EXPECT_NE(battle->m_NowAction, Battle::en_NowAction::Idle);
+}
+
+TEST_F(BattleTest, WithTheDefaultTimerTheFirstEnemyDropsWithTheBattleStart) {
+    Build(FloorSpec{}.Max(1).Plan(PlanOf(1)));
+    Enter();
+    Frames(1);
+    EXPECT_EQ(DroppedEnemies(), 1);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle) << "the plan emptied in the same frame";
+    ASSERT_EQ(battle->m_KeyTargetObjList.size(), 1u);
+    EXPECT_EQ(battle->m_KeyTargetObjList[0]->parent(), charaAll)
+        << "dropped enemies hang under the container";
+    EXPECT_EQ(battle->m_KeyTargetObjList[0]->transform()->position(), (Vector3{3, 1, 0}))
+        << "no drop points: the battle's own place";
+}
+
+TEST_F(BattleTest, TheSecondEnemyDropsOneIntervalLaterAndTheBattleBeginsThen) {
+    Build(FloorSpec{}.Max(2).Plan(PlanOf(2)).Pop(1));
+    Enter();
+    Frames(1);
+    EXPECT_EQ(DroppedEnemies(), 1);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Create);
+    Seconds(0.95f);
+    EXPECT_EQ(DroppedEnemies(), 1);
+    int frames = 0;
+    while (DroppedEnemies() < 2 && frames < 30) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(DroppedEnemies(), 2);
+    EXPECT_LE(frames, 6) << "about 1 s after the first";
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+}
+
+TEST_F(BattleTest, ALongPlanDropsOneEnemyPerInterval) {
+    Build(FloorSpec{}.Max(1).Plan(PlanOf(6)).Pop(0.5f));
+    Enter();
+    int last = 0, lastDropFrame = 0;
+    for (int f = 1; f <= 240; ++f) {
+        Frames(1);
+        int now = DroppedEnemies();
+        ASSERT_LE(now - last, 1) << "frame " << f;
+        if (now > last && last > 0) {
+            EXPECT_GE(f - lastDropFrame, 29) << "frame " << f;
+        }
+        if (now > last) lastDropFrame = f;
+        last = now;
+    }
+    EXPECT_EQ(last, 6);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+}
+
+// ---------------------------------------------------------------- rolls
+
+struct RollCase {
+    const char* what;
+    std::vector<std::pair<float, float>> entries;  // need score, weight
+    std::vector<bool> hasTemplate;                 // empty: every entry has one
+    float score;
+    float r;
+    int chosen;  // -1: nothing
+    float openWeight;
+};
+
+TEST(BattleRolls, WeightedPicksWalkTheOpenEntriesInOrder) {
+    const RollCase cases[] = {
+        {"weights 1 1 2, r 1.5 picks the second", {{0, 1}, {0, 1}, {0, 2}}, {}, 0, 1.5f, 1, 4},
+        {"r 0 picks the first", {{0, 1}, {0, 1}, {0, 2}}, {}, 0, 0, 0, 4},
+        {"r at a boundary stays on the entry", {{0, 1}, {0, 1}, {0, 2}}, {}, 0, 2, 1, 4},
+        {"r at the sum picks the last", {{0, 1}, {0, 1}, {0, 2}}, {}, 0, 4, 2, 4},
+        {"a locked entry is skipped and left out of the sum",
+         {{0, 1}, {500, 3}, {0, 1}},
+         {},
+         499,
+         1.5f,
+         2,
+         2},
+        {"it opens at exactly its score", {{0, 1}, {500, 3}, {0, 1}}, {}, 500, 1.5f, 1, 5},
+        {"an entry without a template passes the pick on", {{0, 1}, {0, 1}}, {false, true}, 0, 0.5f, 1, 2},
+        {"nothing after the last template", {{0, 1}, {0, 1}}, {true, false}, 0, 1.5f, -1, 2},
+        {"no open entry picks nothing", {{100, 1}}, {}, 0, 0, -1, 0},
+        {"a zero weight is passed over", {{0, 0}, {0, 1}}, {}, 0, 0, 0, 1},
+    };
+    for (const RollCase& c : cases) {
+        std::vector<Battle::C_SelectEnemy> list;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            Battle::C_SelectEnemy e;
+            e.m_NeedScore = c.entries[i].first;
+            e.m_PopRate = c.entries[i].second;
+            if (c.hasTemplate.empty() || c.hasTemplate[i])
+                e.m_PopObj = PrefabRef("Prefab/Test/E" + std::to_string(i));
+            list.push_back(e);
+        }
+        const Battle::C_SelectEnemy* got = Battle::PickEntry(list, c.score, c.r);
+        int index = got ? static_cast<int>(got - list.data()) : -1;
+        EXPECT_EQ(index, c.chosen) << c.what;
+        EXPECT_FLOAT_EQ(Battle::OpenWeight(list, c.score), c.openWeight) << c.what;
+    }
+}
+
+TEST_F(BattleTest, AnEntryAboveTheScoreIsNeverPlanned) {
+    std::string plan =
+        "          - m_CreateCount: {x: 40, y: 40}\n            m_SelectEnemyList:\n"
+        "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n"
+        "              - {m_NeedScore: 500, m_PopRate: 50, m_PopObj: Prefab/Test/Boss}\n";
+    Build(FloorSpec{}.Plan(plan));
+    m.data->m_Score = 499;
+    battle->CreateEnemy();
+    ASSERT_EQ(battle->m_CreatePlanEnemyList.size(), 40u);
+    for (auto& p : battle->m_CreatePlanEnemyList) EXPECT_EQ(p.m_PopObj.path, "Prefab/Test/Enemy");
+
+    battle->m_CreatePlanEnemyList.clear();
+    m.data->m_Score = 500;
+    battle->CreateEnemy();
+    int bosses = 0;
+    for (auto& p : battle->m_CreatePlanEnemyList) bosses += p.m_PopObj.path == "Prefab/Test/Boss";
+    EXPECT_GT(bosses, 30) << "at 500 points the heavy entry takes most rolls";
+}
+
+TEST_F(BattleTest, RollCountsComeFromTheHalfOpenRange) {
+    std::string plan =
+        "          - m_CreateCount: {x: 1, y: 3}\n            m_SelectEnemyList:\n"
+        "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n";
+    Build(FloorSpec{}.Plan(plan));
+    std::set<size_t> seen;
+    for (int i = 0; i < 200; ++i) {
+        battle->m_CreatePlanEnemyList.clear();
+        battle->CreateEnemy();
+        seen.insert(battle->m_CreatePlanEnemyList.size());
+    }
+    EXPECT_EQ(seen, (std::set<size_t>{1, 2})) << "y is left out";
+}
+
+TEST_F(BattleTest, DropPointsAreOneOfTheListJitteredAlongX) {
+    std::string yaml = FloorYaml({});
+    yaml +=
+        "        m_SelectSetList:\n          - m_CreateCount: {x: 60, y: 60}\n            "
+        "m_SelectEnemyList:\n"
+        "              - m_PopRate: 1\n                m_PopObj: Prefab/Test/Enemy\n"
+        "                m_PopPointdeflection: 0.5\n                m_PopPointList: [PA, PB]\n";
+    yaml += "  - name: PA\n    position: [10, 4]\n  - name: PB\n    position: [14, 6]\n";
+    floor = Make(yaml);
+    battle = floor->GetComponentInChildren<Battle>(true);
+    battle->CreateEnemy();
+    int atA = 0, atB = 0;
+    for (auto& p : battle->m_CreatePlanEnemyList) {
+        if (p.m_PopPoint.y == 4) {
+            ++atA;
+            EXPECT_NEAR(p.m_PopPoint.x, 10, 0.5f + 1e-4f);
+        } else {
+            ++atB;
+            EXPECT_EQ(p.m_PopPoint.y, 6);
+            EXPECT_NEAR(p.m_PopPoint.x, 14, 0.5f + 1e-4f);
+        }
+    }
+    EXPECT_GT(atA, 10);
+    EXPECT_GT(atB, 10);
+}
+
+TEST_F(BattleTest, KeyTargetsAndEnemiesGainHitPointsWithTheLevel) {
+    m.data->m_TargetLevelPowerUpHitPoint = 2;
+    m.data->m_TargetBossLevelPowerUpHitPoint = 20;
+    m.data->m_GameLevel = 3;
+    std::string plan =
+        "          - m_CreateCount: {x: 1, y: 1}\n            m_SelectEnemyList:\n"
+        "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Boss}\n"
+        "          - m_CreateCount: {x: 1, y: 1}\n            m_SelectEnemyList:\n"
+        "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n";
+    Build(FloorSpec{}.Keys(1).Max(3).Plan(plan));
+    Enter();
+    Frames(1);
+    auto* key = Key(0)->GetComponent<C_ObjectStatus>();
+    EXPECT_FLOAT_EQ(key->m_HitPointMAX, 4 + 2 * 3);
+    EXPECT_FLOAT_EQ(key->m_HitPoint, key->m_HitPointMAX);
+    ASSERT_EQ(battle->m_KeyTargetObjList.size(), 2u);
+    auto* enemy = battle->m_KeyTargetObjList[1]->GetComponent<C_ObjectStatus>();
+    EXPECT_FLOAT_EQ(enemy->m_HitPointMAX, 10 + 6) << "the last planned drops first";
+    battle->m_PopTimter = 0;
+    Frames(1);
+    auto* boss = battle->m_KeyTargetObjList[2]->GetComponent<C_ObjectStatus>();
+    EXPECT_FLOAT_EQ(boss->m_HitPointMAX, 100 + 60);
+    EXPECT_FLOAT_EQ(boss->m_HitPoint, 160);
+}
+
+TEST_F(BattleTest, AtLevelZeroHitPointsStayAsAuthored) {
+    m.data->m_TargetLevelPowerUpHitPoint = 2;
+    Build(FloorSpec{}.Keys(1).Max(1));
+    Key(0)->GetComponent<C_ObjectStatus>()->m_HitPoint = 3;
+    Enter();
+    Frames(1);
+    EXPECT_FLOAT_EQ(Key(0)->GetComponent<C_ObjectStatus>()->m_HitPointMAX, 4);
+    EXPECT_FLOAT_EQ(Key(0)->GetComponent<C_ObjectStatus>()->m_HitPoint, 4) << "woken at full hit points";
+}
+
+// ---------------------------------------------------------------- key targets and lamps
+
+TEST_F(BattleTest, TwoKeyTargetsGoneInOneFrameCountTwiceAlsoWithADrop) {
+    Build(FloorSpec{}.Keys(2).Max(4).Plan(PlanOf(2)).Pop(1));
+    Enter();
+    Frames(1);
+    ASSERT_EQ(battle->m_KeyCount, 4);
+    battle->m_PopTimter = 0;  // the second enemy drops in the frame the two keys go
+    Kill(Key(0));
+    Kill(Key(1));
+    Frames(1);
+    EXPECT_EQ(DroppedEnemies(), 2);
+    EXPECT_EQ(battle->m_KeyCount, 2);
+    EXPECT_EQ(battle->m_KeyTargetObjList.size(), 2u);
+    EXPECT_EQ(FloorStats::Run().keyTargetsDestroyed, 2);
+}
+
+TEST_F(BattleTest, SurplusKeyTargetsGoWithTheClearAndTheCountStaysAtZero) {
+    Build(FloorSpec{}.Keys(5).Max(3));
+    Enter();
+    Frames(1);
+    for (int i = 0; i < 2; ++i) {
+        Kill(Key(i));
+        Frames(1);
+    }
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    Ref<GameObject> k3(Key(3)), k4(Key(4));
+    Kill(Key(2));
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen) << "cleared at the third";
+    Frames(2);
+    EXPECT_FALSE(k3);
+    EXPECT_FALSE(k4);
+    EXPECT_EQ(battle->m_KeyCount, 0);
+    EXPECT_EQ(FloorStats::Run().keyTargetsDestroyed, 3) << "those the clear removed are not counted";
+    EXPECT_EQ(FloorStats::Run().cleared, 1);
+}
+
+TEST_F(BattleTest, LampsLightInOrderAsTheLastKeysFall) {
+    Build(FloorSpec{}.Keys(5).Max(5).Lamps(3));
+    Enter();
+    Frames(1);
+    const int litAfter[] = {0, 0, 1, 2, 3};  // three lamps for five keys
+    for (int k = 0; k < 5; ++k) {
+        Kill(Key(k));
+        Frames(2);  // the lamps follow the count a frame later
+        int lit = 0;
+        for (int l = 0; l < 3; ++l) {
+            if (Lamp(l)->activeSelf()) ++lit;
+            if (l > 0 && Lamp(l)->activeSelf()) {
+                EXPECT_TRUE(Lamp(l - 1)->activeSelf()) << "in list order";
+            }
+        }
+        EXPECT_EQ(lit, litAfter[k]) << "after " << k + 1 << " destroyed";
+    }
+}
+
+TEST_F(BattleTest, LampsAreNeverSwitchedOffAgain) {
+    Build(FloorSpec{}.Keys(2).Max(2).Lamps(2));
+    Enter();
+    Frames(1);
+    Kill(Key(0));
+    Frames(2);
+    ASSERT_TRUE(Lamp(0)->activeSelf());
+    battle->m_KeyCount = 2;  // as if more were owed
+    Frames(1);
+    EXPECT_TRUE(Lamp(0)->activeSelf());
+}
+
+TEST_F(BattleTest, AFloorThatCannotReachItsCountWaitsInBattle) {
+    Build(FloorSpec{}.Keys(1).Max(2));
+    Enter();
+    Frames(1);
+    Kill(Key(0));
+    Seconds(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    EXPECT_EQ(battle->m_KeyCount, 1);
+}
+
+// ---------------------------------------------------------------- the clear and the gate
+
+struct ClearTest : BattleTest {
+    void SetUp() override {
+        BattleTest::SetUp();
+        // Next floors: their start point sits 2 units into the template.
+        for (const char* name : {"Ordinary", "BossFloor"})
+            WriteTemplate(
+                std::string("Prefab/Test/") + name,
+                std::string("name: ") + name +
+                    "\ncomponents:\n  - type: C_MapObj\n    m_StartPoint: Start\n    m_EndPoint: End\n"
+                    "children:\n  - name: Start\n    position: [2, 0]\n  - name: End\n    position: [30, "
+                    "0]\n");
+        floors->m_LevelList.push_back({"first", {{"ordinary", PrefabRef("Prefab/Test/Ordinary")}}});
+        floors->m_BossLevelList.push_back({"boss", {{"boss", PrefabRef("Prefab/Test/BossFloor")}}});
+    }
+    void ClearNow() {
+        Enter();
+        Frames(1);
+        for (auto& k : battle->m_KeyTargetObjList)
+            if (k) Kill(k.get());
+        Frames(2);
+    }
+};
+
+TEST_F(ClearTest, TheClearScoresCountsAndPlacesTheNextFloorAtTheEnd) {
+    m.data->m_HighScore = 0;
+    Build(FloorSpec{}.Keys(1).Max(1).Score(300));
+    floor->transform()->SetPosition({10, 5, 0});
+    ClearNow();
+    EXPECT_EQ(m.data->m_Score, 300);
+    EXPECT_EQ(m.data->m_HighScore, 300);
+    EXPECT_EQ(m.data->m_MapFloor, 1);
+    ASSERT_TRUE(floors->m_NextMapMasterObj);
+    EXPECT_EQ(floors->m_NextMapMasterObj->name(), "Ordinary");
+    // The end at (30, 5) minus the template's start at (2, 0).
+    EXPECT_EQ(floors->m_NextMapMasterObj->transform()->position(), (Vector3{28, 5, 0}));
+    auto* next = floors->m_NextMapMasterObj->GetComponent<C_MapObj>();
+    EXPECT_EQ(next->m_StartPoint->transform()->position(), (Vector3{30, 5, 0})) << "joined end to start";
+}
+
+TEST_F(ClearTest, TheGateOpensInAboutTwoSecondsAndTheFloorIsPutAway) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    Ref<GameObject> up(floor->transform()->Find("Gate/Up")->gameObject());
+    Ref<GameObject> down(floor->transform()->Find("Gate/Down")->gameObject());
+    Ref<GameObject> lamp(floor->transform()->Find("Gate/Lamp")->gameObject());
+    ClearNow();
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
+    Seconds(0.6f);
+    EXPECT_NEAR(lamp->transform()->localEulerAngles().z, 30, 0.01f) << "the lamp swings first";
+    Seconds(0.5f);
+    EXPECT_NEAR(lamp->transform()->localPosition().x, 3, 0.01f) << "and slides in 1 s";
+    Seconds(0.55f);
+    EXPECT_NEAR(up->transform()->localPosition().y, 5, 0.01f);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen) << "the lower door is slower";
+    Seconds(0.5f);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Finish);
+    Frames(2);
+    EXPECT_FALSE(up);
+    EXPECT_FALSE(down);
+    EXPECT_FALSE(lamp);
+    EXPECT_EQ(floor->parent(), clearMapAll);
+}
+
+TEST_F(ClearTest, TheNextBattleDeletesTheClearedFloors) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    Seconds(2.2f);
+    ASSERT_EQ(floor->parent(), clearMapAll);
+    Ref<GameObject> cleared(floor);
+    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
+    Frames(2);
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(floors->m_NowMapMasterObj.get(), second);
+}
+
+TEST_F(ClearTest, TheFifthFloorRaisesTheLevelBeforeTheNextChoiceSoABossFloorFollows) {
+    m.data->m_MapFloor = 4;
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    EXPECT_EQ(m.data->m_GameLevel, 1);
+    ASSERT_TRUE(floors->m_NextMapMasterObj);
+    EXPECT_EQ(floors->m_NextMapMasterObj->name(), "BossFloor");
+}
+
+TEST_F(ClearTest, AContinueBetweenFloorsRevivesThePlayerAtTheNextStart) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    Seconds(2.2f);
+    ASSERT_EQ(battle->m_NowAction, Battle::en_NowAction::Finish);
+    auto* st = player->GetComponent<C_ObjectStatus>();
+    st->m_HitPoint = 0;
+    player->SetActive(false);
+    Frames(5);
+    EXPECT_FALSE(player->activeSelf()) << "no continue, no revival";
+    m.data->m_ContinueFlg = true;
+    Frames(1);
+    EXPECT_TRUE(player->activeSelf());
+    EXPECT_FLOAT_EQ(st->m_HitPoint, 50);
+    EXPECT_EQ(player->transform()->position(), (Vector3{20, 0, 0})) << "the next floor's start point";
+    EXPECT_FALSE(m.data->m_ContinueFlg);
+}
+
+TEST_F(ClearTest, AContinueDuringABattleClearsTheFloorAndRevivesOnTheNextOne) {
+    Build(FloorSpec{}.Keys(3).Max(3));
+    Enter();
+    Frames(1);
+    player->SetActive(false);
+    m.data->m_ContinueFlg = true;
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
+    EXPECT_EQ(m.data->m_MapFloor, 1) << "counted as cleared";
+    EXPECT_TRUE(m.data->m_ContinueFlg) << "the revival waits for the open gate";
+    Seconds(2.2f);
+    EXPECT_TRUE(player->activeSelf());
+    EXPECT_EQ(player->transform()->position(), (Vector3{20, 0, 0}));
+    EXPECT_FALSE(m.data->m_ContinueFlg);
+}
+
+TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
+    Build(FloorSpec{}.Max(1).Plan(PlanOf(3)).Pop(1));
+    Enter();
+    Frames(1);
+    m.data->m_ContinueFlg = true;
+    Seconds(1.5f);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Create);
+    EXPECT_EQ(DroppedEnemies(), 2);
+    Seconds(1.0f);
+    EXPECT_TRUE(battle->m_CreatePlanEnemyList.empty());
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
+    EXPECT_EQ(m.data->m_MapFloor, 1);
+}
