@@ -2,6 +2,8 @@
 // a hit does (knock-back, the figures).
 #include "weapons/shot.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,10 +41,14 @@ TEST_F(ShotTest, LifeStartsRunningAfterTheFirstFrameThenTheShotVanishes) {
     EXPECT_NEAR(seen[1], 0.03f, 1e-6);
     EXPECT_NEAR(seen[2], 0.01f, 1e-6);
     EXPECT_LT(seen[3], 0);
+    // Read the shot only while it exists: it is removed at the end of a frame.
     eng::Ref<eng::GameObject> ref(s);
-    w.world->RunFrames(1);
-    EXPECT_LT(s->transform()->localScale().y, 1) << "it flattens";
-    w.world->RunFrames(4);
+    float lowest = 1;
+    for (int i = 0; i < 6 && ref; ++i) {
+        lowest = std::min(lowest, ref->transform()->localScale().y);
+        w.world->RunFrames(1);
+    }
+    EXPECT_LT(lowest, 1) << "it flattens";
     EXPECT_FALSE(ref) << "removed once the vanishing time is over";
 }
 

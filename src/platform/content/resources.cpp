@@ -225,6 +225,10 @@ YAML::Node ParseYaml(const std::string& text, const std::string& label, ContentE
 }  // namespace
 
 
+namespace {
+unsigned g_contentGeneration = 0;
+}  // namespace
+
 void Resources::SetAssetsDir(fs::path dir) {
     g_assets = std::move(dir);
     ClearCache();
@@ -233,6 +237,7 @@ void Resources::SetAssetsDir(fs::path dir) {
 const fs::path& Resources::AssetsDir() { return g_assets; }
 
 void Resources::ClearCache() {
+    ++g_contentGeneration;
     g_templates.clear();
     g_scenes.clear();
 }
@@ -387,7 +392,10 @@ std::vector<fs::path> Resources::YamlFilesUnder(const fs::path& dir) {
 
 void Resources::RegisterContentCheck(ContentCheck check) { ContentChecks().push_back(std::move(check)); }
 
+unsigned Resources::ContentGeneration() { return g_contentGeneration; }
+
 ContentErrors Resources::CheckAll() {
+    ++g_contentGeneration;
     ContentErrors errors;
     std::error_code ec;
     Settings::Load((g_assets / "settings.yaml").string(), errors);

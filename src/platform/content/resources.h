@@ -63,6 +63,9 @@ public:
     // Checks every template and scene (and every registered content kind) under the assets
     // folder; returns all problems found.
     static ContentErrors CheckAll();
+    // Goes up whenever what was read from the assets folder may be stale (a new folder, a
+    // cleared cache, a new check), so readers that keep parsed files know when to read again.
+    static unsigned ContentGeneration();
     using ContentCheck = std::function<void(ContentErrors&)>;
     static void RegisterContentCheck(ContentCheck check);
 

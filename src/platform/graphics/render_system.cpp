@@ -34,7 +34,17 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
     ResourceCheckers::Register("sprite", [](const std::string& path) -> std::string {
         // Quiet look-up: a missing sprite is reported by the field that names it, and a sheet
         // with problems by the sheet check, once, however many fields use it.
-        render::SpriteLibrary probe(Resources::AssetsDir().string(), false);
+        // One quiet library per check pass: every sheet is read once, not once per reference.
+        static std::unique_ptr<render::SpriteLibrary> cached;
+        static std::string cachedDir;
+        static unsigned cachedGeneration = 0;
+        const std::string dir = Resources::AssetsDir().string();
+        if (!cached || cachedDir != dir || cachedGeneration != Resources::ContentGeneration()) {
+            cached = std::make_unique<render::SpriteLibrary>(dir, false);
+            cachedDir = dir;
+            cachedGeneration = Resources::ContentGeneration();
+        }
+        render::SpriteLibrary& probe = *cached;
         const size_t colon = path.rfind(':');
         const std::string file = colon == std::string::npos ? path : path.substr(0, colon);
         probe.GetSheet(file);
