@@ -93,8 +93,26 @@ void CheckFloor(GameObject* floor, bool boss) {
     EXPECT_NE(battle->m_GateDown->GetComponent<Collider2D>(), nullptr);
     float gateX = battle->m_GateDown->transform()->position().x;
     EXPECT_GT(gateX, e.x - 3);
-    EXPECT_TRUE(SolidAt(floor, {gateX, s.y + 6})) << "the gate cannot be jumped over";
-    EXPECT_FALSE(SolidAt(floor, {gateX, s.y + 1})) << "the way under the gate is open once it is up";
+    // Closed, the doors and the ceiling leave no way past; open, the whole room height is free.
+    auto span = [](GameObject* door, float& lo, float& hi) {
+        auto* box = door->GetComponent<BoxCollider2D>();
+        float half = box ? box->size().y * door->transform()->lossyScale().y / 2 : 0;
+        float y = door->transform()->position().y;
+        lo = y - half;
+        hi = y + half;
+    };
+    float downLo = 0, downHi = 0, upLo = 0, upHi = 0;
+    span(battle->m_GateDown.get(), downLo, downHi);
+    span(battle->m_GateUp.get(), upLo, upHi);
+    EXPECT_LE(downLo, s.y + 0.01f) << "the lower door stands on the ground";
+    EXPECT_GE(downHi, upLo - 0.01f) << "the doors meet";
+    EXPECT_TRUE(SolidAt(floor, {gateX, upHi + 0.2f})) << "the ceiling closes the gate's top";
+    float openUp = battle->m_GateUp->transform()->parent()->position().y + 5 - (upHi - upLo) / 2;
+    float openDown = battle->m_GateDown->transform()->parent()->position().y - 5 + (downHi - downLo) / 2;
+    EXPECT_GT(openUp, s.y + 6) << "the opened upper door leaves room for a high jump";
+    EXPECT_LE(openDown, s.y) << "the opened lower door sinks below the ground";
+    for (float h : {0.5f, 3.f, 6.f})
+        EXPECT_FALSE(SolidAt(floor, {gateX, s.y + h})) << "no tiles in the gateway";
 
     // Clearable with the floor's own key targets, whatever the rolls plan.
     int own = 0, bossTargets = 0;
