@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-release test-asan layers bench check format clean
+.PHONY: all deps build play test test-release test-asan layers bench check fuzz format clean
 
 all: build
 
@@ -40,8 +40,15 @@ bench: deps build
 check: deps build
 	./$(BUILD)/purro check
 
+# libFuzzer targets built with clang, ASan and UBSan; each runs FUZZ_SECONDS (default 20).
+# A crash input is kept in fuzz/regressions/<target>/, which the test suite replays.
+FUZZ_SECONDS ?= 20
+fuzz:
+	@./scripts/install-deps --fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./scripts/run-fuzz
+
 format:
 	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -1,19 +1,21 @@
 // The purro command line: the game window, the headless runner and the content check.
 #include <SDL.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "run/run_report.h"
-#include "platform/audio/render_wav.h"
 #include "platform/app/data_dir.h"
-#include "platform/engine.h"
 #include "platform/app/frame_pacer.h"
-#include "platform/input/input_replay.h"
 #include "platform/app/screen.h"
+#include "platform/audio/render_wav.h"
+#include "platform/engine.h"
+#include "platform/input/input_replay.h"
+#include "run/run_report.h"
 
 namespace fs = std::filesystem;
 
@@ -115,6 +117,59 @@ fs::path FindAssets(const std::string& given, const char* argv0) {
     return "assets";
 }
 
+// ---- Ending on SIGTERM and SIGINT: the frame loop sees the flag and quits as a closed window
+// does, so the destruction hooks run and progress is saved. A second signal ends at once.
+volatile sig_atomic_t g_stopSignal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+    if (g_stopSignal) {
+        signal(sig, SIG_DFL);
+        raise(sig);
+        return;
+    }
+    g_stopSignal = sig;
+}
+
+void InstallStopSignals() {
+    // Ours, not SDL's: SDL installs its own only while its event loop is up, and leaves SIGINT
+    // alone when the parent ignored it (a script's background job), so the game never stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+bool StopRequested(eng::World& world) {
+    if (!g_stopSignal) return false;
+    if (!world.quitRequested()) {
+        std::fprintf(stderr, "purro: %s: ending the game\n", strsignal(g_stopSignal));
+        world.RequestQuit();
+    }
+    return true;
+}
+
+// SDL falls back to drivers that draw nowhere when there is no display; the game would run
+// unseen. Those count only when asked for by name.
+bool DrawsNowhere(const char* driver) {
+    if (!driver) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return !asked || std::strstr(asked, driver) == nullptr;
+}
+
+int NoWindow(const std::string& why) {
+    std::fprintf(
+        stderr,
+        "purro: cannot open the game window: %s\n"
+        "purro: run it where a display is available (DISPLAY or WAYLAND_DISPLAY set), or use --headless\n",
+        why.c_str());
+    SDL_Quit();
+    return 1;
+}
+
 void PrintErrors(const eng::ContentErrors& errors) {
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
 }
@@ -137,13 +192,18 @@ int RunGame(const Options& o) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     Uint32 flags = SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_GAMECONTROLLER;
-    if (!o.headless) flags |= SDL_INIT_VIDEO;
     if (SDL_Init(flags) != 0) {
         // A machine without sound still plays.
         if (SDL_Init(flags & ~SDL_INIT_AUDIO) != 0) {
             std::fprintf(stderr, "purro: cannot start SDL: %s\n", SDL_GetError());
             return 1;
         }
+    }
+    if (!o.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
+        if (DrawsNowhere(SDL_GetCurrentVideoDriver()))
+            return NoWindow(std::string("no display found (SDL video driver '") +
+                            (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "')");
     }
     eng::InputReplay replay;
     if (!o.input.empty()) {
@@ -178,7 +238,8 @@ int RunGame(const Options& o) {
             rc = 1;
         } else if (o.headless) {
             long n = 0;
-            for (; n < o.frames && !world.quitRequested(); ++n) world.Frame(static_cast<float>(o.dt));
+            for (; n < o.frames && !StopRequested(world) && !world.quitRequested(); ++n)
+                world.Frame(static_cast<float>(o.dt));
             if (!o.screenshot.empty()) {
                 if (world.CaptureScreenshot(o.screenshot)) std::printf("screenshot %s\n", o.screenshot.c_str());
                 else {
@@ -204,15 +265,20 @@ int RunGame(const Options& o) {
             if (!world.WindowOwned()) {
                 plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                                                SDL_WINDOW_RESIZABLE);
+                if (!plainWindow) {
+                    std::fprintf(stderr, "purro: cannot open the game window: %s\n", SDL_GetError());
+                    rc = 1;
+                    world.RequestQuit();
+                }
             }
             Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
             eng::FramePacer pacer;
-            while (!world.quitRequested()) {
+            while (!StopRequested(world) && !world.quitRequested()) {
                 Uint64 now = SDL_GetPerformanceCounter();
                 float dt = static_cast<float>(static_cast<double>(now - last) / freq);
                 last = now;
                 world.Frame(dt);
-                pacer.Wait(eng::FramePacer::RateFor(eng::Application::targetFrameRate()));
+                pacer.Wait(eng::FramePacer::RateFor(eng::App::TargetFrameRate()));
             }
             if (plainWindow) SDL_DestroyWindow(plainWindow);
         }
@@ -235,7 +301,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.version) {
-        std::printf("purro %s\n", eng::Application::version().c_str());
+        std::printf("purro %s\n", std::string(eng::App::Version()).c_str());
         return 0;
     }
     eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));
@@ -243,6 +309,7 @@ int main(int argc, char** argv) {
     if (o.check) return RunCheck();
     if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
+    InstallStopSignals();
     // The game never runs on broken content: it says what is wrong and stops.
     eng::ContentErrors errors = eng::Resources::CheckAll();
     if (!errors.empty()) {
@@ -251,5 +318,6 @@ int main(int argc, char** argv) {
                      errors.size() == 1 ? "" : "s");
         return 1;
     }
+    if (g_stopSignal) return 0;  // stopped before anything started
     return RunGame(o);
 }

@@ -69,7 +69,7 @@ void C_MainSystemM::StartUpSeting() {
     float scale = h > 0 ? std::min(1024.f / static_cast<float>(h), 1.f) : 1.f;
     eng::Screen::SetResolution(static_cast<int>(scale * static_cast<float>(w)),
                                static_cast<int>(scale * static_cast<float>(h)), true, 15);
-    eng::Application::SetTargetFrameRate(60);
+    eng::App::SetTargetFrameRate(60);
 }
 
 }  // namespace TovrelEditer

@@ -2,6 +2,11 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "platform/content/yaml_limits.h"
 #include "platform/save/save_data.h"
 #include "platform/tween/tween.h"
 
@@ -43,6 +48,40 @@ bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType ex
     eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + KindName(*type) + ", expected " +
                     KindName(expected) + "; keeping the current value");
     return false;
+}
+
+// Options read back are held to what the options screen can set: a hand-edited or damaged
+// value is put in range, logged, and written back in range on the next save.
+void ClampStoredOptions(C_PlayerDataManager::C_OptionData& o, const std::string& label) {
+    auto report = [&](const char* name, const std::string& was, const std::string& range,
+                      const std::string& now) {
+        eng::Log::Warning(label + ": " + name + " " + was + " is outside its range " + range + "; using " +
+                          now);
+    };
+    auto text = [](float v) {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    };
+    auto volume = [&](const char* name, float& v, float fallback) {
+        if (v >= 0 && v <= 100) return;
+        const float fixed = std::isnan(v) ? fallback : std::clamp(v, 0.f, 100.f);
+        report(name, text(v), "0 to 100", text(fixed));
+        v = fixed;
+    };
+    const C_PlayerDataManager::C_OptionData defaults;
+    volume("m_VolumeBGM", o.m_VolumeBGM, defaults.m_VolumeBGM);
+    volume("m_VolumeSE", o.m_VolumeSE, defaults.m_VolumeSE);
+    if (o.m_CameraStartRange < 0 || o.m_CameraStartRange > 2) {
+        const int fixed = std::clamp(o.m_CameraStartRange, 0, 2);
+        report("m_CameraStartRange", std::to_string(o.m_CameraStartRange), "0 to 2", std::to_string(fixed));
+        o.m_CameraStartRange = fixed;
+    }
+    const int mode = static_cast<int>(o.m_ControlMode);
+    if (mode < 0 || mode > 1) {
+        report("m_ControlMode", std::to_string(mode), "0 to 1", "AutoAttack");
+        o.m_ControlMode = defaults.m_ControlMode;
+    }
 }
 
 }  // namespace
@@ -145,7 +184,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
     eng::LoadContext ctx(errors, label);
     C_OptionData loaded = m_OptionData;
     try {
-        YAML::Node node = YAML::Load(store.LoadString(kOptionDataKey));
+        YAML::Node node = eng::LoadYaml(store.LoadString(kOptionDataKey));
         eng::ReadValue(node, loaded, ctx);
     } catch (const YAML::Exception& e) {
         eng::ContentError err;
@@ -156,6 +195,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
         loaded = m_OptionData;
     }
     for (const auto& e : errors) eng::Log::Error(e.ToString());
+    ClampStoredOptions(loaded, label);
     m_OptionData = loaded;
 }
 

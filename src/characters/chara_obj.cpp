@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/audio_util.h"
+#include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "base/player_data_manager.h"
 #include "platform/graphics/camera_follow.h"
@@ -82,8 +83,13 @@ void C_CharaObj::Update() {
     C_CharaStatus& C = *m_CharaStatus;
     const float dt = eng::Time::deltaTime();
     const bool player = CompareTag(kPlayerTag);
-    // Hits land in the physics step, before this step.
-    if (player && S.m_HitPoint < m_LastHitPoint) Stats().damageTaken += m_LastHitPoint - S.m_HitPoint;
+    // Hits land in the physics step, before this step; the status's cap (which may follow
+    // regeneration above the maximum) is no damage.
+    if (player) {
+        float base =
+            S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
+        if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
+    }
 
     // 1-3: regeneration; the upper bounds are the status's own business.
     if (S.m_SPRecoveryDelayTime <= 0) S.m_SpiritualPoint += S.m_SpiritualRecoveryPoint * dt;

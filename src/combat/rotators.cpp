@@ -24,7 +24,9 @@ float Normalized(float degrees) {
 
 }  // namespace
 
-void C_RotateTransform::Update() { Turn(eng::InputDevices::Active().LeftStick()); }
+void C_RotateTransform::Update() {
+    Turn(eng::InputDevices::Active().LeftStick());
+}
 
 void C_RotateTransform::Turn(eng::Vector2 stick) {
     if (!m_SetTransform) return;
@@ -62,7 +64,8 @@ void C_TargetRotate::Update() {
 void EffectEndDestroy::Start() {
     auto* particles = GetComponent<eng::ParticleSystem>();
     if (!particles) {
-        eng::Log::Error("EffectEndDestroy on '" + gameObject()->name() + "' has no ParticleSystem; removed at once");
+        eng::Log::Error("EffectEndDestroy on '" + gameObject()->name() +
+                        "' has no ParticleSystem; removed at once");
         eng::Destroy(gameObject());
         return;
     }

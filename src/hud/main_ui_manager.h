@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/singleton.h"
+#include "combat/hp_bar.h"
 #include "platform/ui/ui.h"
 
 class C_MainUIManager : public SingletonComponent<C_MainUIManager> {
@@ -17,15 +18,8 @@ public:
             v("m_Obj", m_Obj);
         }
     };
-    struct C_StatusGaugeObj {
-        eng::Ref<eng::GameObject> m_Obj;
-        float m_Proportion = 0;  // percent of the maximum from which the segment is lit
-        template <class V>
-        void Fields(V& v) {
-            v("m_Obj", m_Obj);
-            v("m_Proportion", m_Proportion);
-        }
-    };
+    // The gauges' segment record, declared beside the gauges that use it.
+    using C_StatusGaugeObj = ::C_StatusGaugeObj;
     using C_StatusGaugeObjList = std::vector<C_StatusGaugeObj>;
 
     eng::Ref<eng::GameObject> m_PlayerObj;
@@ -48,6 +42,17 @@ public:
         v("m_UIObjPrefabList", m_UIObjPrefabList);
         v("m_UIObjList", m_UIObjList);
     }
+
+    void Init() override { SingletonComponent::Init(); }
+    void Start() override;
+    // Builds the status display once the player exists (once a run).
+    void Update() override;
+    void InitUIObj();
+
+    // Where every status display object starts; the weapon panels a little to the right.
+    static constexpr eng::Vector3 kUIObjPos{-1, 2.88f, 0};
+    static constexpr eng::Vector3 kWeaponStatusPos{-0.5f, 2.88f, 0};
+    static constexpr float kPanelGap = 8;  // canvas pixels between stacked weapon panels
 };
 
 // Weapon menu placeholders: every operation does nothing.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/player_data_manager.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
@@ -15,6 +16,10 @@
 PURRO_REGISTER_COMPONENT(C_InputManager)
 PURRO_REGISTER_COMPONENT(C_InputStatus)
 
+namespace {
+constexpr float kJumpStickMin = 0.5f;
+}  // namespace
+
 void C_InputStatus::FlickStatus_Reset() {
     m_FlickFlg = m_UPFlickFlg = m_DOWNFlickFlg = m_RIGHTFlickFlg = m_LEFTFlickFlg = false;
     m_FlickMove = {0, 0};
@@ -25,6 +30,12 @@ void C_InputStatus::FlickStatus_Reset() {
 
 void C_InputManager::OnEnable() {
     m_InputPlayerAct = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
+    // The player's own bindings from the key settings, kept between starts.
+    if (C_PlayerDataManager* data = C_PlayerDataManager::Instance(); data && !data->m_InputBindings.empty()) {
+        eng::ContentErrors errors;
+        if (!m_InputPlayerAct->Load(data->m_InputBindings, errors, "savedata.yaml (key m_InputBindings)"))
+            for (const auto& e : errors) eng::Log::Error(e.ToString());
+    }
 }
 
 void C_InputManager::OnDisable() {
@@ -79,8 +90,9 @@ void C_InputManager::PlayerInputControl() {
         if (auto* body = Player1->GetComponent<eng::Rigidbody2D>()) body->SetGravityScale(0);
         chara->m_MoveVec.y = move.y * speed * speed;
     }
-    // Walking: the jump is held while its action is.
-    status->m_JumpFlg = !status->m_FlyFlg && act.Jump->IsPressed();
+    // Walking: the jump is held while its action is. A stick must point mostly up to jump,
+    // so that walking with a slightly raised stick does not hop.
+    status->m_JumpFlg = !status->m_FlyFlg && act.Jump->Value() >= kJumpStickMin;
 
     // 2. Horizontal move, assigned every frame.
     if (!objStatus->m_SetPosMoveFlg) chara->m_MoveVec.x = move.x * speed * speed;

@@ -5,6 +5,7 @@
 
 #include "base/player_data_manager.h"
 #include "base/scene_manager.h"
+#include "input/input_player_action.h"
 #include "messages/pickup_message_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_KeyConfigRow)
@@ -13,7 +14,10 @@ PURRO_REGISTER_COMPONENT(C_KeyConfigMenu)
 namespace {
 
 C_KeyConfigMenu::ActionSetFactory& Factory() {
-    static C_KeyConfigMenu::ActionSetFactory f;
+    // The game's own controls, unless a test puts others in their place.
+    static C_KeyConfigMenu::ActionSetFactory f = []() -> std::unique_ptr<eng::PlayerActionSet> {
+        return C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
+    };
     return f;
 }
 

@@ -5,10 +5,11 @@
 #include "base/scene_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "platform/app/application.h"
+#include "platform/content/settings.h"
 #include "platform/graphics/render_system.h"
 #include "platform/save/save_data.h"
-#include "platform/content/settings.h"
 #include "platform/ui/ui_slider.h"
+#include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(C_OptionMenuMain)
 PURRO_REGISTER_COMPONENT(C_OptionAction)
@@ -36,6 +37,27 @@ float DecibelToPercent(float db) {
     return (db - AudioUtil::AUDIOVOLUME_MIN) / (AudioUtil::AUDIOVOLUME_MAX - AudioUtil::AUDIOVOLUME_MIN) *
            100;
 }
+
+// The options as the run state holds them, and the mixer's levels they led to.
+const bool kReport = purro::RegisterRunReport(95, [](YAML::Node& root) {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    const Options& o = data->m_OptionData;
+    YAML::Node n = root["options"];
+    n["music"] = o.m_VolumeBGM;
+    n["effects"] = o.m_VolumeSE;
+    n["screen_shake"] = o.m_DisplayShakeFlg;
+    n["camera_range"] = o.m_CameraStartRange;
+    n["auto_zoom"] = o.m_CameraAutoZoomFlg;
+    n["hit_view"] = o.m_HitViewFlg;
+    n["control_mode"] = eng::EnumName(o.m_ControlMode);
+    n["full_screen"] = eng::RenderSystem::FullscreenChoice();
+    n["bindings_changed"] = !data->m_InputBindings.empty();
+    if (auto* audio = AudioUtil::Instance()) {
+        n["mixer_music_db"] = audio->GetBgmVolume();
+        n["mixer_effects_db"] = audio->GetSeVolume();
+    }
+});
 
 void ChangeScene(const std::string& name) {
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(name);

@@ -72,5 +72,5 @@ void C_TitleMenu::StoryButtonPush() {
 }
 
 void C_VersionText::Start() {
-    if (m_VersionText) m_VersionText->SetText("v" + eng::Application::version());
+    if (m_VersionText) m_VersionText->SetText("v" + std::string(eng::App::Version()));
 }

@@ -14,6 +14,7 @@
 #include "messages/game_message_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "input/input_manager.h"
+#include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
 #include "weapons/weapon_manager.h"
 
@@ -77,7 +78,7 @@ void C_GameMain::Start() {
     }
     if (auto* feed = C_GameMessageManager::Instance()) {
         feed->CreateGameMessage(kGreeting);
-        feed->CreateGameMessage(kSwipeHint);
+        feed->CreateGameMessage(ControlsHint(purro::TouchScreenPresent()));
     }
     // After the player exists: the starting form is applied through its evolution status.
     if (data) data->GameMainStart();

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
+#include "characters/chara_obj.h"
 #include "platform/app/atomic_file.h"
+#include "weapons/weapon_manager.h"
 #include "platform/engine.h"
 
 namespace purro {
@@ -69,6 +72,22 @@ const bool kRunReport = purro::RegisterRunReport(10, [](YAML::Node& root) {
     run["form"] = data && data->m_NowCharaEvolution ? data->m_NowCharaEvolution->m_Name : std::string();
     run["result_open"] = data && data->m_ResultObj && data->m_ResultObj->activeInHierarchy();
     root["run"] = run;
+});
+
+const bool kCountsReport = purro::RegisterRunReport(30, [](YAML::Node& root) {
+    YAML::Node counts(YAML::NodeType::Map);
+    int characters = 0;
+    if (C_CharaManager* charas = C_CharaManager::Instance())
+        for (const auto& c : charas->m_CharaObjList)
+            if (c && !c->destroyPending()) ++characters;
+    int shots = 0;
+    if (C_WeaponManager* weapons = C_WeaponManager::Instance(); weapons && weapons->m_BulletParent)
+        for (const auto& child : weapons->m_BulletParent->children())
+            if (!child->destroyPending()) ++shots;
+    counts["characters"] = characters;
+    counts["shots"] = shots;
+    counts["enemies_defeated"] = C_CharaObj::Stats().enemiesDefeated;
+    root["counts"] = counts;
 });
 
 }  // namespace

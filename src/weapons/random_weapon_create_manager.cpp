@@ -9,6 +9,8 @@ template <class List, class Weight>
 int WeightedPick(const List& list, Weight weight) {
     float total = 0;
     for (auto& e : list) total += weight(e);
+    // A table that weighs nothing cannot choose; the caller reports it.
+    if (!(total > 0)) return -1;
     float r = eng::Random::Range(0.f, total);
     for (size_t i = 0; i < list.size(); ++i) {
         r -= weight(list[i]);

@@ -5,7 +5,6 @@
 #include "audio/audio_util.h"
 #include "base/main_system.h"
 #include "combat/object_status.h"
-#include "base/main_system.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/graphics/trail.h"
 #include "platform/physics/physics.h"

@@ -7,7 +7,6 @@
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
-#include "base/main_system.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_obj.h"

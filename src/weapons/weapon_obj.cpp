@@ -8,7 +8,6 @@
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
 #include "combat/object_status.h"
-#include "base/main_system.h"
 #include "platform/graphics/camera_follow.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_manager.h"
@@ -301,3 +300,43 @@ void C_WeaponObj::NomalShortAttack(float s_Direction) {
 }
 
 PURRO_REGISTER_COMPONENT(C_WeaponObj)
+
+// ---- C_WeaponAimArt ----
+
+void C_WeaponAimArt::LateUpdate() {
+    auto* wo = GetComponent<C_WeaponObj>();
+    if (!m_Art || !wo || !wo->Character) return;
+    C_CharaStatus* c = wo->Character->GetComponent<C_CharaStatus>();
+    C_ObjectStatus* o = wo->Character->GetComponent<C_ObjectStatus>();
+    if (!c || !o) return;
+    eng::Vector2 from = m_Art->position().xy();
+    bool aiming = c->m_Npc || c->m_ManualAttackFlg || c->m_AutoAttackTarget;
+    float want;
+    if (aiming && (o->m_TargetPos.xy() - from).sqrMagnitude() > 1e-4f) {
+        want = C_MainSystemM::Get2VecDegree(from, o->m_TargetPos.xy());
+    } else {
+        // The picture faces left at mirror scale 1.
+        auto* body = wo->Character->GetComponent<C_CharaObj>();
+        float flip = body && body->m_FlipChara ? body->m_FlipChara->transform()->localScale().x : 1;
+        want = flip < 0 ? 0.f : 180.f;
+    }
+    if (!m_Placed) {
+        m_Angle = want;
+        m_Placed = true;
+    } else {
+        float step = m_TurnSpeed * eng::Time::deltaTime();
+        m_Angle += eng::Mathf::Clamp(eng::Mathf::DeltaAngle(m_Angle, want), -step, step);
+    }
+    // Wanted world placement: along the angle, upright (mirrored top-down when pointing left).
+    bool left = std::cos(m_Angle * eng::kDeg2Rad) < 0;
+    eng::Affine2 world = eng::Affine2::TRS(from, m_Angle, {1, left ? -1.f : 1.f});
+    eng::Transform* parent = m_Art->parent();
+    eng::Affine2 local = parent ? parent->WorldMatrix().Inverse() * world : world;
+    float sx = std::sqrt(local.a * local.a + local.b * local.b);
+    float det = local.a * local.d - local.b * local.c;
+    float sy = (det < 0 ? -1.f : 1.f) * std::sqrt(local.c * local.c + local.d * local.d);
+    m_Art->SetLocalEulerAngles({0, 0, std::atan2(local.b, local.a) * eng::kRad2Deg});
+    m_Art->SetLocalScale({sx, sy, m_Art->localScale().z});
+}
+
+PURRO_REGISTER_COMPONENT(C_WeaponAimArt)

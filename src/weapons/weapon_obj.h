@@ -71,3 +71,24 @@ public:
 private:
     eng::GameObject* CreateShot(const eng::PrefabRef& prefab, eng::Vector3 pos);
 };
+
+// Turns the weapon's picture (and the muzzle under it) towards where its character aims, kept
+// upright; with no aim it points the way the character faces. Looks only: the attack aims by
+// itself from the muzzle's position.
+class C_WeaponAimArt : public eng::Component {
+    PURRO_COMPONENT(C_WeaponAimArt)
+public:
+    eng::Ref<eng::Transform> m_Art;
+    float m_TurnSpeed = 900;  // degrees per second
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_Art", m_Art);
+        v("m_TurnSpeed", m_TurnSpeed);
+    }
+    void LateUpdate() override;
+
+private:
+    float m_Angle = 0;
+    bool m_Placed = false;
+};

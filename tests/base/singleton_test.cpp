@@ -88,7 +88,7 @@ TEST_P(StartUpSetingTest, CapsTheHeightAt1024) {
     EXPECT_EQ(Screen::requestedResolution().height, c.expectH);
     EXPECT_EQ(Screen::requestedResolution().refreshRate, 15);
     EXPECT_TRUE(Screen::requestedFullScreen());
-    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(App::TargetFrameRate(), 60);
     Screen::Reset();
 }
 

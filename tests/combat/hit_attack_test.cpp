@@ -3,6 +3,7 @@
 #include <map>
 
 #include "characters/chara_fixture.h"
+#include "combat/hazard_pulse.h"
 #include "combat/hit_damage.h"
 #include "combat/hit_destroy.h"
 #include "combat/object_hit_attack.h"
@@ -299,4 +300,18 @@ TEST_F(HazardTest, ThePitDropsThePlayerToZeroAndLeavesOthersAlone) {
     Steps(2);
     EXPECT_FLOAT_EQ(Hp(player), 0);
     EXPECT_FLOAT_EQ(Hp(enemy), 100);
+}
+
+TEST_F(HazardTest, APulsingDamagingAreaHurtsWhoeverStandsInItOnEveryPulse) {
+    MakePlayer({0, 0});
+    GameObject* h = Hazard({0, 0}, {2, 2}, true);
+    h->AddComponent<C_HitDamage>();
+    auto* pulse = h->AddComponent<C_HazardPulse>();
+    pulse->m_OnTime = 0.2f;
+    pulse->m_OffTime = 0.2f;
+    Steps(1);
+    EXPECT_FLOAT_EQ(Hp(player), 80) << "entered at once";
+    Steps(50);  // one second standing still: two more pulses begin in it
+    EXPECT_FLOAT_EQ(Hp(player), 40);
+    EXPECT_TRUE(h->GetComponent<Collider2D>()->enabled() == pulse->IsOn());
 }

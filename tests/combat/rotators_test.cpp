@@ -1,10 +1,11 @@
+#include "combat/rotators.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "combat/object_move.h"
 #include "combat/object_status.h"
-#include "combat/rotators.h"
 #include "platform/engine.h"
 #include "platform/graphics/particles.h"
 

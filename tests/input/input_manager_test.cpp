@@ -184,8 +184,12 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     Frame();
     EXPECT_EQ(p.status->m_PushFlg, Push::PushStart);
 
-    // Left stick up jumps too.
+    // Left stick up jumps too, when it points mostly up.
     p.status->m_PushFlg = Push::NonPush;
+    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.9f));
+    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -0.3f));
+    Frame();
+    EXPECT_FALSE(p.chara->m_JumpFlg) << "walking with the stick a little raised";
     Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0));
     Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -1));
     Frame();

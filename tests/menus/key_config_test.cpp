@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/frame_world.h"
+#include "input/input_manager.h"
 #include "menus/key_config_menu.h"
 #include "platform/input/input_test_util.h"
 #include "platform/save/save_data.h"
@@ -40,6 +41,8 @@ struct KeyConfigScreen {
     std::string Status() const { return world->FindObjectOfType<C_KeyConfigMenu>()->m_StatusText->text; }
 };
 
+const C_KeyConfigMenu::ActionSetFactory kGameControls = C_KeyConfigMenu::GetActionSetFactory();
+
 struct KeyConfigTest : ::testing::Test {
     testing_support::ScopedDataDir data;
     void SetUp() override {
@@ -47,7 +50,7 @@ struct KeyConfigTest : ::testing::Test {
         C_KeyConfigMenu::SetActionSetFactory([] { return PlayerControls::CreateWithDefaultBindings(); });
     }
     void TearDown() override {
-        C_KeyConfigMenu::SetActionSetFactory({});
+        C_KeyConfigMenu::SetActionSetFactory(kGameControls);
         Resources::ClearCache();
         Resources::SetAssetsDir("assets");
     }
@@ -160,4 +163,23 @@ TEST_F(KeyConfigTest, UnreadableStoredBindingsAreReportedAndTheDefaultsShown) {
     KeyConfigScreen s;
     EXPECT_TRUE(log.Contains("m_InputBindings")) << "names where";
     EXPECT_EQ(s.Bindings("Fire"), s.menu->actionSet()->GetPlayerActionByName("Fire")->DefaultBindings());
+}
+
+// The run's input manager starts from the kept bindings, not the defaults.
+TEST_F(KeyConfigTest, ARunStartsWithTheKeptBindings) {
+    C_KeyConfigMenu::SetActionSetFactory(kGameControls);
+    {
+        KeyConfigScreen s;
+        s.Row("Jump")->m_AddButton->Press();
+        s.Tap(SDL_SCANCODE_J);
+    }
+    SaveData::Default().Reload();
+    World world;
+    testing_support::FrameManagers::Create(world);
+    auto* input = world.CreateGameObject("GO_InputManager")->AddComponent<C_InputManager>();
+    ASSERT_TRUE(input->m_InputPlayerAct);
+    EXPECT_TRUE(input->m_InputPlayerAct->Jump->HasBinding(K(SDL_SCANCODE_J)));
+    EXPECT_EQ(input->m_InputPlayerAct->AttackButton->Bindings(),
+              input->m_InputPlayerAct->AttackButton->DefaultBindings())
+        << "the other actions keep their defaults";
 }

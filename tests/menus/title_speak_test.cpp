@@ -4,6 +4,7 @@
 
 #include "platform/graphics/camera.h"
 #include "platform/graphics/text_mesh.h"
+#include "platform/ui/ui.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -92,4 +93,59 @@ TEST_F(TitleSpeakTest, TheDrawnLineIsUniformOverTheEntries) {
     for (auto* l : Lines()) seen[l->GetComponent<TextMesh>()->text()]++;
     ASSERT_EQ(seen.size(), 3u);
     for (auto& [k, n] : seen) EXPECT_NEAR(n, 100, 30) << k;
+}
+
+// The logo, Purro and the start prompt stay clear: every line's whole box keeps off them (UI
+// rectangles and sprites alike) and stays on the screen, wherever the draw would have put it.
+TEST_F(TitleSpeakTest, LinesKeepClearOfTheLogoPurroAndThePromptAndStayOnScreen) {
+    speak->m_SpeakMessageObjList = {{"ちょっとながいセリフ"}, {"みじかい"}};
+    speak->m_KeepClearMargin = 0;
+    // A canvas banner across the upper middle (the logo) and a prompt low in the middle.
+    GameObject* ui = world.CreateGameObject("Canvas");
+    ui->AddComponent<Canvas>();
+    auto addRect = [&](const char* name, Vector2 size, Vector2 at) {
+        GameObject* go = world.CreateGameObject(name);
+        go->transform()->SetParent(ui->transform(), false);
+        auto* rt = go->AddComponent<RectTransform>();
+        rt->SetSizeDelta(size);
+        rt->SetAnchoredPosition(at);
+        return go;
+    };
+    GameObject* logo = addRect("Logo", {900, 150}, {0, 170});
+    GameObject* prompt = addRect("Start", {420, 60}, {0, -215});
+    // Purro: a point at the centre, kept clear with a margin of its own.
+    GameObject* purro = world.CreateGameObject("Purro");
+    purro->transform()->SetPosition({0, -1, 0});
+    speak->m_KeepClearObjList = {logo, prompt, purro};
+    speak->m_SpeackCounter = 1e9f;  // only the lines drawn below
+    world.RunFrames(2);
+    std::vector<C_TitleRandomSpeak::Box> keep = speak->KeepClearBoxes();
+    ASSERT_EQ(keep.size(), 3u);
+    // The logo's box in world units: 900 x 150 px at 80 px a unit, centred 170 px up.
+    EXPECT_NEAR(keep[0].min.x, -5.625f, 1e-3);
+    EXPECT_NEAR(keep[0].max.y, (170.f + 75.f) / 80.f, 1e-3);
+    speak->m_KeepClearMargin = 1;  // Purro's point grows to a 2 x 2 box; the rectangles do too
+    for (int i = 0; i < 400; ++i) speak->RandomSpeak();
+    ASSERT_EQ(Lines().size(), 400u) << "there is room: no line is dropped";
+    std::vector<C_TitleRandomSpeak::Box> grown = speak->KeepClearBoxes();
+    for (GameObject* l : Lines()) {
+        Vector3 p = l->transform()->position();
+        auto box = C_TitleRandomSpeak::LineBox(*l->GetComponent<TextMesh>(), {p.x, p.y});
+        for (const auto& k : grown) EXPECT_FALSE(box.Overlaps(k)) << p.x << ", " << p.y;
+        EXPECT_GE(box.min.x, -8.f - 1e-4f);
+        EXPECT_LE(box.max.x, 8.f + 1e-4f);
+        EXPECT_GE(box.min.y, -4.5f - 1e-4f);
+        EXPECT_LE(box.max.y, 4.5f + 1e-4f);
+    }
+}
+
+TEST_F(TitleSpeakTest, NoLineWhenNoPlaceIsClear) {
+    speak->m_SpeakMessageObjList = {{"どこにも"}};
+    GameObject* wall = world.CreateGameObject("Everything");
+    speak->m_KeepClearObjList = {wall};
+    speak->m_KeepClearMargin = 50;  // covers the whole view
+    world.RunFrames(1);
+    speak->RandomSpeak();
+    world.RunFrames(1);
+    EXPECT_TRUE(Lines().empty()) << "better no line than one over what must stay clear";
 }

@@ -79,7 +79,7 @@ TEST_F(TitleTest, TheVersionLabelShowsVAndTheBuildsVersion) {
     auto* version = label->gameObject()->AddComponent<C_VersionText>();
     version->m_VersionText = label;
     world->RunFrames(1);
-    EXPECT_EQ(label->text, "v" + Application::version());
+    EXPECT_EQ(label->text, "v" + std::string(App::Version()));
     EXPECT_EQ(label->text.rfind("v0.", 0), 0u) << label->text;
 }
 

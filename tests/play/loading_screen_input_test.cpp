@@ -11,7 +11,7 @@ using testing_support::RunPurro;
 
 namespace {
 
-int Activations(const std::string& output, const std::string& scene) {
+[[maybe_unused]] int Activations(const std::string& output, const std::string& scene) {
     std::regex re("scene " + scene + " active at frame [0-9]+");
     return static_cast<int>(
         std::distance(std::sregex_iterator(output.begin(), output.end(), re), std::sregex_iterator()));

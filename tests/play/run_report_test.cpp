@@ -62,6 +62,12 @@ TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     EXPECT_FALSE(report["scene"].as<std::string>().empty());
     ASSERT_TRUE(report["run"].IsMap());
     EXPECT_FALSE(report["run"]["result_open"].as<bool>());
+    // Outside a run the player's keys are there, with no player behind them.
+    for (const char* key :
+         {"hit_points", "hit_points_max", "x", "y", "max_y", "alive", "jumps", "damage_taken"})
+        EXPECT_TRUE(report["player"][key].IsDefined()) << key;
+    EXPECT_FALSE(report["player"]["alive"].as<bool>());
+    EXPECT_EQ(report["counts"]["characters"].as<int>(), 0);
 
     auto bad = RunPurro("--headless --frames 3 --data-dir '" + dir.path().string() + "' --report '" +
                         (dir.path() / "missing/report.yaml").string() + "'");

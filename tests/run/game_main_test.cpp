@@ -14,6 +14,7 @@
 #include "base/scene_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "input/input_manager.h"
+#include "input/touch_controls.h"
 #include "platform/ads/ads.h"
 #include "platform/app/application.h"
 #include "platform/graphics/camera_follow.h"
@@ -230,7 +231,7 @@ TEST_F(GameMainTest, RunStartHandsOverTheSceneAndCreatesTheFoundPlayer) {
     EXPECT_TRUE(world->Find("PickUpCanvas")) << "the pick-up windows are shown";
     EXPECT_EQ(C_GameMessageManager::Instance()->m_MessageList,
               (std::vector<std::string>{"earlier", "DODネットワークに侵入成功しました。",
-                                        "画面スワイプで移動が可能です"}))
+                                        C_GameMain::ControlsHint(purro::TouchScreenPresent())}))
         << "the opening lines come after what was queued before";
 }
 

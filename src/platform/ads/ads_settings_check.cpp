@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/content/resources.h"
+#include "platform/content/yaml_limits.h"
 
 namespace eng {
 
@@ -19,7 +20,7 @@ void CheckAdSettings(ContentErrors& errors) {
     text << in.rdbuf();
     YAML::Node root;
     try {
-        root = YAML::Load(text.str());
+        root = LoadYaml(text.str());
     } catch (const YAML::Exception&) {
         return;  // reported by the settings check
     }

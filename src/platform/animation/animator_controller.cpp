@@ -10,8 +10,9 @@
 #include <map>
 #include <sstream>
 
-#include "platform/core/log.h"
 #include "platform/content/resources.h"
+#include "platform/content/yaml_limits.h"
+#include "platform/core/log.h"
 
 namespace eng {
 
@@ -534,9 +535,9 @@ AnimatorAsset ParseAsset(const std::string& text, const std::string& label, Cont
                          const std::string& resourcePath = {}) {
     YAML::Node root;
     try {
-        root = YAML::Load(text);
+        root = LoadYaml(text);
     } catch (const YAML::ParserException& e) {
-        errors.push_back({label, e.mark.line + 1, "", "", "", "YAML syntax error: " + e.msg});
+        errors.push_back({label, YamlLoadErrorLine(e), "", "", "", YamlLoadErrorMessage(e)});
         return {};
     } catch (const YAML::Exception& e) {
         errors.push_back({label, 0, "", "", "", std::string("YAML error: ") + e.what()});

@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/echo.h"
 #include "platform/core/log.h"
 #include "platform/core/str_cat.h"
+#include "platform/core/world.h"
 
 #ifndef PURRO_VERSION
 #error "PURRO_VERSION must be defined by the build"
@@ -32,22 +34,6 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
     for (size_t i = 0; i < prefix.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
     return true;
-}
-
-// Control characters shown as \xNN so a refused address cannot forge log lines.
-std::string Printable(std::string_view s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x20 || c == 0x7F) {
-            static const char* hex = "0123456789abcdef";
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 bool SdlOpen(const std::string& url) {
@@ -77,7 +63,7 @@ bool App::IsOpenableURL(std::string_view url) {
 
 bool App::OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {
-        Log::Warning(StrCat("refused to open link \"", Printable(url),
+        Log::Warning(StrCat("refused to open link \"", Echo(url, 200),
                             "\": only http:// and https:// addresses open"));
         return false;
     }
@@ -92,6 +78,10 @@ void App::SetURLOpener(URLOpener opener) {
 
 std::string_view App::Version() {
     return PURRO_VERSION;
+}
+
+void App::Quit() {
+    if (auto* w = World::CurrentOrNull()) w->RequestQuit();
 }
 
 NetworkReachability App::InternetReachability() {

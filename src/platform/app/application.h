@@ -1,5 +1,5 @@
 #pragma once
-// Application-level queries: version, opening links, network reachability.
+// The application: version, frame-rate target, quitting, opening links, network reachability.
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,10 +24,21 @@ public:
     // The build's version, from the CMake project version ("0.1.0").
     static std::string_view Version();
 
+    // The frame rate the window's frame pacer aims at; -1 until a manager sets it.
+    static int TargetFrameRate() { return targetFrameRate_; }
+    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Asks the running world to quit at the end of the frame.
+    static void Quit();
+    // Test helper: back to the start-up state.
+    static void Reset() { targetFrameRate_ = -1; }
+
     // No probing: reachable over the local network unless PURRO_OFFLINE=1 is set in the
     // environment, or the override says otherwise.
     static NetworkReachability InternetReachability();
     static void SetReachabilityOverride(std::optional<NetworkReachability> value);
+
+private:
+    static inline int targetFrameRate_ = -1;
 };
 
 // Installs an opener for the life of a scope, then puts back SDL's.

@@ -16,7 +16,7 @@ public:
     FramePacer();
     FramePacer(Clock now, Sleep sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}
 
-    // The frame rate targetFrameRate() asks for: its value when above 0, else 60.
+    // The frame rate App::TargetFrameRate() asks for: its value when above 0, else 60.
     static int RateFor(int targetFrameRate) { return targetFrameRate > 0 ? targetFrameRate : 60; }
 
     // Waits until the current frame's deadline at `fps` frames per second; returns the

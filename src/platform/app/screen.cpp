@@ -27,18 +27,6 @@ void Screen::Reset() {
     requestedFullScreen_ = false;
 }
 
-std::string Application::version() {
-#ifdef PURRO_VERSION
-    return PURRO_VERSION;
-#else
-    return "0.0.0";
-#endif
-}
-
-void Application::Quit() {
-    if (auto* w = World::CurrentOrNull()) w->RequestQuit();
-}
-
 namespace {
 std::vector<std::function<void()>>& BeforeLoad() {
     static std::vector<std::function<void()>> v;

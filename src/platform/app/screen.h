@@ -35,18 +35,6 @@ private:
     static inline std::function<void(Resolution, bool)> handler_;
 };
 
-class Application {
-public:
-    static int targetFrameRate() { return targetFrameRate_; }
-    static void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    static std::string version();
-    static void Quit();
-    static void Reset() { targetFrameRate_ = -1; }
-
-private:
-    static inline int targetFrameRate_ = -1;
-};
-
 // Functions the game registers to run once before the first scene loads.
 class RuntimeInit {
 public:

@@ -9,8 +9,9 @@
 #include <sstream>
 
 #include "platform/audio/audio_system.h"
-#include "platform/core/log.h"
 #include "platform/content/resources.h"
+#include "platform/content/yaml_limits.h"
+#include "platform/core/log.h"
 
 namespace eng {
 
@@ -109,9 +110,9 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const std::string& yamlText, const
                                               ContentErrors& errors) {
     YAML::Node root;
     try {
-        root = YAML::Load(yamlText);
+        root = LoadYaml(yamlText);
     } catch (const YAML::ParserException& e) {
-        errors.push_back({fileLabel, e.mark.line + 1, "", "", "", "YAML syntax error: " + e.msg});
+        errors.push_back({fileLabel, YamlLoadErrorLine(e), "", "", "", YamlLoadErrorMessage(e)});
         return nullptr;
     }
     const size_t before = errors.size();

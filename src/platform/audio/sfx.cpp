@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <set>
 
+#include "platform/content/yaml_limits.h"
+
 namespace eng {
 
 namespace {
@@ -95,9 +97,9 @@ public:
         SfxParseResult result;
         YAML::Node root;
         try {
-            root = YAML::Load(std::string(text));
+            root = LoadYaml(std::string(text));
         } catch (const YAML::Exception& e) {
-            Error(e.mark.line >= 0 ? e.mark.line + 1 : 0, "", "YAML syntax: " + e.msg);
+            Error(YamlLoadErrorLine(e), "", YamlLoadErrorMessage(e));
             result.errors = std::move(errors_);
             return result;
         }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/echo.h"
+
 namespace eng {
 
 namespace {
@@ -114,7 +116,7 @@ void LoadContext::ResolveFixups(const std::vector<GameObject*>& roots, bool path
         }
         if (!target) {
             ContentError e = f.where;
-            e.message = "reference to a missing object '" + f.path + "'";
+            e.message = "reference to a missing object '" + Echo(f.path) + "'";
             errors_.push_back(std::move(e));
             continue;
         }
@@ -123,7 +125,7 @@ void LoadContext::ResolveFixups(const std::vector<GameObject*>& roots, bool path
             type = TypeRegistry::Find(f.componentType);
             if (!type) {
                 ContentError e = f.where;
-                e.message = "reference names an unknown component type '" + f.componentType + "'";
+                e.message = "reference names an unknown component type '" + Echo(f.componentType) + "'";
                 errors_.push_back(std::move(e));
                 continue;
             }
@@ -131,7 +133,7 @@ void LoadContext::ResolveFixups(const std::vector<GameObject*>& roots, bool path
         std::string problem = f.assign(target, type);
         if (!problem.empty()) {
             ContentError e = f.where;
-            e.message = "bad reference '" + f.path + "': " + problem;
+            e.message = "bad reference '" + Echo(f.path) + "': " + problem;
             errors_.push_back(std::move(e));
         }
     }
@@ -157,7 +159,7 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
                 for (int i = 0; i < maxCount; ++i)
                     if (k == keys[i]) idx = i;
                 if (idx < 0) {
-                    ctx.Error(it->first, "unknown vector component '" + k + "'");
+                    ctx.Error(it->first, "unknown vector component '" + Echo(k) + "'");
                     return false;
                 }
                 tmp[idx] = it->second.as<float>();
@@ -176,12 +178,13 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
 
 bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
     if (n.IsScalar()) {
-        Color c;
-        if (!Color::FromHex(n.Scalar().c_str(), c)) {
-            ctx.Error(n, "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got '" + n.Scalar() + "'");
+        std::optional<Color> c = ParseHexColor(n.Scalar());
+        if (!c) {
+            ctx.Error(n,
+                      "expected a colour like \"#RRGGBB\" or \"#RRGGBBAA\", got '" + Echo(n.Scalar()) + "'");
             return false;
         }
-        out = c;
+        out = *c;
         return true;
     }
     if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/core/content_error.h"
+#include "platform/core/echo.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
@@ -188,7 +189,7 @@ public:
             if (!known) {
                 std::string saved = ctx_.field;
                 ctx_.field = saved.empty() ? key : saved + "." + key;
-                ctx_.Error(it->first, "unknown field '" + key + "'");
+                ctx_.Error(it->first, "unknown field '" + Echo(key) + "'");
                 ctx_.field = saved;
             }
         }
@@ -220,7 +221,7 @@ bool ReadScalar(const YAML::Node& n, T& out, LoadContext& ctx) {
         }
         return true;
     } catch (const YAML::Exception&) {
-        ctx.Error(n, std::string("expected ") + ValueKindName<T>() + ", got '" + n.Scalar() + "'");
+        ctx.Error(n, std::string("expected ") + ValueKindName<T>() + ", got '" + Echo(n.Scalar()) + "'");
         return false;
     }
 }
@@ -247,7 +248,8 @@ void ReadRef(const YAML::Node& n, Ref<T>& out, LoadContext& ctx) {
             } else if (key == "component") {
                 f.componentType = it->second.Scalar();
             } else {
-                ctx.Error(it->first, "unknown key '" + key + "' in a reference (use path and component)");
+                ctx.Error(it->first,
+                          "unknown key '" + Echo(key) + "' in a reference (use path and component)");
                 return;
             }
         }
@@ -268,12 +270,12 @@ void ReadRef(const YAML::Node& n, Ref<T>& out, LoadContext& ctx) {
             T* c = nullptr;
             if (compType) {
                 Component* any = obj->GetComponent(*compType);
-                if (!any) return "object '" + obj->name() + "' has no component " + compType->name;
+                if (!any) return "object '" + Echo(obj->name()) + "' has no component " + compType->name;
                 c = dynamic_cast<T*>(any);
                 if (!c) return "component " + compType->name + " is not of the field's type";
             } else {
                 c = obj->GetComponent<T>();
-                if (!c) return "object '" + obj->name() + "' has no component of the field's type";
+                if (!c) return "object '" + Echo(obj->name()) + "' has no component of the field's type";
             }
             target->Reset(c);
             return {};
@@ -301,7 +303,7 @@ void ReadValue(const YAML::Node& n, T& out, LoadContext& ctx) {
         if (!v) {
             std::string names;
             for (auto& [nm, val] : EnumTraits<T>::entries) names += (names.empty() ? "" : ", ") + std::string(nm);
-            ctx.Error(n, "unknown enumeration member '" + n.Scalar() + "' (one of: " + names + ")");
+            ctx.Error(n, "unknown enumeration member '" + Echo(n.Scalar()) + "' (one of: " + names + ")");
             return;
         }
         out = *v;

@@ -6,9 +6,11 @@
 #include <map>
 #include <sstream>
 
-#include "platform/core/log.h"
 #include "platform/content/reflect.h"
 #include "platform/content/settings.h"
+#include "platform/content/yaml_limits.h"
+#include "platform/core/echo.h"
+#include "platform/core/log.h"
 
 namespace eng {
 
@@ -80,13 +82,13 @@ struct ResourceBuilder {
             ctx.field = "template";
             std::string path = tpl.Scalar();
             if (std::find(g_parsing.begin(), g_parsing.end(), path) != g_parsing.end()) {
-                ctx.Error(tpl, "template '" + path + "' contains itself");
+                ctx.Error(tpl, "template '" + Echo(path) + "' contains itself");
                 return nullptr;
             }
             auto t = Resources::LoadTemplate(path);
             ctx.field.clear();
             if (!t) {
-                ctx.Error(tpl, "reference to a missing or broken template '" + path + "'");
+                ctx.Error(tpl, "reference to a missing or broken template '" + Echo(path) + "'");
                 return nullptr;
             }
             g = CloneTemplate(t->root());
@@ -110,19 +112,21 @@ struct ResourceBuilder {
             for (auto* s : known) ok = ok || k == s;
             if (!ok) {
                 ctx.field = k;
-                ctx.Error(it->first, "unknown object key '" + k + "'");
+                ctx.Error(it->first, "unknown object key '" + Echo(k) + "'");
                 ctx.field.clear();
             }
         }
         if (auto tag = n["tag"]) {
             ctx.field = "tag";
-            if (!Settings::IsTag(tag.Scalar())) ctx.Error(tag, "unknown tag '" + tag.Scalar() + "' (add it to settings.yaml)");
+            if (!Settings::IsTag(tag.Scalar()))
+                ctx.Error(tag, "unknown tag '" + Echo(tag.Scalar()) + "' (add it to settings.yaml)");
             g->tag_ = tag.Scalar();
         }
         if (auto layer = n["layer"]) {
             ctx.field = "layer";
             int l = Settings::NameToLayer(layer.Scalar());
-            if (l < 0) ctx.Error(layer, "unknown layer '" + layer.Scalar() + "' (add it to settings.yaml)");
+            if (l < 0)
+                ctx.Error(layer, "unknown layer '" + Echo(layer.Scalar()) + "' (add it to settings.yaml)");
             else g->layer_ = l;
         }
         if (auto active = n["active"]) {
@@ -150,7 +154,7 @@ struct ResourceBuilder {
                     ctx.component = typeName;
                     const TypeInfo* type = TypeRegistry::Find(typeName);
                     if (!type) {
-                        ctx.Error(cn["type"], "unknown component type '" + typeName + "'");
+                        ctx.Error(cn["type"], "unknown component type '" + Echo(typeName) + "'");
                         continue;
                     }
                     if (typeName == "Transform") {
@@ -208,11 +212,11 @@ namespace {
 YAML::Node ParseYaml(const std::string& text, const std::string& label, ContentErrors& errors, bool& ok) {
     ok = false;
     try {
-        YAML::Node n = YAML::Load(text);
+        YAML::Node n = LoadYaml(text);
         ok = true;
         return n;
     } catch (const YAML::ParserException& e) {
-        errors.push_back({label, e.mark.line + 1, "", "", "", "YAML syntax error: " + e.msg});
+        errors.push_back({label, YamlLoadErrorLine(e), "", "", "", YamlLoadErrorMessage(e)});
     } catch (const YAML::Exception& e) {
         errors.push_back({label, 0, "", "", "", std::string("YAML error: ") + e.what()});
     }
@@ -280,7 +284,7 @@ std::shared_ptr<SceneAsset> Resources::ParseScene(const std::string& yamlText, c
     }
     for (auto it = root.begin(); it != root.end(); ++it) {
         std::string k = it->first.Scalar();
-        if (k != "name" && k != "objects") ctx.Error(it->first, "unknown scene key '" + k + "'");
+        if (k != "name" && k != "objects") ctx.Error(it->first, "unknown scene key '" + Echo(k) + "'");
     }
     auto scene = std::make_shared<SceneAsset>();
     scene->name_ = root["name"] ? root["name"].Scalar() : std::string();
@@ -450,7 +454,8 @@ namespace {
 // Object templates named by fields must exist.
 [[maybe_unused]] const bool g_prefabCheck = [] {
     ResourceCheckers::Register("prefab", [](const std::string& path) -> std::string {
-        if (Resources::FindFile(path, {".yaml", ".yml"}).empty()) return "reference to a missing template '" + path + "'";
+        if (Resources::FindFile(path, {".yaml", ".yml"}).empty())
+            return "reference to a missing template '" + Echo(path) + "'";
         return {};
     });
     return true;

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/content/yaml_limits.h"
+#include "platform/core/echo.h"
+
 namespace eng {
 
 namespace {
@@ -111,9 +114,12 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
     };
     YAML::Node root;
     try {
-        root = YAML::Load(yamlText);
+        root = LoadYaml(yamlText);
     } catch (const YAML::ParserException& e) {
-        errors.push_back({label, e.mark.line + 1, "", "", "", "YAML syntax error: " + e.msg});
+        errors.push_back({label, YamlLoadErrorLine(e), "", "", "", YamlLoadErrorMessage(e)});
+        return;
+    } catch (const YAML::Exception& e) {
+        errors.push_back({label, YamlLoadErrorLine(e), "", "", "", "unreadable settings: " + Echo(e.msg)});
         return;
     }
     if (!root.IsMap()) {
@@ -130,7 +136,7 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
         std::string k = it->first.Scalar();
         bool ok = false;
         for (auto* s : known) ok = ok || k == s;
-        if (!ok) err(it->first, k, "unknown setting '" + k + "'");
+        if (!ok) err(it->first, k, "unknown setting '" + Echo(k) + "'");
     }
     try {
         if (auto tags = root["tags"]) {
@@ -150,7 +156,8 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
                         err(l, "layers", "more than 32 layers");
                         break;
                     }
-                    if (NameToLayer(l.Scalar()) >= 0) err(l, "layers", "layer '" + l.Scalar() + "' given twice");
+                    if (NameToLayer(l.Scalar()) >= 0)
+                        err(l, "layers", "layer '" + Echo(l.Scalar()) + "' given twice");
                     d.layers.push_back(l.Scalar());
                 }
             }
@@ -167,7 +174,7 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
                     int a = NameToLayer(pair[0].Scalar()), b = NameToLayer(pair[1].Scalar());
                     if (a < 0 || b < 0) {
                         err(pair, "collision.ignore",
-                            "unknown layer '" + (a < 0 ? pair[0].Scalar() : pair[1].Scalar()) + "'");
+                            "unknown layer '" + Echo((a < 0 ? pair[0].Scalar() : pair[1].Scalar())) + "'");
                         continue;
                     }
                     SetLayersCollide(a, b, false);
@@ -186,7 +193,7 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
                         continue;
                     }
                     if (std::find(names.begin(), names.end(), l.Scalar()) != names.end()) {
-                        err(l, "sorting_layers", "sorting layer '" + l.Scalar() + "' given twice");
+                        err(l, "sorting_layers", "sorting layer '" + Echo(l.Scalar()) + "' given twice");
                         continue;
                     }
                     names.push_back(l.Scalar());

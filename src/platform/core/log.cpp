@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/echo.h"
+
 namespace eng {
 
 namespace {
@@ -22,7 +24,19 @@ const char* LogLevelName(LogLevel level) {
 void Log::Write(LogLevel level, std::string_view text) {
     if (g_capture) g_capture->lines_.push_back({level, std::string(text)});
     if (level >= g_printLevel) {
-        std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
+        if (IsPrintableText(text)) {
+            std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()),
+                         text.data());
+        } else {
+            // Control bytes never reach the terminal; each line is shown with them escaped.
+            for (size_t start = 0; start <= text.size();) {
+                size_t end = text.find('\n', start);
+                if (end == std::string_view::npos) end = text.size();
+                const std::string line = Echo(text.substr(start, end - start), text.size() + 1);
+                std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), line.c_str());
+                start = end + 1;
+            }
+        }
     }
 }
 

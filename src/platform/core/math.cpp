@@ -1,6 +1,5 @@
 #include "platform/core/math.h"
 
-#include <cstring>
 
 namespace eng {
 
@@ -13,18 +12,16 @@ int HexDigit(char ch) {
 }
 }  // namespace
 
-bool Color::FromHex(const char* text, Color& out) {
-    if (!text || text[0] != '#') return false;
-    size_t n = std::strlen(text + 1);
-    if (n != 6 && n != 8) return false;
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < n / 2; ++i) {
-        int hi = HexDigit(text[1 + 2 * i]), lo = HexDigit(text[2 + 2 * i]);
-        if (hi < 0 || lo < 0) return false;
-        ch[i] = static_cast<float>(hi * 16 + lo) / 255.f;
+std::optional<Color> ParseHexColor(std::string_view text) {
+    if (text.size() != 7 && text.size() != 9) return std::nullopt;
+    if (text[0] != '#') return std::nullopt;
+    int bytes[4] = {0, 0, 0, 255};
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        bytes[k] = hi * 16 + lo;
     }
-    out = {ch[0], ch[1], ch[2], ch[3]};
-    return true;
+    return Color::Bytes(bytes[0], bytes[1], bytes[2], bytes[3]);
 }
 
 }  // namespace eng

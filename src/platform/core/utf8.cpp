@@ -99,4 +99,36 @@ size_t CountCodePoints(std::string_view text) {
     return DecodeUtf8(text).size();
 }
 
+size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
+    const auto c = static_cast<uint8_t>(s[i]);
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    }
+    size_t extra;
+    uint32_t v;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        v = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        v = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        v = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (s.size() - i <= extra) return 0;
+    for (size_t k = 1; k <= extra; ++k) {
+        const auto cc = static_cast<uint8_t>(s[i + k]);
+        if ((cc & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (cc & 0x3F);
+    }
+    if ((extra == 2 && v < 0x800) || (extra == 3 && v < 0x10000) || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+        return 0;
+    cp = static_cast<char32_t>(v);
+    return extra + 1;
+}
+
 }  // namespace eng

@@ -19,7 +19,7 @@ constexpr float kEps = 1e-5f;
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-render::Affine2 R(const Affine2& m) { return ToRender(m); }
+render::Affine2 R(const Affine2& m) { return m; }
 }  // namespace
 
 // ---------------------------------------------------------------- control
@@ -254,11 +254,11 @@ void ParticleSystem::Draw(RenderContext& ctx) {
             Color c = Multiply(p.color, colorOverLifetime_.Evaluate(t));
             if (size <= 0 || c.a <= 0) continue;
             render::Affine2 m =
-                toScreen * render::Affine2::TRS(ToRender(p.position), p.rotation, {size, size}) * s->LocalToObject();
+                toScreen * render::Affine2::TRS(p.position, p.rotation, {size, size}) * s->LocalToObject();
             float k = std::sqrt(std::fabs(m.Determinant()));
             render::Detail detail = render::DetailForScale(k);
             ctx.painter.DrawMesh(blend == render::Blend::Add ? AdditiveMesh(*s, detail) : s->Geometry(detail), m,
-                                 ToRender(c));
+                                 c);
         }
         return;
     }
@@ -274,8 +274,8 @@ void ParticleSystem::Draw(RenderContext& ctx) {
         Color c = Multiply(p.color, colorOverLifetime_.Evaluate(t));
         float r = 0.5f * size * unit;
         if (r <= 0.05f || c.a <= 0) continue;
-        render::Vec2 center = toScreen.Apply(ToRender(p.position));
-        render::Color rc = ToRender(c);
+        render::Vec2 center = toScreen.Apply(p.position);
+        render::Color rc = c;
         SDL_Color core = rc.ToSDL(), mid = rc.WithAlpha(rc.a * 0.45f).ToSDL(), rim = rc.WithAlpha(0).ToSDL();
         int seg = r > 24 ? 20 : r > 8 ? 14 : 8;
         int c0 = b.Vertex(center, core);

@@ -73,6 +73,19 @@ struct Particle {
 
 class ParticleSystem final : public Renderer {
     PURRO_COMPONENT(ParticleSystem)
+private:
+    // Before Fields: a deduced return type must be seen before its first use (clang insists).
+    static auto RangeNotNegative(const char* what) {
+        return [what](const FloatRange& r, const YAML::Node& n, LoadContext& ctx) {
+            if (!(r.min >= 0)) ctx.Error(n, std::string(what) + " must not be negative");
+        };
+    }
+    static auto RangePositive(const char* what) {
+        return [what](const FloatRange& r, const YAML::Node& n, LoadContext& ctx) {
+            if (!(r.min > 0)) ctx.Error(n, std::string(what) + " must be greater than 0");
+        };
+    }
+
 public:
     template <class V>
     void Fields(V& v) {
@@ -179,16 +192,6 @@ public:
     void Draw(RenderContext& ctx) override;
 
 private:
-    static auto RangeNotNegative(const char* what) {
-        return [what](const FloatRange& r, const YAML::Node& n, LoadContext& ctx) {
-            if (!(r.min >= 0)) ctx.Error(n, std::string(what) + " must not be negative");
-        };
-    }
-    static auto RangePositive(const char* what) {
-        return [what](const FloatRange& r, const YAML::Node& n, LoadContext& ctx) {
-            if (!(r.min > 0)) ctx.Error(n, std::string(what) + " must be greater than 0");
-        };
-    }
     void EmitOne(const Affine2& emitter, float preAge);
     void RunEmission(float dt);
     void FireBursts(float from, float to, bool inclusive, const Affine2& emitter, float later);
@@ -205,7 +208,7 @@ private:
     FloatRange startSize_{0.2f};
     FloatRange startRotation_{0};
     FloatRange rotationSpeed_{0};
-    Color startColor_ = Color::white();
+    Color startColor_ = Color::White();
     float gravity_ = 0;
     float drag_ = 0;
     ParticleSpace space_ = ParticleSpace::Local;

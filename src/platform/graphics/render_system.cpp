@@ -6,12 +6,13 @@
 #include <filesystem>
 #include <map>
 
-#include "platform/graphics/camera.h"
-#include "platform/core/log.h"
+#include "platform/app/screen.h"
 #include "platform/content/reflect.h"
 #include "platform/content/resources.h"
-#include "platform/app/screen.h"
+#include "platform/core/echo.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/graphics/camera.h"
 #include "platform/save/save_data.h"
 
 namespace eng {
@@ -31,14 +32,21 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
 
 [[maybe_unused]] const bool g_checks = [] {
     ResourceCheckers::Register("sprite", [](const std::string& path) -> std::string {
-        // Quiet look-up: a missing sprite is reported by the field that names it.
-        render::SpriteLibrary probe(Resources::AssetsDir().string());
-        return probe.GetSprite(path) ? std::string() : "reference to a missing sprite '" + path + "'";
+        // Quiet look-up: a missing sprite is reported by the field that names it, and a sheet
+        // with problems by the sheet check, once, however many fields use it.
+        render::SpriteLibrary probe(Resources::AssetsDir().string(), false);
+        const size_t colon = path.rfind(':');
+        const std::string file = colon == std::string::npos ? path : path.substr(0, colon);
+        probe.GetSheet(file);
+        const bool sheetHasProblems =
+            !probe.Errors().empty() && !Resources::FindFile(file, {".yaml", ".png"}).empty();
+        if (probe.GetSprite(path) || sheetHasProblems) return {};
+        return "reference to a missing sprite '" + Echo(path) + "'";
     });
     Resources::RegisterContentCheck([](ContentErrors& errors) {
         std::error_code ec;
         if (!std::filesystem::is_directory(Resources::AssetsDir() / "Resources" / "Sprites", ec)) return;
-        render::SpriteLibrary lib(Resources::AssetsDir().string());
+        render::SpriteLibrary lib(Resources::AssetsDir().string(), false);
         for (auto& e : lib.CheckAll()) errors.push_back(e);
     });
     return true;
@@ -150,9 +158,9 @@ void RenderSystem::DrawFrame() {
     std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
     const Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
-    device_->BeginFrame(ToRender(bg));
+    device_->BeginFrame(bg);
     RenderContext ctx{*painter_, *text_, Sprites(), cam,
-                      render::View2D{cam ? ToRender(cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
+                      render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};
     auto passes = passes_;  // a pass may add or remove passes
     for (auto& p : passes) {

@@ -16,9 +16,6 @@ namespace eng {
 
 class Camera;
 
-inline render::Vec2 ToRender(Vector2 v) { return {v.x, v.y}; }
-inline render::Color ToRender(Color c) { return {c.r, c.g, c.b, c.a}; }
-inline render::Affine2 ToRender(const Affine2& m) { return {m.a, m.b, m.c, m.d, m.tx, m.ty}; }
 
 // What a pass draws with.
 struct RenderContext {

@@ -238,7 +238,7 @@ void WorldRenderer::DrawColliderOutlines(RenderContext& ctx) {
         else c = o.awake ? render::Color{0.3f, 0.85f, 1, 1} : render::Color{0.55f, 0.6f, 0.7f, 1};
         std::vector<render::Vec2> pts;
         pts.reserve(o.points.size());
-        for (Vector2 p : o.points) pts.push_back(view.Apply(ToRender(p)));
+        for (Vector2 p : o.points) pts.push_back(view.Apply(p));
         if (pts.size() < 2) continue;
         // Lines of two pixels on screen, whatever the zoom; triggers and bodies get a faint fill.
         if (o.closed && pts.size() >= 3 && (o.isTrigger || o.bodyType != RigidbodyType2D::Static))
@@ -246,7 +246,7 @@ void WorldRenderer::DrawColliderOutlines(RenderContext& ctx) {
         render::AddStroke(b, render::WithoutRepeats(pts, o.closed), o.closed, 2.0f, c.WithAlpha(0.9f).ToSDL());
         if (o.isCircle) {
             // A spoke shows the body's turn.
-            render::Vec2 centre = view.Apply(ToRender(o.center));
+            render::Vec2 centre = view.Apply(o.center);
             render::Vec2 spoke[] = {centre, pts.front()};
             render::AddStroke(b, spoke, false, 2.0f, c.WithAlpha(0.9f).ToSDL());
         }

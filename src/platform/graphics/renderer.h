@@ -52,7 +52,7 @@ struct LinearCurve {
 };
 
 struct LinearGradient {
-    Color start = Color::white(), end = Color::white();
+    Color start = Color::White(), end = Color::White();
     Color Evaluate(float t) const { return Color::Lerp(start, end, Mathf::Clamp01(t)); }
     template <class V>
     void Fields(V& v) {

@@ -64,7 +64,7 @@ bool SpriteRenderer::GetWorldBounds(Vector2& min, Vector2& max) const {
 void SpriteRenderer::Draw(RenderContext& ctx) {
     const render::Sprite* s = resolvedSprite();
     if (!s) return;
-    ctx.painter.DrawSprite(*s, ToRender(drawMatrix_), ToRender(color_), ctx.worldView);
+    ctx.painter.DrawSprite(*s, drawMatrix_, color_, ctx.worldView);
 }
 
 }  // namespace eng

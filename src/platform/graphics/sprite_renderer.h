@@ -53,7 +53,7 @@ public:
 
 private:
     SpriteRef sprite_;
-    Color color_ = Color::white();
+    Color color_ = Color::White();
     bool flipX_ = false;
     bool flipY_ = false;
 

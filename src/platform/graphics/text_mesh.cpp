@@ -16,7 +16,7 @@ render::Label TextData::ToLabel(float pixelsPerUnit) const {
     render::Label l;
     l.text = text;
     l.visibleCharacters = visibleCharacters;
-    l.color = ToRender(color);
+    l.color = color;
     l.fontSize = std::max(1, static_cast<int>(std::lround(size * pixelsPerUnit)));
     l.hAlign = alignment == TextAlignment::Left     ? render::HAlign::Left
                : alignment == TextAlignment::Right ? render::HAlign::Right
@@ -28,7 +28,7 @@ render::Label TextData::ToLabel(float pixelsPerUnit) const {
     l.lineSpacing = lineSpacing;
     if (outlineWidth > 0) {
         l.effect = render::TextEffect::Outline;
-        l.effectColor = ToRender(outlineColor);
+        l.effectColor = outlineColor;
         l.effectSize = std::max(1.f, outlineWidth * pixelsPerUnit);
     }
     l.richText = richText;
@@ -77,7 +77,7 @@ void TextMesh::Draw(RenderContext& ctx) {
     render::TextLayout layout = ctx.text.Layout(label, boxWidth, 0);
     float w = boxWidth > 0 ? boxWidth : layout.width, h = layout.height;
 
-    render::Vec2 at = view.Apply(ToRender(transform()->position().xy()));
+    render::Vec2 at = view.Apply((transform()->position().xy()));
     float x = at.x, y = at.y;
     if (data_.alignment == TextAlignment::Center) x -= w * 0.5f;
     if (data_.alignment == TextAlignment::Right) x -= w;

@@ -40,7 +40,7 @@ namespace eng {
 struct TextData {
     std::string text;
     int visibleCharacters = -1;
-    Color color = Color::white();
+    Color color = Color::White();
     float size = 0.5f;
     TextAlignment alignment = TextAlignment::Center;
     TextVerticalAlignment verticalAlignment = TextVerticalAlignment::Middle;

@@ -17,7 +17,7 @@ namespace {
 
 render::Vec2 V(Vector2 v) { return {v.x, v.y}; }
 
-SDL_Color Sdl(Color c) { return ToRender(c).ToSDL(); }
+SDL_Color Sdl(Color c) { return c.ToSDL(); }
 
 Color Scaled(Color c, float k, float alpha) {
     return {std::min(1.f, c.r * k), std::min(1.f, c.g * k), std::min(1.f, c.b * k), alpha};
@@ -66,7 +66,7 @@ TilemapRenderer::Look TilemapRenderer::Current(const TileMap& map) const {
 
 Color TilemapRenderer::ColorOf(const TileMap& map, int column, int row, TileKind kind) const {
     const TileLegendEntry* e = map.EntryAt(column, row);
-    if (e && !(e->color == Color::white())) return e->color;
+    if (e && !(e->color == Color::White())) return e->color;
     switch (kind) {
         case TileKind::OneWay: return oneWayColor_;
         case TileKind::Decoration: return decorationColor_;
@@ -269,11 +269,11 @@ bool TilemapRenderer::GetWorldBounds(Vector2& min, Vector2& max) const {
 void TilemapRenderer::Draw(RenderContext& ctx) {
     const render::Mesh& mesh = Geometry();
     Affine2 world = transform()->WorldMatrix();
-    render::Affine2 toScreen = ctx.worldView.toScreen * ToRender(world);
+    render::Affine2 toScreen = ctx.worldView.toScreen * world;
     if (!mesh.Empty()) ctx.painter.DrawMesh(mesh, toScreen);
     for (const Stamp& st : stamps_) {
         Affine2 at = world * Affine2{1, 0, 0, 1, st.at.x, st.at.y};
-        ctx.painter.DrawSprite(*st.sprite, ToRender(at), render::Color::White(), ctx.worldView);
+        ctx.painter.DrawSprite(*st.sprite, at, render::Color::White(), ctx.worldView);
     }
 }
 

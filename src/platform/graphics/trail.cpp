@@ -116,7 +116,7 @@ void TrailRenderer::Draw(RenderContext& ctx) {
     at.clear();
     age.clear();
     for (int i = 0; i < n; ++i) {
-        render::Vec2 p = view.Apply(ToRender(GetPosition(i)));
+        render::Vec2 p = view.Apply(GetPosition(i));
         float born = i < static_cast<int>(points_.size()) ? points_[i].born : head_.born;
         // Points closer than a pixel make no visible segment, only ragged normals.
         if (!at.empty() && render::Length(p - at.back()) < 0.5f) {
@@ -139,7 +139,7 @@ void TrailRenderer::Draw(RenderContext& ctx) {
         float t = Mathf::Clamp01(age[i] / time_);
         float half = 0.5f * width_.Evaluate(t) * ppu;
         Color col = color_.Evaluate(t);
-        SDL_Color sc = ToRender(col).ToSDL();
+        SDL_Color sc = col.ToSDL();
         int l = b.Vertex(at[i] + normal * half, sc), r = b.Vertex(at[i] - normal * half, sc);
         if (prevL >= 0) {
             b.Triangle(prevL, prevR, r);

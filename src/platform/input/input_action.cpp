@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/input/input_system.h"
+#include "platform/content/yaml_limits.h"
 #include "platform/core/log.h"
+#include "platform/input/input_system.h"
 
 namespace eng {
 
@@ -227,9 +228,10 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
     };
     YAML::Node root;
     try {
-        root = YAML::Load(text);
+        root = LoadYaml(text);
     } catch (const YAML::Exception& ex) {
-        errors.push_back({label, ex.mark.line + 1, "", "", "", "the saved bindings are not valid YAML: " + ex.msg});
+        errors.push_back({label, ex.mark.line + 1, "", "", "",
+                          "the saved bindings are not valid YAML: " + YamlLoadErrorMessage(ex)});
         return false;
     }
     if (!root || root.IsNull()) return true;  // nothing saved: the bindings stay as they are

@@ -3,8 +3,10 @@
 //   TIME key down|up KEYNAME        (SDL key names: Return, Escape, Space, Left, A ...)
 //   TIME pad down|up BUTTON         (SDL controller names: a, b, x, y, start, dpup ...)
 //   TIME pad axis AXIS VALUE        (leftx, lefty, rightx, righty, lefttrigger, righttrigger; -1..1)
-//   TIME pointer down|up|move X Y   (reference pixels, 1280 x 720, origin top-left)
-// TIME is seconds of real time from the start; '#' starts a comment.
+//   TIME pointer down|up|move X Y   (the mouse; reference pixels, 1280 x 720, origin top-left)
+//   TIME touch down|up|move X Y [FINGER]  (a finger on a touch screen, same pixels; finger id 0 by default)
+// TIME is seconds of real time from the start (0 to 1000000); '#' starts a comment. A key name
+// may be quoted, and must be when it holds '#': 0.5 key down "#". Control bytes are refused.
 #include <SDL.h>
 
 #include <string>
@@ -26,6 +28,8 @@ public:
     size_t size() const { return events_.size(); }
 
 private:
+    static constexpr SDL_JoystickID kReplayPadId = 1000;
+    static constexpr SDL_TouchID kReplayTouchId = 1000;  // a touch screen of its own
     struct Timed {
         float time;
         SDL_Event event;

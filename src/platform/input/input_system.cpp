@@ -112,6 +112,7 @@ void InputSystem::OnEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, seen as the mouse above
             Vector2 p{e.tfinger.x * kReferenceWidth, e.tfinger.y * kReferenceHeight};
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
+            if (e.type == SDL_FINGERDOWN) fingerSeen_ = true;
             if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
             else if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
             else PointerUp(id, p);

@@ -64,6 +64,8 @@ public:
     void Unregister(TouchControl* c);
     // The topmost active control under the point (reference pixels), or nullptr.
     TouchControl* ControlAt(Vector2 p) const;
+    // A finger has touched a touch screen since this world began (the mouse does not count).
+    bool fingerSeen() const { return fingerSeen_; }
 
 private:
     void RefreshDevices();
@@ -76,6 +78,7 @@ private:
     InputDevice touch_;
     int activeSlot_ = -1;        // pad slot of the active device
     bool touchActive_ = false;   // the touch pad is the active device
+    bool fingerSeen_ = false;
     std::array<bool, kMouseControlCount> mouseHeld_{}, mouseDown_{};
     std::vector<PlayerActionSet*> sets_;
     std::vector<Ref<TouchControl>> controls_;  // in order of activation: later ones lie on top

@@ -36,7 +36,7 @@ struct TileLegendEntry {
     std::string character;  // exactly one ASCII character
     TileKind kind = TileKind::Solid;
     SpriteRef sprite;  // optional; drawn by the renderer
-    Color color = Color::white();
+    Color color = Color::White();
 
     template <class V>
     void Fields(V& v) {

@@ -4,31 +4,12 @@
 // SDL's y-down pixel space.
 #include <cmath>
 
+#include "platform/core/math.h"
+
 namespace eng::render {
 
-struct Vec2 {
-    float x = 0, y = 0;
-
-    constexpr Vec2() = default;
-    constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
-
-    constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
-    constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
-    constexpr Vec2 operator-() const { return {-x, -y}; }
-    constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
-    constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-    Vec2& operator+=(Vec2 o) {
-        x += o.x;
-        y += o.y;
-        return *this;
-    }
-    Vec2& operator-=(Vec2 o) {
-        x -= o.x;
-        y -= o.y;
-        return *this;
-    }
-    constexpr bool operator==(const Vec2&) const = default;
-};
+using Vec2 = eng::Vector2;
+using eng::Affine2;
 
 constexpr float Dot(Vec2 a, Vec2 b) {
     return a.x * b.x + a.y * b.y;
@@ -57,36 +38,6 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float DegToRad(float deg) {
     return deg * (kPi / 180.0f);
 }
-
-// x' = a*x + c*y + tx,  y' = b*x + d*y + ty
-struct Affine2 {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    constexpr Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-    constexpr Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
-    constexpr float Determinant() const { return a * d - b * c; }
-
-    // (*this * o).Apply(p) == this->Apply(o.Apply(p))
-    constexpr Affine2 operator*(const Affine2& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-    }
-
-    static constexpr Affine2 Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
-    static constexpr Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
-    static Affine2 Rotate(float degrees) {
-        float r = DegToRad(degrees);
-        float cs = std::cos(r), sn = std::sin(r);
-        return {cs, sn, -sn, cs, 0, 0};
-    }
-    // Scale, then rotate, then translate.
-    static Affine2 TRS(Vec2 position, float degrees, Vec2 scale) {
-        Affine2 m = Rotate(degrees) * Scale(scale);
-        m.tx = position.x;
-        m.ty = position.y;
-        return m;
-    }
-};
 
 // Where an object sits: position in world units, rotation in degrees counter-clockwise,
 // scale (negative to mirror).

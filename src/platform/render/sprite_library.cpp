@@ -17,10 +17,11 @@ bool InsideResources(std::string_view file) {
 }
 }  // namespace
 
-SpriteLibrary::SpriteLibrary(std::string assetsDir) : assetsDir_(std::move(assetsDir)) {}
+SpriteLibrary::SpriteLibrary(std::string assetsDir, bool logProblems)
+    : assetsDir_(std::move(assetsDir)), logProblems_(logProblems) {}
 
 void SpriteLibrary::Report(ContentError e) {
-    Log::Error(e.ToString());
+    if (logProblems_) Log::Error(e.ToString());
     errors_.push_back(std::move(e));
 }
 

@@ -13,8 +13,9 @@ namespace eng::render {
 
 class SpriteLibrary {
 public:
-    // `assetsDir` holds Resources/; messages name files relative to it.
-    explicit SpriteLibrary(std::string assetsDir);
+    // `assetsDir` holds Resources/; messages name files relative to it. A quiet library only
+    // keeps its problems in Errors() (the content check reports them once, itself).
+    explicit SpriteLibrary(std::string assetsDir, bool logProblems = true);
 
     // Nothing (logged once, and kept in Errors()) when the sheet or the sprite is missing.
     // A PNG sheet holds one sprite named after the file; an empty name picks a sheet's only sprite.
@@ -32,6 +33,7 @@ private:
     void Report(ContentError e);
 
     std::string assetsDir_;
+    bool logProblems_ = true;
     std::map<std::string, std::unique_ptr<SpriteSheet>, std::less<>> sheets_;  // null: failed to load
     std::map<std::string, bool, std::less<>> reportedMissing_;
     ContentErrors errors_;

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/content/yaml_limits.h"
 #include "platform/render/sprite_image.h"
 
 namespace eng::render {
@@ -573,9 +574,9 @@ SpriteSheet ParseSpriteSheet(std::string_view yaml, const std::string& file, con
                              ContentErrors& errors) {
     YAML::Node root;
     try {
-        root = YAML::Load(std::string(yaml));
+        root = LoadYaml(std::string(yaml));
     } catch (const YAML::ParserException& e) {
-        errors.push_back({file, e.mark.line >= 0 ? e.mark.line + 1 : 0, "", "", "", "YAML syntax: " + e.msg});
+        errors.push_back({file, YamlLoadErrorLine(e), "", "", "", YamlLoadErrorMessage(e)});
         return SpriteSheet{file, {}};
     } catch (const YAML::Exception& e) {
         errors.push_back({file, 0, "", "", "", std::string("YAML: ") + e.what()});

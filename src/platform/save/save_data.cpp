@@ -1,15 +1,18 @@
 #include "platform/save/save_data.h"
 
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <system_error>
 
 #include "platform/app/atomic_file.h"
 #include "platform/app/data_dir.h"
+#include "platform/app/stale_temp_files.h"
 #include "platform/core/log.h"
-#include "platform/save/save_file_format.h"
 #include "platform/core/str_cat.h"
 #include "platform/core/utf8.h"
+#include "platform/save/save_file_format.h"
 
 namespace eng {
 
@@ -162,17 +165,48 @@ bool SaveData::Save() {
             return false;
         }
     }
-    if (!WriteFileAtomic(file_, FormatSaveFile(values_))) return false;
+    const std::string text = FormatSaveFile(values_);
+    if (fileIsGood_) BackUp();
+    if (!WriteFileAtomic(file_, text)) return false;
+    fileIsGood_ = true;
     dirty_ = false;
     return true;
+}
+
+fs::path SaveData::BackupFile() const {
+    fs::path bak = file_;
+    bak += kBackupSuffix;
+    return bak;
+}
+
+// The file on disk becomes the backup before it is replaced: a hard link renamed over the old
+// backup, so that at every moment both the save and its backup are complete files.
+void SaveData::BackUp() {
+    const fs::path bak = BackupFile();
+    fs::path temp =
+        file_.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
+    ::unlink(temp.c_str());
+    if (::link(file_.c_str(), temp.c_str()) == 0) {
+        if (::rename(temp.c_str(), bak.c_str()) == 0) return;
+        ::unlink(temp.c_str());
+    }
+    // No hard links here (some file systems): a copy does the same, less cheaply.
+    std::string old;
+    if (!ReadWholeFile(file_, old) || !WriteFileAtomic(bak, old))
+        Log::Warning(
+            StrCat("save data ", file_.string(), ": could not keep the previous save as ", bak.string()));
 }
 
 bool SaveData::DeleteFile() {
     values_.clear();
     dirty_ = false;
     keepFile_ = false;
+    fileIsGood_ = false;
     if (file_.empty()) return true;
     std::error_code ec;
+    // The backup goes too: it would bring the deleted values back after a damaged save.
+    fs::remove(BackupFile(), ec);
+    if (ec) Log::Warning(StrCat("save data ", BackupFile().string(), ": cannot delete it: ", ec.message()));
     fs::remove(file_, ec);
     if (ec) {
         Log::Error(StrCat("save data ", file_.string(), ": cannot delete it: ", ec.message()));
@@ -185,11 +219,13 @@ bool SaveData::Reload() {
     values_.clear();
     dirty_ = false;
     keepFile_ = false;
+    fileIsGood_ = false;
     return Read();
 }
 
 bool SaveData::Read() {
     if (file_.empty()) return true;
+    RemoveStaleTemporaryFiles(file_);
     std::error_code ec;
     const fs::file_status st = fs::status(file_, ec);
     if (st.type() == fs::file_type::not_found) return true;
@@ -204,20 +240,56 @@ bool SaveData::Read() {
     ContentError problem;
     bool blank = false;
     auto parsed = ParseSaveFile(text, file_.string(), problem, &blank);
-    if (parsed) {
+    const bool haveBackup = fs::exists(fs::symlink_status(BackupFile(), ec));
+    if (parsed && !(blank && haveBackup)) {
         values_ = std::move(*parsed);
+        fileIsGood_ = true;
         if (blank) Log::Warning(StrCat("save data ", file_.string(), ": the file is empty; starting empty"));
         return true;
     }
+    // The writer never leaves an empty file; beside a backup, one is a save cut to nothing.
+    if (parsed) {
+        problem.file = file_.string();
+        problem.line = 0;
+        problem.message = "the file is empty: the save was cut short";
+    }
     if (MoveAside()) {
-        Log::Error(StrCat(problem.ToString(), "; the file was moved aside to ", file_.string(),
-                          ".bad and save data starts empty"));
+        Log::Error(StrCat(problem.ToString(), "; the file was moved aside to ", file_.string(), ".bad"));
     } else {
         Log::Error(StrCat(problem.ToString(),
                           "; it could not be moved aside, so it is left in place and not overwritten"));
         keepFile_ = true;
     }
+    if (!haveBackup || !LoadBackup()) Log::Error(StrCat("save data ", file_.string(), ": starting empty"));
     return false;
+}
+
+// Takes the values of the previous save and, when the damaged file is out of the way, puts
+// that save back in its place.
+bool SaveData::LoadBackup() {
+    const fs::path bak = BackupFile();
+    std::string text, why;
+    if (!ReadWholeFile(bak, text, &why)) {
+        Log::Error(StrCat("save data ", bak.string(), ": cannot read the previous save (", why, ")"));
+        return false;
+    }
+    ContentError problem;
+    bool blank = false;
+    auto parsed = ParseSaveFile(text, bak.string(), problem, &blank);
+    if (!parsed) {
+        Log::Error(StrCat(problem.ToString(), "; the previous save is damaged too"));
+        return false;
+    }
+    values_ = std::move(*parsed);
+    Log::Warning(StrCat("save data ", file_.string(), ": loaded the previous save from ", bak.string(),
+                        "; only the last save is lost"));
+    if (keepFile_) return true;
+    if (WriteFileAtomic(file_, text)) {
+        fileIsGood_ = true;
+    } else {
+        dirty_ = true;  // written on the next save
+    }
+    return true;
 }
 
 bool SaveData::MoveAside() {
@@ -251,6 +323,7 @@ void SaveData::Rebind(fs::path file) {
     values_.clear();
     dirty_ = false;
     keepFile_ = false;
+    fileIsGood_ = false;
     Read();
 }
 

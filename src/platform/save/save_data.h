@@ -3,10 +3,12 @@
 //
 // Loading a key returns the given fallback when the key is missing or holds another kind
 // (an int is not read as a float, nor a float as an int). A missing file is an empty store.
-// A corrupt file is moved aside to "<file>.bad" (an older .bad becomes "<file>.bad.1", ".bad.2"...),
-// logged with the file and the line, and replaced by an empty store. A file that cannot be read,
-// or cannot be moved aside, is never overwritten by Save() (only DeleteFile() removes it).
-// Every write goes through WriteFileAtomic. Use from one thread.
+// A corrupt file (cut short, changed, or not a save file) is moved aside to "<file>.bad" (an older
+// .bad becomes "<file>.bad.1", ".bad.2"...) and logged with the file and the line; the previous
+// save, kept as "<file>.bak" by every Save(), is loaded and put back in its place, else the store
+// starts empty. A file that cannot be read, or cannot be moved aside, is never overwritten by
+// Save() (only DeleteFile() removes it). Every write goes through WriteFileAtomic; temporary
+// files of a write that was killed are removed when the store opens. Use from one thread.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ namespace eng {
 class SaveData {
 public:
     static constexpr std::string_view kDefaultFileName = "savedata.yaml";
+    static constexpr std::string_view kBackupSuffix = ".bak";
 
     struct Options {
         // Write the file after every change (a change to the same value writes nothing).
@@ -41,6 +44,7 @@ public:
     static SaveData& InDataFolder(std::string_view fileName, Options options = {true});
 
     const std::filesystem::path& File() const { return file_; }
+    std::filesystem::path BackupFile() const;
 
     bool HasKey(std::string_view key) const;
     std::optional<SaveValueType> TypeOf(std::string_view key) const;
@@ -68,7 +72,8 @@ public:
     bool Save();
     bool Dirty() const { return dirty_; }
 
-    // Removes the file and forgets every value. True when the file is gone (or was never there).
+    // Removes the file (and its backup) and forgets every value. True when the file is gone (or
+    // was never there).
     bool DeleteFile();
 
     // Forgets unsaved changes and reads the file again. False when it was unreadable or corrupt.
@@ -80,6 +85,8 @@ private:
     bool Put(std::string_view key, SaveValue value);
     bool Read();
     bool MoveAside();
+    bool LoadBackup();
+    void BackUp();
     void Rebind(std::filesystem::path file);
 
     std::filesystem::path file_;
@@ -88,6 +95,9 @@ private:
     bool dirty_ = false;
     // Set when the file on disk holds data we could not take in; Save() leaves it alone.
     bool keepFile_ = false;
+    // Set when the file on disk is a complete save (read cleanly or written by us): only such a
+    // file becomes the backup.
+    bool fileIsGood_ = false;
 };
 
 // Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.

@@ -5,7 +5,11 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/content/yaml_limits.h"
+#include "platform/core/echo.h"
 #include "platform/core/str_cat.h"
+#include "platform/core/utf8.h"
+#include "platform/save/save_seal.h"
 
 namespace eng {
 
@@ -87,7 +91,7 @@ std::optional<SaveValue> ParseEntry(const YAML::Node& entry, std::string& why, i
         }
         return SaveValue(std::move(list));
     }
-    why = StrCat("unknown kind '", kind, "' (expected bool, int, float, string or strings)");
+    why = StrCat("unknown kind '", Echo(kind), "' (expected bool, int, float, string or strings)");
     line = LineOf(kindNode) > 0 ? LineOf(kindNode) : line;
     return std::nullopt;
 }
@@ -157,18 +161,43 @@ std::string FormatSaveFile(const SaveValues& values) {
     out << YAML::EndMap;
     std::string text = out.c_str();
     text += '\n';
-    return text;
+    return SealSaveText(text);
 }
 
 std::optional<SaveValues> ParseSaveFile(std::string_view text, const std::string& fileName,
                                         ContentError& error, bool* blank) {
     if (blank) *blank = false;
+    // The reader takes only what the writer can write back: YAML text is UTF-8.
+    if (!IsValidUtf8(text)) {
+        int line = 1;
+        size_t from = 0;
+        for (;;) {
+            const size_t end = text.find('\n', from);
+            if (!IsValidUtf8(text.substr(from, end == std::string_view::npos ? end : end - from))) break;
+            if (end == std::string_view::npos) break;
+            from = end + 1;
+            ++line;
+        }
+        error = Problem(fileName, line, "", "the file is not valid UTF-8 text");
+        return std::nullopt;
+    }
+    const auto lastLine = [&] {
+        int lines = 1;
+        for (size_t i = 0; i + 1 < text.size(); ++i) lines += text[i] == '\n';
+        return lines;
+    };
+    std::string_view body;
+    std::string why;
+    const SaveSeal seal = CheckSaveSeal(text, body, why);
+    if (seal == SaveSeal::Broken) {
+        error = Problem(fileName, lastLine(), "", StrCat("the file is cut short or damaged: ", why));
+        return std::nullopt;
+    }
     std::vector<YAML::Node> docs;
     try {
-        docs = YAML::LoadAll(std::string(text));
+        docs = LoadAllYaml(std::string(body));
     } catch (const YAML::Exception& ex) {
-        error = Problem(fileName, ex.mark.line >= 0 ? ex.mark.line + 1 : 0, "",
-                        StrCat("YAML syntax error: ", ex.msg));
+        error = Problem(fileName, YamlLoadErrorLine(ex), "", YamlLoadErrorMessage(ex));
         return std::nullopt;
     }
     if (docs.empty() || (docs.size() == 1 && docs[0].IsNull())) {
@@ -194,7 +223,7 @@ std::optional<SaveValues> ParseSaveFile(std::string_view text, const std::string
             values = kv.second;
         } else {
             error = Problem(fileName, LineOf(kv.first), "",
-                            StrCat("unexpected top-level entry '", name,
+                            StrCat("unexpected top-level entry '", Echo(name),
                                    "' (expected 'version' and 'values' once each)"));
             return std::nullopt;
         }
@@ -204,11 +233,16 @@ std::optional<SaveValues> ParseSaveFile(std::string_view text, const std::string
         return std::nullopt;
     }
     const auto v = version->IsScalar() ? ParseInt(version->Scalar()) : std::nullopt;
-    if (!v || *v != kSaveFileVersion) {
+    if (!v || (*v != kSaveFileVersion && *v != kUnsealedSaveFileVersion)) {
         error = Problem(fileName, LineOf(*version), "",
                         StrCat("unknown save format version '",
-                               version->IsScalar() ? version->Scalar() : std::string("?"),
-                               "' (this build reads version ", std::to_string(kSaveFileVersion), ")"));
+                               Echo(version->IsScalar() ? version->Scalar() : std::string("?")),
+                               "' (this build reads versions ", std::to_string(kUnsealedSaveFileVersion),
+                               " and ", std::to_string(kSaveFileVersion), ")"));
+        return std::nullopt;
+    }
+    if (*v == kSaveFileVersion && seal != SaveSeal::Sealed) {
+        error = Problem(fileName, lastLine(), "", "the file is cut short: its end mark is missing");
         return std::nullopt;
     }
     if (!values->IsMap()) {

@@ -75,12 +75,6 @@ private:
     Color tint_{1, 1, 1, 1};
 };
 
-inline render::Color ToRenderColor(Color c) {
-    return {c.r, c.g, c.b, c.a};
-}
-inline render::Affine2 ToRenderAffine(const Affine2& m) {
-    return {m.a, m.b, m.c, m.d, m.tx, m.ty};
-}
 // Channels multiplied, capped at 1 (tints may brighten up to white).
 Color MultiplyCapped(Color a, Color b);
 

@@ -126,7 +126,7 @@ void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect&
     float k = std::sqrt(std::fabs((ctx.toScreen * toDst).Determinant()));
     const render::Mesh& mesh = sp.Geometry(render::DetailForScale(k));
     if (!filled) {
-        ctx.painter.DrawMesh(mesh, ctx.toScreen * toDst, ToRenderColor(tint));
+        ctx.painter.DrawMesh(mesh, ctx.toScreen * toDst, tint);
         return;
     }
     if (fill_.Stale({dst.x, dst.y, dst.width, dst.height, fillAmount, static_cast<float>(fillMethod),

@@ -65,7 +65,7 @@ void RichText::DrawUI(UIDrawContext& ctx) {
         laidOut_ = true;
         ++layouts_;
     }
-    render::Color own = ToRenderColor(c);
+    render::Color own = c;
     size_t i = 0;
     for (auto& line : layout_.lines)
         for (auto& run : line.runs) {
@@ -80,7 +80,7 @@ void RichText::DrawUI(UIDrawContext& ctx) {
     if (outlineWidth > 0) {
         label.effect = render::TextEffect::Outline;
         label.effectSize = outlineWidth * scale;
-        label.effectColor = ToRenderColor(outlineColor);
+        label.effectColor = outlineColor;
     }
     ctx.text.Draw(layout_, label, box);
 }

@@ -65,13 +65,13 @@ render::Shape NeonShape(Polygon points, const NeonStyle& style) {
     s.kind = render::ShapeKind::Polygon;
     s.points = std::move(points);
     s.join = render::LineJoin::Round;
-    if (style.fill && style.fill->a > 0) s.fill = ToRenderColor(*style.fill);
+    if (style.fill && style.fill->a > 0) s.fill = (*style.fill);
     if (style.border && style.borderWidth > 0 && style.border->a > 0) {
-        s.outline = ToRenderColor(*style.border);
+        s.outline = (*style.border);
         s.outlineWidth = style.borderWidth;
     }
     if (style.glow && style.glowRadius > 0 && style.glow->a > 0)
-        s.glow = render::Glow{ToRenderColor(*style.glow), style.glowRadius, 1};
+        s.glow = render::Glow{(*style.glow), style.glowRadius, 1};
     return s;
 }
 
@@ -239,7 +239,7 @@ void ClipMesh(const render::Mesh& src, const render::Affine2& m, const std::vect
 
 void AddPolygons(render::Mesh& out, const std::vector<Polygon>& polys, Color color) {
     render::MeshBuilder b(out);
-    SDL_Color c = ToRenderColor(color).ToSDL();
+    SDL_Color c = color.ToSDL();
     for (const Polygon& p : polys) {
         if (p.size() < 3) continue;
         int first = b.Vertex(p[0], c);
@@ -256,7 +256,7 @@ void DrawTexturedPolygons(SDL_Renderer* renderer, SDL_Texture* texture, const SD
                           const Rect& r, const std::vector<Polygon>& polys, Color tint,
                           const render::Affine2& toScreen) {
     if (!renderer || !texture || tw <= 0 || th <= 0 || r.width <= 0 || r.height <= 0) return;
-    SDL_Color c = ToRenderColor(tint).ToSDL();
+    SDL_Color c = tint.ToSDL();
     if (c.a == 0) return;
     std::vector<SDL_Vertex> verts;
     std::vector<int> idx;
@@ -287,7 +287,7 @@ void DrawTexturedPolygons(SDL_Renderer* renderer, SDL_Texture* texture, const SD
 
 void DrawMesh(UIDrawContext& ctx, const render::Mesh& mesh, Color tint) {
     if (mesh.Empty() || tint.a <= 0) return;
-    ctx.painter.DrawMesh(mesh, ctx.toScreen, ToRenderColor(tint));
+    ctx.painter.DrawMesh(mesh, ctx.toScreen, tint);
 }
 
 void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, float fontSize, Color color,
@@ -298,7 +298,7 @@ void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, f
     render::Label label;
     label.text = text;
     label.fontSize = size;
-    label.color = ToRenderColor(color);
+    label.color = color;
     label.hAlign = align;
     label.vAlign = render::VAlign::Middle;
     label.wrap = false;

@@ -859,9 +859,9 @@ void DrawFocusFrame(UIDrawContext& ctx, float pulse, bool behind) {
             Vector2 c = corners[i] + Vector2{-dirs[i].x * 4, -dirs[i].y * 4};
             line.points = {{c.x + dirs[i].x * l, c.y}, {c.x, c.y}, {c.x, c.y + dirs[i].y * l}};
             line.width = 3;
-            line.fill = ToRenderColor(tick);
+            line.fill = tick;
             line.join = render::LineJoin::Miter;
-            line.glow = render::Glow{ToRenderColor(tick.WithAlpha(0.6f)), 6, 1};
+            line.glow = render::Glow{tick.WithAlpha(0.6f), 6, 1};
             shapes.push_back(line);
         }
     }
@@ -900,7 +900,7 @@ void UISystem::Draw(RenderContext& rc) {
             elementSelectables_[e.firstSelectable + k]->RefreshTransition();
         bool focus = focused && e.go == focused;
         if (e.visualCount == 0 && !focus) continue;
-        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * ToRenderAffine(e.world),
+        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * e.world,
                           e.rect,     e.alpha, now};
         if (focus) DrawFocusFrame(ctx, pulse, true);
         for (uint32_t k = 0; k < e.visualCount; ++k) {

@@ -191,7 +191,7 @@ TEST_F(SpriteRendererTest, ColourTintsAndAlphaFadesTheSprite) {
     EXPECT_NEAR(c.g, 128, 2);
     EXPECT_EQ(c.b, 0);
     // The alpha tween target: half way through a fade to 0 the sprite is half blended.
-    sr->SetColor(Color::white());
+    sr->SetColor(Color::White());
     Tween t = DOFade(sr, 0, 1);
     ASSERT_TRUE(t);
     t.SetEase(Ease::Linear);

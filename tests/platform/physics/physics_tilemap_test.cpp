@@ -22,7 +22,7 @@ TEST_P(MergeTest, RunsMergeIntoBoxes) {
     const MergeCase& k = GetParam();
     GameObject* g = Make("Floor", {0, 0});
     auto* map = g->AddComponent<TileMap>();
-    map->SetLegend({{"*", TileKind::Decoration, {}, Color::white()}});
+    map->SetLegend({{"*", TileKind::Decoration, {}, Color::White()}});
     map->SetRows(k.rows);
     EXPECT_EQ(map->boxes(), k.boxes);
     Step();

@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"TopLevelList", "- version\n- values\n", 1, "expected a map"},
         CorruptCase{"TopLevelScalar", "hello\n", 1, "expected a map"},
         CorruptCase{"MissingValues", "version: 1\n", 1, "missing 'values'"},
-        CorruptCase{"NewerVersion", "version: 2\nvalues: {}\n", 1, "version '2'"},
+        CorruptCase{"NewerVersion", "version: 3\nvalues: {}\n", 1, "version '3'"},
         CorruptCase{"UnknownTopEntry", "version: 1\nvalues: {}\nextra: 3\n", 3, "extra"},
         CorruptCase{"ValuesNotAMap", "version: 1\nvalues: [1, 2]\n", 2, "'values' must be a map"},
         CorruptCase{"BareValue", "version: 1\nvalues:\n  a: 5\n", 3, "{kind: value}"},

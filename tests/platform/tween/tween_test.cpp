@@ -16,7 +16,7 @@ class TweenTestLabel : public Component, public IColorTarget, public IVisibleCha
 public:
     template <class V>
     void Fields(V&) {}
-    Color color = Color::white();
+    Color color = Color::White();
     int visible = -1;
     int length = 10;
     Color GetColor() const override { return color; }

@@ -1,0 +1,81 @@
+#include "combat/hp_bar.h"
+
+#include <cmath>
+
+#include "base/player_data_manager.h"
+#include "combat/gauge_sources.h"
+
+PURRO_REGISTER_COMPONENT(C_HPBar)
+PURRO_REGISTER_COMPONENT(C_HPBarSystem)
+PURRO_REGISTER_COMPONENT(C_SPBarSystem)
+PURRO_REGISTER_COMPONENT(C_PURROPOWERBar)
+
+namespace purro {
+
+std::string FormatF0(float value) {
+    if (!std::isfinite(value)) return "0";
+    return std::to_string(std::lround(value));
+}
+
+void LightSegments(const std::vector<C_StatusGaugeObj>& segments, float value, float max) {
+    // A maximum of 0 shows an empty gauge rather than a division by zero.
+    float p = max > 0 ? value / max * 100 : 0;
+    for (const auto& s : segments)
+        if (s.m_Obj) s.m_Obj->SetActive(p >= s.m_Proportion);
+}
+
+}  // namespace purro
+
+namespace {
+
+C_ObjectStatus* PlayerStatus() {
+    eng::GameObject* player = purro::GaugePlayer();
+    return player ? player->GetComponent<C_ObjectStatus>() : nullptr;
+}
+
+}  // namespace
+
+void C_HPBar::Update() {
+    if (m_ObjectStatus) {
+        if (m_HPBar) {
+            m_HPBar->maxValue = m_ObjectStatus->m_HitPointMAX;
+            m_HPBar->SetValueWithoutNotify(m_ObjectStatus->m_HitPoint);
+        }
+        return;
+    }
+    // Shown from the next frame on, once a live one has the name.
+    if (eng::GameObject* chara = purro::FindCharaByName(m_CharaName))
+        m_ObjectStatus = chara->GetComponent<C_ObjectStatus>();
+}
+
+void C_HPBarSystem::Update() {
+    C_ObjectStatus* s = PlayerStatus();
+    if (!s) return;
+    purro::SetDisplayText(m_NowHPTextMesh.get(), purro::FormatF0(s->m_HitPoint));
+    purro::SetDisplayText(m_MaxHPTextMesh.get(), purro::FormatF0(s->m_HitPointMAX));
+    purro::LightSegments(m_HPStatusGaugeObjList, s->m_HitPoint, s->m_HitPointMAX);
+}
+
+void C_SPBarSystem::Update() {
+    C_ObjectStatus* s = PlayerStatus();
+    if (!s) return;
+    purro::SetDisplayText(m_NowSPTextMesh.get(), purro::FormatF0(s->m_SpiritualPoint));
+    purro::SetDisplayText(m_MaxSPTextMesh.get(), purro::FormatF0(s->m_SpiritualPointMAX));
+    purro::LightSegments(m_SPStatusGaugeObjList, s->m_SpiritualPoint, s->m_SpiritualPointMAX);
+}
+
+void C_PURROPOWERBar::Update() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    const auto* form = data->GetNowCharaEvolution();
+    bool more = form && !form->m_NextCharaBlockName.empty();
+    if (more) {
+        if (m_PURROPOWERBar) {
+            m_PURROPOWERBar->maxValue = static_cast<float>(data->m_PurronominEvolutionCount);
+            m_PURROPOWERBar->SetValueWithoutNotify(static_cast<float>(data->m_Purronomin));
+        }
+        if (m_FullPowerIcon) m_FullPowerIcon->SetActive(false);
+    } else if (m_FullPowerIcon) {
+        m_FullPowerIcon->SetActive(true);
+    }
+}

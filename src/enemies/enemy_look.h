@@ -1,0 +1,83 @@
+#pragma once
+// How an enemy shows what it does: the animator follows the AI's current action (so windups
+// read before the attack lands), the body flashes when hit, and the enemy is counted for the
+// run report under its kind.
+#include <string>
+#include <vector>
+
+#include "combat/object_status.h"
+#include "enemies/chara_ai_system.h"
+#include "platform/animation/animator.h"
+#include "platform/engine.h"
+#include "platform/graphics/sprite_renderer.h"
+
+// Turns a turret's barrel towards where its AI aims.
+class C_TurretAim : public eng::Component {
+    PURRO_COMPONENT(C_TurretAim)
+public:
+    eng::Ref<eng::GameObject> m_Barrel;  // its picture points left at rotation 0
+    float m_MinAngle = -80;              // limits of the barrel's turn from level, degrees
+    float m_MaxAngle = 80;
+    template <class V>
+    void Fields(V& v) {
+        v("m_Barrel", m_Barrel);
+        v("m_MinAngle", m_MinAngle);
+        v("m_MaxAngle", m_MaxAngle);
+    }
+    void Update() override;
+};
+
+class C_EnemyLook : public eng::Component {
+    PURRO_COMPONENT(C_EnemyLook)
+public:
+    // Kind name in the run report; empty: the object's name.
+    std::string m_KindName;
+    eng::Ref<eng::Animator> m_Animator;
+    // Integer parameters set every frame to the AI's current action kind and action ID.
+    std::string m_ActionParameterName = "AnimePM_Action";
+    std::string m_ActionIDParameterName = "AnimePM_ActionID";
+    eng::Color m_FlashColor{1.f, 0.35f, 0.55f, 1.f};
+    float m_FlashTime = 0.09f;
+    // Smaller losses in one frame (a slow drain) do not flash.
+    float m_FlashMinDamage = 1;
+    // Shown while flashing (an additive silhouette), may be empty.
+    eng::Ref<eng::GameObject> m_FlashObj;
+    // Shown during the windup before an attack (the AI's Attacking actions), may be empty.
+    eng::Ref<eng::GameObject> m_TellObj;
+
+    template <class V>
+    void Fields(V& v) {
+        v("m_KindName", m_KindName);
+        v("m_Animator", m_Animator);
+        v("m_ActionParameterName", m_ActionParameterName);
+        v("m_ActionIDParameterName", m_ActionIDParameterName);
+        v("m_FlashColor", m_FlashColor);
+        v("m_FlashTime", m_FlashTime);
+        v("m_FlashMinDamage", m_FlashMinDamage);
+        v("m_FlashObj", m_FlashObj);
+        v("m_TellObj", m_TellObj);
+    }
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    const std::string& kind() const { return kind_; }
+    bool flashing() const { return flashTimer_ > 0; }
+
+private:
+    void SetFlash(bool on);
+    std::string kind_;
+    bool counted_ = false;
+    eng::Ref<C_ObjectStatus> status_;
+    eng::Ref<C_CharaAISystem> ai_;
+    float lastHitPoint_ = 0;
+    int lastAttacks_ = 0;
+    float flashTimer_ = 0;
+    bool flashOn_ = false;
+    struct Tint {
+        eng::Ref<eng::SpriteRenderer> renderer;
+        eng::Color color;
+    };
+    std::vector<Tint> tints_;
+};
