@@ -17,7 +17,9 @@ $(BUILD)/Makefile: CMakeLists.txt
 build: $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: deps build
+# Only the game: the tests and benchmarks are built by `make test` and `make bench`.
+play: deps $(BUILD)/Makefile
+	cmake --build $(BUILD) -j $(JOBS) --target purro
 	./$(BUILD)/purro
 
 test: deps layers test-release test-asan

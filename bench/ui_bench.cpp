@@ -50,7 +50,7 @@ std::string Menu() {
 }
 
 struct Rig {
-    eng::World world{eng::WorldConfig{.createSystems = false, .renderHeadless = true}};
+    eng::World world{eng::WorldConfig{.createSystems = false}};
     eng::UISystem* ui = nullptr;
     eng::RenderSystem* render = nullptr;
     std::shared_ptr<eng::Template> menu;

@@ -13,6 +13,7 @@
 #include "platform/app/frame_pacer.h"
 #include "platform/app/screen.h"
 #include "platform/audio/render_wav.h"
+#include "platform/demo/stress_floor.h"
 #include "platform/engine.h"
 #include "platform/input/input_replay.h"
 #include "run/run_report.h"
@@ -29,17 +30,23 @@ const char* kUsage =
     "        open the game window\n"
     "  purro --headless [--scene NAME] [--frames N] [--seed S] [--dt SECONDS]\n"
     "        [--input FILE] [--data-dir DIR] [--screenshot FILE.png] [--report FILE]\n"
-    "        [--assets DIR]\n"
+    "        [--assets DIR] [--render]\n"
     "        run without window or sound device at a fixed step (default 1/60 s);\n"
-    "        --report writes a YAML report of the game as it stands when the run ends\n"
+    "        --report writes a YAML report of the game as it stands when the run ends;\n"
+    "        --render draws every frame off-screen (to measure drawing)\n"
     "  purro check [--assets DIR]\n"
     "        load every asset and report every problem; exit 1 when there is one\n"
+    "  purro bench-stress [--scale S] [--frames N] [--render]\n"
+    "        run the stress floor headless and print its figures\n"
     "  purro render-audio OUTDIR [--assets DIR]\n"
     "        render every shipped sound and music clip to WAV files, with their levels\n"
     "  purro --help | --version\n";
 
 struct Options {
     bool headless = false, check = false, help = false, version = false, renderAudio = false;
+    bool benchStress = false, render = false;
+    double scale = 1;
+    bool framesGiven = false;
     std::string renderAudioDir;
     std::string scene, input, dataDir, assets, screenshot, report;
     long frames = 600;
@@ -80,6 +87,12 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
             if (!value(o.renderAudioDir)) return false;
         }
         else if (a == "--headless") o.headless = true;
+        else if (a == "bench-stress") o.benchStress = true;
+        else if (a == "--render") o.render = true;
+        else if (a == "--scale") {
+            if (!number(o.scale, [](const std::string& s, size_t* u) { return std::stod(s, u); })) return false;
+            if (!(o.scale > 0 && o.scale <= 100)) { error = "--scale must be in (0, 100]"; return false; }
+        }
         else if (a == "--scene") { if (!value(o.scene)) return false; }
         else if (a == "--input") { if (!value(o.input)) return false; }
         else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
@@ -89,6 +102,7 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--frames") {
             if (!number(o.frames, [](const std::string& s, size_t* u) { return std::stol(s, u); })) return false;
             if (o.frames < 0) { error = "--frames must not be negative"; return false; }
+            o.framesGiven = true;
         } else if (a == "--seed") {
             if (!number(o.seed, [](const std::string& s, size_t* u) { return std::stoull(s, u); })) return false;
             o.seedGiven = true;
@@ -185,6 +199,19 @@ int RunCheck() {
     return 0;
 }
 
+int RunBenchStress(const Options& o) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        std::fprintf(stderr, "purro: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    const long frames = o.framesGiven ? o.frames : eng::stress::kTimedFrames;
+    eng::StressFigures f = eng::RunStressFloor(o.scale, frames, o.render);
+    std::printf("%s", f.Format().c_str());
+    SDL_Quit();
+    return 0;
+}
+
 int RunGame(const Options& o) {
     if (o.headless) {
         // No window and no sound device: SDL's dummy drivers stand in.
@@ -220,7 +247,7 @@ int RunGame(const Options& o) {
         cfg.headless = o.headless;
         cfg.fixedDeltaTime = static_cast<float>(o.dt);
         cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : SDL_GetPerformanceCounter());
-        cfg.renderHeadless = !o.screenshot.empty();
+        cfg.drawHeadless = o.render;
         eng::World world(cfg);
         if (!o.input.empty()) world.SetReplay(&replay);
         if (o.headless) {
@@ -307,6 +334,7 @@ int main(int argc, char** argv) {
     eng::Resources::SetAssetsDir(FindAssets(o.assets, argv[0]));
     if (!o.dataDir.empty()) eng::DataDir::SetOverride(o.dataDir);
     if (o.check) return RunCheck();
+    if (o.benchStress) return RunBenchStress(o);
     if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
     InstallStopSignals();

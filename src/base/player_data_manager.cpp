@@ -218,6 +218,7 @@ C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
 // ---------------------------------------------------------------- the run
 
 void C_PlayerDataManager::GameMainStart() {
+    for (const auto& reset : Hooks().runStart) reset();
     m_CharaEvolutionCount = 0;
     m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
     NowCharaEvolutionInit();
@@ -265,17 +266,22 @@ void C_PlayerDataManager::NowCharaEvolutionInit() {
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
+    if (Hooks().applyNowEvolution) {
+        Hooks().applyNowEvolution(*this);
+        return;
+    }
     const C_EvolutionChara* form = GetNowCharaEvolution();
     if (!form || !m_PlayerEvolutionStatus) return;
     if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
         m_PlayerEvolutionStatus->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
-    // Mounting the form's weapon on a new weapon point needs the character's status and weapon
-    // points, which characters do not carry yet.
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {
-    // Evolving needs the form's weapon and the character's weapon points; until characters
-    // carry them the count only accumulates.
+    if (Hooks().purronominCountEvolutionCheck) Hooks().purronominCountEvolutionCheck(*this);
+}
+
+void C_PlayerDataManager::SetNextCharaRandomEvolution() {
+    if (Hooks().setNextCharaRandomEvolution) Hooks().setNextCharaRandomEvolution(*this);
 }
 
 void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {

@@ -53,6 +53,13 @@ public:
         std::function<void(const std::function<bool(const std::string&)>& isOpen)> openStories;
         std::function<void(const std::string& message)> postGameMessage;
         std::function<void()> showResultAd;
+        // The evolution step (evolution/): applying the current form to the character shown,
+        // the per-frame check and the evolution itself. Empty: only the picture changes.
+        std::function<void(C_PlayerDataManager&)> applyNowEvolution;
+        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
+        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
+        // Run counters of the subsystems, reset when a run starts (GameMainStart).
+        std::vector<std::function<void()>> runStart;
     };
     static C_Hooks& Hooks();
 
@@ -187,6 +194,7 @@ public:
     void NowCharaEvolutionInit();
     void PlayerEvolutionStatusNowEvoSet();
     void PurronominCountEvolutionCheck();
+    void SetNextCharaRandomEvolution();
     void SetNowCharaEvolution(const C_EvolutionChara* form);
     const C_EvolutionChara* GetNowCharaEvolution() const;
     void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
@@ -195,6 +203,8 @@ public:
 
     // ---- stories ----
     bool SearchUnlockStory(const std::string& s_UnlockStory) const;
+    // "おはなし「<title>」をアンロックしました" (the evolution posts it too).
+    static std::string StoryUnlockMessage(const std::string& storyName);
     void UnlockStory(const std::string& s_UnlockStoryName);
     void HighScoreUnLockMessage();
     void HighFloorUnLockMessage();
@@ -210,7 +220,6 @@ private:
     std::shared_ptr<C_PlayerDataManager> m_SceneValues;
     // Opens the result screen (after asking for an interstitial).
     void OpenResult();
-    static std::string StoryUnlockMessage(const std::string& storyName);
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
 };

@@ -48,7 +48,7 @@ void C_EnemyArena::Captures(float dt) {
     }
     if (auto* ghost = e->GetComponent<C_GhostMode>(); ghost && !shotGhost_) {
         ghostTime_ = ghost->IsGhost() ? ghostTime_ + dt : 0;
-        if (ghostTime_ > 0.8f) {
+        if (ghostTime_ > 1.6f) {
             shotGhost_ = true;
             pending_.push_back({base + "_ghost.png", 0});
         }

@@ -1,8 +1,46 @@
 #include "items/item_obj.h"
 
+#include "base/player_data_manager.h"
+#include "items/item_counts.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_ItemObj)
+
+void C_ItemObj::Update() {
+    m_PickUpTimer -= eng::Time::deltaTime();
+    if (m_PickUpTimer <= 0)
+        if (auto* box = GetComponent<eng::BoxCollider2D>()) box->SetEnabled(true);
+    if (!m_PreviewItemObj)
+        if (eng::GameObject* tpl = m_SelectWeapon.m_Obj.get()) {
+            eng::GameObject* model = eng::Instantiate(tpl, eng::Vector3{}, 0);
+            model->transform()->SetParent(transform(), false);
+            model->transform()->SetLocalPosition({0, 0, 0});
+            model->transform()->SetLocalScale({kPreviewScale, kPreviewScale, kPreviewScale});
+            m_PreviewItemObj = model;
+        }
+}
+
+void C_ItemObj::ItemAction() {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    switch (m_ItemType) {
+        case en_ItemType::Coin:
+            m_GetCoinAll = m_GetCoin + static_cast<int>(eng::Random::Range(-m_Defense, m_Defense));
+            data->m_BagCoin += m_GetCoinAll;
+            data->AddScore(m_GetCoinAll);
+            ItemCounts::Add(m_ItemType, m_GetCoinAll);
+            break;
+        case en_ItemType::Purronomin:
+            data->m_Purronomin += m_GetPurronomin;
+            data->AddScore(m_GetPurronomin * 1000);
+            ItemCounts::Add(m_ItemType, m_GetPurronomin);
+            break;
+        case en_ItemType::Portion:
+            ItemCounts::Add(m_ItemType, 1);
+            break;
+    }
+}
 
 std::string C_ItemObj::CreatePickUpMessage() const {
     switch (m_ItemType) {

@@ -1,5 +1,7 @@
 #pragma once
-// A collectable item (coin, Purronomin, potion) and the line the pick-up window shows for it.
+// A collectable item (coin, Purronomin, potion): it becomes collectable after a short delay,
+// gives its reward when the player's pick-up area collects it, and names what it gave for the
+// pick-up window.
 #include <string>
 
 #include "platform/engine.h"
@@ -8,6 +10,22 @@ class C_ItemObj : public eng::Component {
     PURRO_COMPONENT(C_ItemObj)
 public:
     enum class en_ItemType { Coin = 0, Portion = 1, Purronomin = 2 };
+
+    // A weapon shown on the item: the same shape as a weapon database entry (name, template),
+    // kept here so that items need nothing of the weapons.
+    struct C_SelectWeapon {
+        std::string m_ObjName;
+        eng::PrefabRef m_Obj;
+        bool m_NowUse = false;
+        template <class V>
+        void Fields(V& v) {
+            v("m_ObjName", m_ObjName);
+            v("m_Obj", m_Obj);
+            v("m_NowUse", m_NowUse);
+        }
+    };
+
+    static constexpr float kPreviewScale = 2;
 
     std::string m_ItemNameJp;
     float m_PickUpTimer = 0;
@@ -19,6 +37,10 @@ public:
     int m_GetCoin = 0;
     int m_GetCoinAll = 0;  // the value rolled when collected
     int m_GetPurronomin = 0;
+    C_SelectWeapon m_SelectWeapon;
+    eng::Ref<eng::GameObject> m_PreviewItemObj;
+    // Sound played when the item is collected (a key under Audio/SE/; empty: none).
+    std::string m_PickUpSE;
 
     template <class V>
     void Fields(V& v) {
@@ -31,8 +53,17 @@ public:
         v("m_GetItemNameEng", m_GetItemNameEng);
         v("m_GetCoin", m_GetCoin);
         v("m_GetPurronomin", m_GetPurronomin);
+        v("m_SelectWeapon", m_SelectWeapon);
+        v("m_PickUpSE", m_PickUpSE);
     }
 
+    // Counts the pick-up delay down; once it has run out the item's box collider is on. Shows
+    // the selected weapon's model on the item once.
+    void Update() override;
+
+    // Gives the reward: coins to the bag and the score, Purronomin to the count and the score
+    // (1000 a piece); a potion gives nothing.
+    void ItemAction();
     // "<name><amount>を入手" for coins and Purronomin; empty for potions.
     std::string CreatePickUpMessage() const;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/singleton.h"
+#include "platform/content/field_checks.h"
 
 class C_StoryPartStoryManager : public SingletonComponent<C_StoryPartStoryManager> {
     PURRO_COMPONENT(C_StoryPartStoryManager)
@@ -72,8 +73,23 @@ public:
         v("m_StoryPartStoryList", m_StoryPartStoryList);
         v("m_UnlockStoryList", m_UnlockStoryList);
         v("m_StoryPartName", m_StoryPartName);
-        v("m_StoryTextLimit", m_StoryTextLimit);
+        // Read last, so the pages are there: a page longer than the limit is reported.
+        eng::checks::CheckedField(v, "m_StoryTextLimit", m_StoryTextLimit,
+                                  [this](const int& limit, const YAML::Node& n, eng::LoadContext& ctx) {
+                                      for (const std::string& problem : PagesOverLimit(limit))
+                                          ctx.Error(n, problem);
+                                  });
     }
+
+    // The authoring rule: each page's m_StTexLimit becomes the characters left under
+    // m_StoryTextLimit, and a page text over the limit is cut to it.
+    void ApplyStoryTextLimit();
+    // One line per page whose text is longer than `limit` (UTF-16 units).
+    std::vector<std::string> PagesOverLimit(int limit) const;
+    // Length of a text in UTF-16 units, as the limit counts.
+    static int TextLength(const std::string& text);
+    // The first `count` UTF-16 units of a text (a character is never split).
+    static std::string TextPrefix(const std::string& text, int count);
 
     // The first story of that name, or null.
     C_StoryPartStory* GetStoryPartStory(const std::string& m_Name);

@@ -181,6 +181,8 @@ public:
     C_WeaponIconManager::C_WeaponIconObjList m_WeaponCategoryIconObjList;
     C_WeaponIconManager::C_WeaponIconObjList m_WeaponTypeIconObjList;
     std::vector<C_StatusGaugeObj> m_MagazineStatusGaugeObjList;
+    // Shows this character instead of the player when set (the evolution status screen's preview).
+    eng::Ref<eng::GameObject> m_CharaObj;
 
     // Where the panel finds the player's object; the main UI may point it at its own field.
     static inline std::function<eng::GameObject*()> s_PlayerObjSource;
@@ -204,6 +206,7 @@ public:
         v("m_WeaponCategoryIconObjList", m_WeaponCategoryIconObjList);
         v("m_WeaponTypeIconObjList", m_WeaponTypeIconObjList);
         v("m_MagazineStatusGaugeObjList", m_MagazineStatusGaugeObjList);
+        v("m_CharaObj", m_CharaObj);
     }
 
     void Update() override;

@@ -87,6 +87,10 @@ PURRO_REGISTER_COMPONENT(C_WeaponSlotChangeButton)
 // ---- C_UI_WeaponStatus ----
 
 void C_UI_WeaponStatus::Update() {
+    if (m_CharaObj) {
+        Refresh(m_CharaObj.get());
+        return;
+    }
     if (eng::GameObject* player = FindPlayer()) Refresh(player);
 }
 

@@ -50,7 +50,8 @@ TEST_F(CharaObjTest, RegenerationOfHitAndSpiritPoints) {
 }
 
 TEST_F(CharaObjTest, AtExactlyZeroHitPointsThereIsNoRegenerationAndTheCharacterDies) {
-    CharaParts c = Chara("Enemy", "Chara_Enemy");
+    // The player, which stays after death (an enemy would be gone by the check).
+    CharaParts c = Chara("Chara_Player1", "Chara_Player");
     c.status->m_HitPointRecoveryPoint = 1000;
     Frame();
     c.status->m_HitPoint = 0;

@@ -105,8 +105,9 @@ TEST_P(ShippedEnemyTest, IsAnEnemyWithASoundActionTable) {
     }
 }
 
-TEST_P(ShippedEnemyTest, BossesHaveAGaugeAndTwoPhasesWhoseVariantsTheAnimatorKnows) {
-    if (!GetParam().boss) GTEST_SKIP() << "not a boss";
+class ShippedBossTest : public ShippedEnemyTest {};
+
+TEST_P(ShippedBossTest, HasAGaugeArmourAndTwoPhasesWhoseVariantsTheAnimatorKnows) {
     GameObject* root = LoadKind();
     ASSERT_NE(root, nullptr);
     auto* boss = root->GetComponent<C_BossActionChange>();
@@ -160,6 +161,8 @@ TEST_P(ShippedEnemyTest, LeftAloneWithThePlayerItAttacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedEnemyTest, ::testing::ValuesIn(kKinds),
+                         [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bosses, ShippedBossTest, ::testing::ValuesIn(kKinds + 8, kKinds + 11),
                          [](const auto& param) { return std::string(param.param.name); });
 
 // ---------------------------------------------------------------- look and report

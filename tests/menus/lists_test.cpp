@@ -5,6 +5,7 @@
 #include "menus/evo_status_menu.h"
 #include "support/frame_world.h"
 #include "menus/menu_scenes.h"
+#include "menus/story_menu.h"
 #include "platform/ui/ui.h"
 
 using namespace eng;

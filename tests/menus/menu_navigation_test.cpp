@@ -9,6 +9,8 @@
 #include "menus/menu_scenes.h"
 #include "menus/option_menu.h"
 #include "story/story_manager.h"
+#include "menus/custom_menu.h"
+#include "menus/story_menu.h"
 #include "menus/title.h"
 #include "platform/app/data_dir.h"
 #include "support/temp_dir.h"

@@ -24,7 +24,6 @@ struct ShippedResultTest : ::testing::Test {
         Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
         ASSERT_TRUE(errors.empty());
         WorldConfig cfg;
-        cfg.renderHeadless = true;
         world = std::make_unique<World>(cfg);
         ManagerSceneAutoLoader::LoadManagerScene();
         ASSERT_TRUE(world->LoadFirstScene("S_PurroMain"));

@@ -198,6 +198,15 @@ TEST_F(PanelTest, RefreshesEveryFrameFromThePlayer) {
     EXPECT_EQ(panel->m_WeaponNameText->GetText(), "まいフレーム");
 }
 
+TEST_F(PanelTest, ShowsAnotherCharacterWhenPointedAtOne) {
+    eng::GameObject* preview = w.Chara("Preview", {"Front"});
+    w.Template("Weapon/Gun", WeaponYaml("Gun", "LongRangeWeapon", ""));
+    C_WeaponManager::WeaponEqulipmentName(preview, "Front", eng::PrefabRef("Prefab/Weapon/Gun"));
+    panel->m_CharaObj = preview;
+    w.world->RunFrames(1);
+    EXPECT_EQ(panel->m_SlotNameText->GetText(), "Front");
+}
+
 // ---- icon registry ----
 
 TEST(WeaponIcons, LookUpByMemberName) {

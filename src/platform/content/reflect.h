@@ -44,6 +44,8 @@ struct TypeInfo {
     std::map<std::string, size_t> methodArgKinds;
     // Returns whether the given component is of this type or derived from it.
     std::function<bool(const Component*)> isInstance;
+    // Overrides one of the contact hooks: only such components are called with contacts.
+    bool handlesContacts = true;
 
     const MethodFn* FindMethod(const std::string& m) const {
         auto it = methods.find(m);

@@ -509,6 +509,20 @@ struct FieldNameVisitor {
     }
 };
 
+// A hook left as Component's keeps Component's member pointer type; any override in the
+// class chain changes it, so this is known at compile time without calling anything.
+template <class T>
+constexpr bool OverridesContactHooks() {
+    using Trig = void (Component::*)(Collider2D*);
+    using Col = void (Component::*)(const Collision2D&);
+    return !std::is_same_v<decltype(&T::OnTriggerEnter2D), Trig> ||
+           !std::is_same_v<decltype(&T::OnTriggerStay2D), Trig> ||
+           !std::is_same_v<decltype(&T::OnTriggerExit2D), Trig> ||
+           !std::is_same_v<decltype(&T::OnCollisionEnter2D), Col> ||
+           !std::is_same_v<decltype(&T::OnCollisionStay2D), Col> ||
+           !std::is_same_v<decltype(&T::OnCollisionExit2D), Col>;
+}
+
 template <class T>
 const TypeInfo& TypeRegistry::Register(const char* cppName) {
     auto info = std::make_unique<TypeInfo>();
@@ -545,6 +559,7 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
         T::Methods(mc);
     }
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+    info->handlesContacts = OverridesContactHooks<T>();
     return Add(std::move(info));
 }
 

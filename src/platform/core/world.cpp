@@ -219,7 +219,7 @@ void World::Frame(float realElapsed) {
     for (auto& s : systems_) s->EndOfFrame();
 
     // 9. render
-    if (!config_.headless)
+    if (!config_.headless || config_.drawHeadless)
         for (auto& s : systems_) s->Render();
     // Edges are cleared after the frame has seen them, not before the next one starts, so that
     // events dispatched between frames count for the next frame.

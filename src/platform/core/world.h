@@ -21,7 +21,7 @@ struct WorldConfig {
     float fixedDeltaTime = 1.f / 60.f;  // frame step of headless runs
     uint64_t seed = 0;
     bool createSystems = true;          // tests may build a bare world
-    bool renderHeadless = false;        // draw off-screen in headless runs (for screenshots)
+    bool drawHeadless = false;          // headless runs draw every frame off-screen (to measure drawing)
 };
 
 class InputReplay;

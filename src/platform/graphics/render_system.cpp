@@ -175,9 +175,10 @@ void RenderSystem::DrawFrame() {
 }
 
 void RenderSystem::Render() {
-    if (!device_) return;
+    // A window that failed to open stays closed; headless runs draw off-screen on request.
+    if (!device_ && !world_.config().headless) return;
     DrawFrame();
-    device_->Present();
+    if (device_ && !device_->Headless()) device_->Present();
 }
 
 bool RenderSystem::CaptureScreenshot(const std::string& path, int superSize) {

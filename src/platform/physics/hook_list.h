@@ -1,6 +1,6 @@
 #pragma once
-// Which components of an object may handle contact hooks: every one but the transform and the
-// physics components. Remade when the object's number of components changes.
+// Which components of an object handle contact hooks: those whose type overrides one (the
+// transform and the physics components never do). Remade when the object's number of components changes.
 #include <cstddef>
 #include <cstdint>
 

@@ -1145,7 +1145,8 @@ bool PhysicsSystem::Listens(GameObject* g, HookList& hooks) {
         hooks.count = comps.size();
         hooks.size = 0;
         for (size_t i = 1; i < comps.size(); ++i) {
-            if (IsPhysicsType(&comps[i]->Type())) continue;
+            const TypeInfo& t = comps[i]->Type();
+            if (!t.handlesContacts || IsPhysicsType(&t)) continue;
             if (hooks.size == sizeof hooks.index || i > 0xFE) {
                 hooks.size = HookList::kAll;
                 break;

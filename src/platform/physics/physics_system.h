@@ -11,8 +11,8 @@
 //
 // Each hook goes to every awakened component of the collider's object and, when the collider
 // sits on a child, of the body's object too; a disabled component still hears its object's
-// contacts. Objects whose components are only the transform and physics components are
-// skipped, which is what keeps resting piles cheap.
+// contacts. Components whose type overrides no contact hook are never called, and objects
+// without such a component are skipped, which is what keeps resting piles and sprites cheap.
 //
 // The layer matrix is read when Box2D finds a new pair; Physics2D::IgnoreLayerCollision and
 // layer changes look at existing pairs again.
@@ -220,7 +220,7 @@ private:
         return c->body_ ? c->body_->rigidbody : c->attachedRigidbody();
     }
     // Who on a side may handle a contact: its collider's object and its body's object, each
-    // when it carries a component other than the transform and our physics ones.
+    // when it carries a component whose type overrides a contact hook.
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
     static uint8_t Hearing(Collider2D* c);
     static Rigidbody2D* BodyObjectOf(Collider2D* c, GameObject*& object);

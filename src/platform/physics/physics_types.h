@@ -56,6 +56,13 @@ struct Collision2D {
     const ContactPoint2D& GetContact(int i) const { return contacts[i]; }
 };
 
+// A touching solid contact of a body, as Rigidbody2D::GetContacts lists it.
+struct BodyContact2D {
+    Collider2D* collider = nullptr;       // the other collider
+    Collider2D* otherCollider = nullptr;  // this body's own
+    Vector2 normal;                       // from the other collider towards this body
+};
+
 struct RaycastHit2D {
     Collider2D* collider = nullptr;
     Rigidbody2D* rigidbody = nullptr;

@@ -214,6 +214,27 @@ Vector2 Rigidbody2D::worldCenterOfMass() const {
     return rec_ ? V2(rec_->body->GetWorldCenter()) : position();
 }
 
+void Rigidbody2D::GetContacts(std::vector<BodyContact2D>& out) const {
+    out.clear();
+    if (!rec_) return;
+    for (b2ContactEdge* e = rec_->body->GetContactList(); e; e = e->next) {
+        b2Contact* c = e->contact;
+        if (!c->IsTouching() || !c->IsEnabled()) continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (fa->IsSensor() || fb->IsSensor()) continue;
+        b2WorldManifold m;
+        c->GetWorldManifold(&m);
+        // Box2D's normal points from A to B.
+        const bool selfIsA = fa->GetBody() == rec_->body;
+        BodyContact2D bc;
+        bc.collider = reinterpret_cast<Collider2D*>((selfIsA ? fb : fa)->GetUserData().pointer);
+        bc.otherCollider = reinterpret_cast<Collider2D*>((selfIsA ? fa : fb)->GetUserData().pointer);
+        bc.normal = selfIsA ? Vector2{-m.normal.x, -m.normal.y} : V2(m.normal);
+        out.push_back(bc);
+    }
+}
+
 bool Rigidbody2D::IsAwake() const {
     return rec_ && rec_->body->IsAwake();
 }

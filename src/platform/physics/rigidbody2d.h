@@ -83,6 +83,10 @@ public:
     void SetRotation(float degrees);
     Vector2 worldCenterOfMass() const;
 
+    // The body's touching solid contacts as of the last step (triggers left out); out is
+    // cleared first. Cheap enough to call every frame: it walks Box2D's own contact list.
+    void GetContacts(std::vector<BodyContact2D>& out) const;
+
     bool IsAwake() const;
     void WakeUp();
     void Sleep();

@@ -50,6 +50,10 @@ const ShippedEffect kEffects[] = {
     // Floors: the gate rumbling open, a checkpoint reached.
     {"SE_GateOpen", 0.5, 3},
     {"SE_CheckPoint", 0.05, 2},
+    // Item pick-ups, often several at once.
+    {"PickUp_Coin", 0.05, 1},
+    {"PickUp_Purronomin", 0.05, 1},
+    {"PickUp_Portion", 0.05, 1},
 };
 const char* const kMusic[] = {"title", "stage1", "stage2"};
 

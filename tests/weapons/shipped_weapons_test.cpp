@@ -1,0 +1,92 @@
+// The shipped weapons: every template loads with what its attacks need, the database names
+// them all, they cover every category and type, and shot templates keep the order the hit
+// figures rely on.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "combat/object_hit_attack.h"
+#include "platform/engine.h"
+#include "weapons/shot.h"
+#include "weapons/weapon_obj.h"
+#include "weapons/weapon_status.h"
+
+using WS = TovrelEditer::C_WeaponStatus;
+
+namespace {
+
+struct ShippedWeapons : ::testing::Test {
+    void SetUp() override {
+        eng::Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+        eng::ContentErrors errors;
+        eng::Settings::Load(PURRO_SOURCE_ASSETS "/settings.yaml", errors);
+    }
+    void TearDown() override {
+        eng::Settings::ResetToDefaults();
+        eng::Resources::ClearCache();
+        eng::Resources::SetAssetsDir("assets");
+    }
+    static std::vector<std::string> Names() {
+        std::vector<std::string> out;
+        for (auto& f : eng::Resources::YamlFilesUnder(std::filesystem::path(PURRO_SOURCE_ASSETS) /
+                                                      "Resources/Prefab/Weapon"))
+            out.push_back(f.stem().string());
+        return out;
+    }
+};
+
+TEST_F(ShippedWeapons, EveryTemplateCarriesWhatItsAttackNeeds) {
+    auto names = Names();
+    ASSERT_GE(names.size(), 12u);
+    std::set<WS::en_WeaponCategory> categories;
+    std::set<WS::en_WeaponType> types;
+    for (auto& n : names) {
+        eng::GameObject* t = eng::PrefabRef("Prefab/Weapon/" + n).get();
+        ASSERT_NE(t, nullptr) << n;
+        auto* s = t->GetComponent<WS>();
+        ASSERT_NE(s, nullptr) << n;
+        EXPECT_NE(t->GetComponent<C_WeaponObj>(), nullptr) << n;
+        EXPECT_FALSE(s->m_WeaponNameJp.empty()) << n;
+        EXPECT_FALSE(s->m_WeaponNameEng.empty()) << n;
+        categories.insert(s->m_WeaponCategory);
+        types.insert(s->m_WeaponType);
+        if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon) continue;
+        EXPECT_TRUE(s->m_ShotPoint) << n << ": shots need a muzzle";
+        EXPECT_FALSE(s->m_BulletObjList.empty()) << n;
+        EXPECT_GT(s->m_Range * s->m_ShotPowoer, 0) << n << ": automatic aim needs a reach";
+        for (auto& e : s->m_BulletObjList) {
+            eng::GameObject* shot = e->m_Obj.get();
+            ASSERT_NE(shot, nullptr) << n << ": " << e->m_Obj.path;
+            // The impact reads the hit points after the hit attack, which reads them after
+            // the shot noted them: the three in this order.
+            int life = -1, hit = -1, impact = -1, i = 0;
+            for (auto& c : shot->components()) {
+                if (dynamic_cast<C_ShotObj*>(c.get())) life = i;
+                if (dynamic_cast<C_ObjectHitAttack*>(c.get())) hit = i;
+                if (dynamic_cast<C_ShotImpact*>(c.get())) impact = i;
+                ++i;
+            }
+            EXPECT_TRUE(life >= 0 && life < hit && hit < impact) << e->m_Obj.path;
+            EXPECT_NE(shot->GetComponent<C_ShotType_NomalShot>(), nullptr) << e->m_Obj.path;
+        }
+    }
+    EXPECT_EQ(categories.size(), 8u) << "every category";
+    EXPECT_EQ(types.size(), 3u) << "every type";
+}
+
+TEST_F(ShippedWeapons, WeaponsFeelDifferent) {
+    auto get = [](const char* n) {
+        return eng::PrefabRef(std::string("Prefab/Weapon/") + n).get()->GetComponent<WS>();
+    };
+    const WS* pistol = get("HandGun01");
+    const WS* shotgun = get("ShotGun01");
+    const WS* sniper = get("SniperRifle01");
+    const WS* smg = get("SubMachineGun01");
+    EXPECT_GT(shotgun->m_BulletObjList.size(), 4u) << "a spread";
+    EXPECT_GT(sniper->m_Range * sniper->m_ShotPowoer, 1.5f * pistol->m_Range * pistol->m_ShotPowoer)
+        << "reach";
+    EXPECT_GT(sniper->m_ReloadCountMax, 2 * pistol->m_ReloadCountMax) << "a slow reload";
+    EXPECT_LT(smg->m_ShotParFrame, pistol->m_ShotParFrame / 3) << "rate of fire";
+}
+
+}  // namespace
