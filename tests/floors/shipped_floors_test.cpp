@@ -67,7 +67,7 @@ bool SolidAt(GameObject* floor, Vector2 p) {
     return solid;
 }
 
-void CheckFloor(GameObject* floor, bool boss) {
+void CheckFloor(GameObject* floor, bool boss, bool planned = true) {
     SCOPED_TRACE(floor->name());
     auto* map = floor->GetComponent<C_MapObj>();
     ASSERT_NE(map, nullptr) << "the root carries the floor's start and end";
@@ -93,8 +93,26 @@ void CheckFloor(GameObject* floor, bool boss) {
     EXPECT_NE(battle->m_GateDown->GetComponent<Collider2D>(), nullptr);
     float gateX = battle->m_GateDown->transform()->position().x;
     EXPECT_GT(gateX, e.x - 3);
-    EXPECT_TRUE(SolidAt(floor, {gateX, s.y + 6})) << "the gate cannot be jumped over";
-    EXPECT_FALSE(SolidAt(floor, {gateX, s.y + 1})) << "the way under the gate is open once it is up";
+    // Closed, the doors and the ceiling leave no way past; open, the whole room height is free.
+    auto span = [](GameObject* door, float& lo, float& hi) {
+        auto* box = door->GetComponent<BoxCollider2D>();
+        float half = box ? box->size().y * door->transform()->lossyScale().y / 2 : 0;
+        float y = door->transform()->position().y;
+        lo = y - half;
+        hi = y + half;
+    };
+    float downLo = 0, downHi = 0, upLo = 0, upHi = 0;
+    span(battle->m_GateDown.get(), downLo, downHi);
+    span(battle->m_GateUp.get(), upLo, upHi);
+    EXPECT_LE(downLo, s.y + 0.01f) << "the lower door stands on the ground";
+    EXPECT_GE(downHi, upLo - 0.01f) << "the doors meet";
+    EXPECT_TRUE(SolidAt(floor, {gateX, upHi + 0.2f})) << "the ceiling closes the gate's top";
+    float openUp = battle->m_GateUp->transform()->parent()->position().y + 5 - (upHi - upLo) / 2;
+    float openDown = battle->m_GateDown->transform()->parent()->position().y - 5 + (downHi - downLo) / 2;
+    EXPECT_GT(openUp, s.y + 6) << "the opened upper door leaves room for a high jump";
+    EXPECT_LE(openDown, s.y) << "the opened lower door sinks below the ground";
+    for (float h : {0.5f, 3.f, 6.f})
+        EXPECT_FALSE(SolidAt(floor, {gateX, s.y + h})) << "no tiles in the gateway";
 
     // Clearable with the floor's own key targets, whatever the rolls plan.
     int own = 0, bossTargets = 0;
@@ -116,6 +134,23 @@ void CheckFloor(GameObject* floor, bool boss) {
         EXPECT_GE(bossTargets, 1) << "a boss floor has a boss-class key target";
     }
 
+    // Every floor drops enemies in; a boss floor drops a boss.
+    if (planned) {
+        EXPECT_FALSE(battle->m_SelectSetList.empty()) << "an enemy plan";
+    }
+    int plannedBosses = 0;
+    for (auto& set : battle->m_SelectSetList) {
+        EXPECT_GE(set.m_CreateCount.x, 1);
+        for (auto& e : set.m_SelectEnemyList) {
+            GameObject* t = e.m_PopObj.get();
+            auto* st = t ? t->GetComponent<C_ObjectStatus>() : nullptr;
+            if (st && st->m_BossFlg) ++plannedBosses;
+            EXPECT_TRUE(t && t->CompareTag("Chara_Enemy")) << e.m_PopObj.path << " is an enemy";
+            EXPECT_FALSE(e.m_PopPointList.empty()) << "drops over the floor, not onto the trigger";
+            for (auto& pt : e.m_PopPointList) EXPECT_TRUE(pt) << e.m_PopObj.path << ": a drop point";
+        }
+    }
+    EXPECT_EQ(plannedBosses > 0, boss) << "bosses drop on the boss floors only";
     for (auto& set : battle->m_SelectSetList) {
         EXPECT_LE(set.m_CreateCount.x, set.m_CreateCount.y);
         EXPECT_GT(C_MapBattleSystem::OpenWeight(set.m_SelectEnemyList, 0), 0)
@@ -151,11 +186,35 @@ TEST_F(ShippedFloors, EveryOrdinaryGroupIsFurnished) {
     ASSERT_NE(m, nullptr);
     for (auto& group : m->m_LevelList) {
         SCOPED_TRACE(group.m_LevelName);
-        int checkpoints = 0, chests = 0, obstacles = 0, randoms = 0;
+        int checkpoints = 0, chests = 0, obstacles = 0, randoms = 0, spawners = 0;
         for (auto& rec : group.m_MapObjList) {
             GameObject* floor = rec.m_Obj.get();
             ASSERT_NE(floor, nullptr);
             checkpoints += CountIn<C_CheckPoint>(floor);
+            spawners += CountIn<C_ObjectSpawn>(floor);
+            floor->ForEachInTree([&](GameObject* g) {
+                auto* sp = g->GetComponent<C_ObjectSpawn>();
+                if (!sp) return;
+                SCOPED_TRACE(floor->name() + "/" + g->name());
+                auto* trigger = g->GetComponent<Collider2D>();
+                EXPECT_TRUE(trigger && trigger->isTrigger()) << "the player walks in to start it";
+                EXPECT_FALSE(sp->m_AreaWaveList.empty());
+                for (auto& fence : sp->m_FenceObjList) EXPECT_TRUE(fence.m_Point) << "fence";
+                for (auto& c : sp->m_TreasureChestObjList)
+                    EXPECT_TRUE(c.m_obj.get() && c.m_Point) << "end chest";
+                for (auto& wave : sp->m_AreaWaveList) {
+                    bool key = false;
+                    for (auto& w : wave.m_SpawnCharaObjList) {
+                        EXPECT_NE(w.m_Obj.get(), nullptr) << w.m_Obj.path;
+                        EXPECT_NE(w.m_SpawnEffectObj.get(), nullptr) << w.m_SpawnEffectObj.path;
+                        EXPECT_LE(w.m_CreateCountMin, w.m_CreateCountMax);
+                        EXPECT_FALSE(w.m_SpawnPointList.empty());
+                        for (auto& pt : w.m_SpawnPointList) EXPECT_TRUE(pt.m_Point) << "spawn point";
+                        key |= w.m_KeyChara && !w.m_InfinityPopFlg && w.m_CreateCountMin >= 1;
+                    }
+                    EXPECT_TRUE(key) << "every wave has key characters, so it can end";
+                }
+            });
             randoms += CountIn<C_CreateRandomObject>(floor);
             floor->ForEachInTree([&](GameObject* g) {
                 auto* st = g->GetComponent<C_MapGimmickStatus>();
@@ -168,6 +227,7 @@ TEST_F(ShippedFloors, EveryOrdinaryGroupIsFurnished) {
         EXPECT_GE(chests, 1);
         EXPECT_GE(obstacles, 1);
         EXPECT_GE(randoms, 1);
+        EXPECT_GE(spawners, 1);
     }
 }
 
@@ -178,5 +238,5 @@ TEST_F(ShippedFloors, TheEntranceIsTheFirstFloorOfTheChain) {
     for (auto& root : main->roots())
         if (root->GetComponent<C_MapObj>()) entrance = root.get();
     ASSERT_NE(entrance, nullptr);
-    CheckFloor(entrance, false);
+    CheckFloor(entrance, false, false);  // the entrance keeps its way to the pit free
 }
