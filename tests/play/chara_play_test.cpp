@@ -80,7 +80,8 @@ TEST(PlayMain, WalkingIntoThePitEndsTheRunWithTheResultScreen) {
     EXPECT_LE(p["hit_points"].as<float>(), 0);
     EXPECT_LT(p["y"].as<float>(), -6) << "it fell in";
     EXPECT_TRUE(r.report["run"]["result_open"].as<bool>());
-    EXPECT_EQ(r.report["run"]["purronomin"].as<int>(), 1) << "the player's own death counts";
+    // The player's own death counts; the hand gun breaking the floor's cores on the way adds more.
+    EXPECT_GE(r.report["run"]["purronomin"].as<int>(), 1) << "the player's own death counts";
 }
 
 TEST(PlayMain, StandingInTheSparkFieldKillsThePlayer) {
