@@ -4,7 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build play test test-release test-asan layers bench check fuzz format clean
+.PHONY: all deps build play test test-release test-asan layers format-check bench check fuzz format clean
 
 all: build
 
@@ -22,11 +22,15 @@ play: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target purro
 	./$(BUILD)/purro
 
-test: deps layers test-release test-asan
+test: deps layers format-check test-release test-asan
 
 # Game folders include only their own or lower layers, without cycles.
 layers:
 	./scripts/check-layers
+
+# Every C++ file as clang-format (.clang-format) writes it; `make format` fixes the others.
+format-check:
+	./scripts/check-format
 
 test-release: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,7 +54,8 @@ fuzz:
 	FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) ./scripts/run-fuzz
 
 format:
-	clang-format -i $$(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp')
+	git ls-files -z 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 'fuzz/*.cpp' 'fuzz/*.h' \
+	  | xargs -0 -P $(JOBS) -n 16 clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
