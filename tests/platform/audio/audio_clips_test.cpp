@@ -82,7 +82,7 @@ TEST_P(ShippedEffects, LoadAudibleAndOfTheRightLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ShippedEffects, testing::ValuesIn(kEffects),
-                         [](const auto& info) { return std::string(info.param.key); });
+                         [](const auto& test_info) { return std::string(test_info.param.key); });
 
 TEST(ShippedClips, TheStereoSpellIsStereo) {
     const eng::ClipResult r =
