@@ -275,6 +275,16 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                 if (e.m_NotTartetRot) d = 0;
                 float angle = v + (d + (e.m_NowRot + e.m_Rot)) + Spread(s.m_Deflection);
                 b->transform()->SetRotationZ(angle);
+                if (Character->CompareTag("Chara_Player")) {
+                    weapon_stats::Figures& f = weapon_stats::Current();
+                    const eng::Vector3 aim = CharaObjectStatus(Character)->m_TargetPos;
+                    f.lastShot = true;
+                    f.lastShotX = p.x;
+                    f.lastShotY = p.y;
+                    f.lastShotAngle = angle;
+                    f.lastAimX = aim.x;
+                    f.lastAimY = aim.y;
+                }
                 if (auto* n = b->GetComponent<C_ShotType_NomalShot>()) {
                     n->SetEnabled(true);
                     float speed = 0;
