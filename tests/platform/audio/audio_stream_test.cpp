@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/mml_stream.h"
 #include "platform/audio/synth_cache.h"
@@ -123,6 +124,40 @@ TEST_P(ShippedStream, MatchesTheWholeRenderAtTheOpeningAndAcrossTheLoop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Music, ShippedStream, testing::Values("title", "stage1", "stage2"));
+
+// The device's thread reads one play while the game starts another of the same song (a track
+// played again, SetTime): plays share the song and nothing else.
+TEST(MmlStreamThreads, PlaysOfOneSongOnSeveralThreadsEachGetTheWholeRender) {
+    const eng::MmlSong song = Parse(kSongs[0].text);
+    const PcmClip whole = eng::RenderMml(song);
+    const auto stream = MmlStream::Make(song);
+    const int64_t starts[] = {0, whole.loopStart, whole.Frames() / 2, whole.Frames() - 100};
+    std::vector<std::vector<float>> got(std::size(starts));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(starts); ++i)
+        threads.emplace_back([&, i] {
+            MmlCursor cursor(stream, starts[i]);
+            got[i] = ReadLooping(cursor, Expected(whole, starts[i], 1, 0).size(), 256);
+        });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < std::size(starts); ++i)
+        ExpectSameSamples(got[i], Expected(whole, starts[i], 1, 0), "thread " + std::to_string(i));
+}
+
+TEST(MmlStreamThreads, TheClipCacheMakesASongsStreamOnceForEveryThread) {
+    testing_support::TempDir dir("stream-cache");
+    dir.Write("Resources/Audio/BGM/song.mml", kSongs[1].text);
+    eng::SynthCache::Clear();
+    std::vector<std::shared_ptr<const MmlStream>> got(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = eng::SynthCache::Get(dir.path(), "Audio/BGM/song").stream; });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(got[0]);
+    for (const auto& s : got) EXPECT_EQ(s, got[0]);
+    EXPECT_EQ(eng::SynthCache::LoadCount(), 1);
+    eng::SynthCache::Clear();
+}
 
 // ---- through the audio system ----
 
