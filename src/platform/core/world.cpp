@@ -218,7 +218,10 @@ void World::RunFrameHook(Roster roster, const char* name, void (Component::*hook
 void World::Enlist(Component* c) {
     c->worldIndex_ = components_.size();
     components_.push_back(c);
-    const uint8_t overridden = c->Type().frameHooks;
+    const TypeInfo& type = c->Type();
+    for (int bit = 0; bit < 6; ++bit)
+        if (type.contactHooks & (1u << bit)) ++contactHandlers_[bit];
+    const uint8_t overridden = type.frameHooks;
     constexpr uint8_t kBits[kRosterCount] = {hooks::kFixedUpdate, hooks::kUpdate, hooks::kLateUpdate};
     for (int r = 0; r < kRosterCount; ++r) {
         if (!(overridden & kBits[r])) continue;
@@ -228,11 +231,15 @@ void World::Enlist(Component* c) {
 }
 
 void World::Unlist(Component* c) {
+    if (c->worldIndex_ == SIZE_MAX) return;  // never woke
     if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) {
         components_[c->worldIndex_] = nullptr;
         ++nullComponents_;
     }
     c->worldIndex_ = SIZE_MAX;
+    const TypeInfo& type = c->Type();
+    for (int bit = 0; bit < 6; ++bit)
+        if (type.contactHooks & (1u << bit)) --contactHandlers_[bit];
     for (int r = 0; r < kRosterCount; ++r) {
         uint32_t& at = c->rosterIndex_[r];
         auto& members = rosters_[r].members;
@@ -242,6 +249,19 @@ void World::Unlist(Component* c) {
         }
         at = UINT32_MAX;
     }
+}
+
+size_t World::ContactHandlers(uint8_t hook) const {
+    size_t n = 0;
+    for (int bit = 0; bit < 6; ++bit)
+        if (hook & (1u << bit)) n += contactHandlers_[bit];
+    return n;
+}
+
+size_t World::frameHookSlots() const {
+    size_t n = components_.size();
+    for (const HookRoster& r : rosters_) n += r.members.size();
+    return n;
 }
 
 void World::PackRosters() {

@@ -115,6 +115,11 @@ public:
     template <class F>
     void SafeCall(Component* c, const char* hook, F&& f);
     int64_t hookErrors() const { return hookErrors_; }
+    // Awake components whose type overrides a contact hook (one bit of eng::hooks): the
+    // physics skips the work for contacts that nobody could hear.
+    size_t ContactHandlers(uint8_t hook) const;
+    // Component places the per-frame loops walk, holes of destroyed components included.
+    size_t frameHookSlots() const;
 
 private:
     struct RoutineEntry;
@@ -159,6 +164,7 @@ private:
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t nullComponents_ = 0;
     HookRoster rosters_[kRosterCount];
+    size_t contactHandlers_[6] = {};  // by the bit of the contact hook
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<DelayedDestroy>> delayedDestroy_;

@@ -313,6 +313,16 @@ void PhysicsSystem::CheckShapes() {
         BodyRec* body = c->body_;
         const GameObject* g = c->gameObject();
         const GameObject* bodyObj = body->transform->gameObject();
+        // The usual case, a collider on a root object that carries its body: only the
+        // object's scale shapes it, and an unchanged scale needs no matrix.
+        if (g == bodyObj && !g->parent() && !c->shapeDirty_ && !c->recreate_ && !c->materialDirty_) {
+            const Vector3 scale = g->transform()->localScale();
+            const Affine2& was = c->shapeMatrix_;
+            if (scale.x == was.a && scale.y == was.d && was.b == 0 && was.c == 0 && was.tx == 0 && was.ty == 0) {
+                ++i;
+                continue;
+            }
+        }
         // Re-parenting may have put the collider under another body (or none).
         bool ownerMayChange = body->staticOwner == c ? g->parent() != nullptr : g != bodyObj;
         if (ownerMayChange && FindOwner(c) != body->rigidbody) {
@@ -864,7 +874,12 @@ void PhysicsSystem::WakeAround(Collider2D* c) {
     for (auto& f : c->fixtures_) {
         b2Body* own = f.fixture->GetBody();
         if (!own->IsEnabled()) return;
-        if (own->GetType() != b2_staticBody) own->SetAwake(true);
+        // An awake moving body updates all its contacts, those with sleeping bodies included;
+        // only a static shape needs its neighbours awake.
+        if (own->GetType() != b2_staticBody) {
+            own->SetAwake(true);
+            return;
+        }
         const b2Shape* shape = f.fixture->GetShape();
         for (int32 child = 0; child < shape->GetChildCount(); ++child) {
             b2AABB box;
@@ -1061,7 +1076,11 @@ void PhysicsSystem::CollectStays() {
         }
         return static_cast<uint8_t>(trigger ? c->heard_ & 3 : c->heard_ >> 2);
     };
+    const bool triggerStays = world_.ContactHandlers(hooks::kTriggerStay) > 0;
+    const bool collisionStays = world_.ContactHandlers(hooks::kCollisionStay) > 0;
+    if (!triggerStays && !collisionStays) return;
     for (const Touching& t : touching_) {
+        if (!(t.trigger ? triggerStays : collisionStays)) continue;
         Collider2D* a = t.a.ptr;  // pairs leave the list before their colliders can go
         Collider2D* b = t.b.ptr;
         uint8_t hearA = hearing(a, t.trigger);
