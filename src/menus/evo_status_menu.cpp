@@ -2,9 +2,13 @@
 
 #include <cmath>
 
-#include "characters/chara_manager.h"
+#include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
+#include "characters/chara_status.h"
 #include "menus/menu_scenes.h"
+#include "weapons/weapon_manager.h"
+#include "weapons/weapon_slot.h"
 
 PURRO_REGISTER_COMPONENT(C_EvoCharaScrollbar)
 PURRO_REGISTER_COMPONENT(C_CharaEvoListButtonMaster)
@@ -30,9 +34,134 @@ void C_EvoStatusMenuMain::Start() {
     MenuHidePickUps();
     auto* data = C_PlayerDataManager::Instance();
     if (!data) return;
+    // Opened without a chosen form (straight from the command line): the first known one.
+    const C_EvolutionChara* form = data->GetNowCharaEvolution();
+    if (!form) {
+        std::vector<const C_EvolutionChara*> known = KnownForms();
+        if (!known.empty()) form = known.front();
+    }
+    ShowForm(form);
+}
+
+void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data) return;
     data->m_PlayerEvolutionStatus =
         m_PlayerObj ? m_PlayerObj->GetComponent<C_CharaEvolutionStatus>() : nullptr;
+    // The run state keeps its own copy of the form.
+    if (form && form != data->GetNowCharaEvolution()) data->SetNowCharaEvolution(form);
+    ApplyToPreview();
+    RebuildWeaponList();
+    const C_EvolutionChara* shown = data->GetNowCharaEvolution();
+    if (m_FormNameText) m_FormNameText->SetText(shown ? shown->m_NameJP : "");
+    if (m_FormIndexText) {
+        std::vector<const C_EvolutionChara*> known = KnownForms();
+        size_t at = 0;
+        for (size_t i = 0; i < known.size(); ++i)
+            if (shown && known[i]->m_Name == shown->m_Name) at = i + 1;
+        m_FormIndexText->SetText(known.empty() ? "" : std::to_string(at) + " / " + std::to_string(known.size()));
+    }
+}
+
+void C_EvoStatusMenuMain::ApplyToPreview() {
+    auto* data = C_PlayerDataManager::Instance();
+    auto* status = m_PlayerObj ? m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
+    if (status) {
+        // The preview shows one form at a time: the last form's weapons and points go first
+        // (at the end of the frame), so that applying the form adds the only point.
+        C_WeaponManager::WeaponAllUnEquipment(status);
+        for (auto& p : status->m_WeaponPointList)
+            if (p.m_Obj) eng::Destroy(p.m_Obj.get());
+        status->m_WeaponPointList.clear();
+        if (auto* slots = status->m_WeaponSlot.As<C_WeaponSlot>().get())
+            for (auto& slot : slots->m_SlotList) slot.m_WeaponObjList.clear();
+    }
     data->PlayerEvolutionStatusNowEvoSet();
+    if (!status) return;
+    // New points sit where their template places them on the body (in its hand).
+    const eng::GameObject* pointTpl = status->m_WeaponPointBase.get();
+    if (!pointTpl) return;
+    const eng::Vector3 hand = pointTpl->transform()->localPosition();
+    for (auto& p : status->m_WeaponPointList)
+        if (p.m_Obj) p.m_Obj->transform()->SetLocalPosition(hand);
+}
+
+void C_EvoStatusMenuMain::RebuildWeaponList() {
+    for (auto& panel : m_WeaponPanels)
+        if (panel) eng::Destroy(panel.get());
+    m_WeaponPanels.clear();
+    auto* status = m_PlayerObj ? m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
+    const eng::GameObject* tpl = m_WeaponStatusPrefab.get();
+    if (status && !tpl && !m_WeaponStatusPrefab.path.empty())
+        eng::Log::Error("C_EvoStatusMenuMain: the weapon panel template \"" + m_WeaponStatusPrefab.path +
+                        "\" is missing");
+    if (status && tpl && m_WeaponListPoint) {
+        const auto* tplRect = tpl->GetComponent<eng::RectTransform>();
+        const float step = (tplRect ? tplRect->sizeDelta().y : 100.f) + kWeaponPanelGap;
+        for (size_t i = 0; i < status->m_WeaponPointList.size(); ++i) {
+            const auto& p = status->m_WeaponPointList[i];
+            if (!p.m_WeaponObj || p.m_WeaponObj->destroyPending()) continue;
+            eng::GameObject* go = eng::Instantiate(tpl, eng::Vector3{}, 0);
+            go->transform()->SetParent(m_WeaponListPoint->transform(), false);
+            if (auto* rt = go->GetComponent<eng::RectTransform>())
+                rt->SetAnchoredPosition({0, -step * static_cast<float>(m_WeaponPanels.size())});
+            if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) {
+                panel->m_CharaObj = m_PlayerObj;
+                panel->m_WeaponSlotNum = static_cast<int>(i);
+                panel->Refresh(m_PlayerObj.get());  // right from the first drawn frame
+            } else {
+                eng::Log::Error("C_EvoStatusMenuMain: the weapon panel template \"" + m_WeaponStatusPrefab.path +
+                                "\" carries no C_UI_WeaponStatus");
+            }
+            m_WeaponPanels.emplace_back(go);
+        }
+    }
+    if (m_EmptyWeaponListObj) m_EmptyWeaponListObj->SetActive(m_WeaponPanels.empty());
+}
+
+std::vector<const C_EvolutionChara*> C_EvoStatusMenuMain::KnownForms() const {
+    std::vector<const C_EvolutionChara*> out;
+    auto* data = C_PlayerDataManager::Instance();
+    auto* charas = C_CharaManager::Instance();
+    if (!data || !charas) return out;
+    const auto& master = charas->GetEvolutionCharaDataBase();
+    const C_EvolutionChara* now = data->GetNowCharaEvolution();
+    auto add = [&](const C_EvolutionChara* f) {
+        for (const auto* seen : out)
+            if (seen->m_Name == f->m_Name) return;
+        out.push_back(f);
+    };
+    for (const auto& block : charas->GetNextChartNameBlock())
+        for (const auto& name : block.m_NextCharaNameList) {
+            const C_EvolutionChara* f = master.GetEvolutionCharaSearchName(name);
+            if (!f) continue;
+            if (data->m_DebugMode || data->SearchUnlockStory(f->m_UnlockStoryName) ||
+                (now && now->m_Name == f->m_Name))
+                add(f);
+        }
+    return out;
+}
+
+void C_EvoStatusMenuMain::StepForm(int step) {
+    auto* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    std::vector<const C_EvolutionChara*> known = KnownForms();
+    if (known.empty()) return;
+    const C_EvolutionChara* now = data->GetNowCharaEvolution();
+    int at = -1;
+    for (size_t i = 0; i < known.size(); ++i)
+        if (now && known[i]->m_Name == now->m_Name) at = static_cast<int>(i);
+    const int n = static_cast<int>(known.size());
+    const int next = at < 0 ? (step > 0 ? 0 : n - 1) : ((at + step) % n + n) % n;
+    ShowForm(known[static_cast<size_t>(next)]);
+}
+
+void C_EvoStatusMenuMain::NextForm() {
+    StepForm(1);
+}
+
+void C_EvoStatusMenuMain::PrevForm() {
+    StepForm(-1);
 }
 
 void C_CharaEvoListButtonMaster::Start() {

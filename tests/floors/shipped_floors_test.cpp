@@ -141,13 +141,13 @@ void CheckFloor(GameObject* floor, bool boss, bool planned = true) {
     int plannedBosses = 0;
     for (auto& set : battle->m_SelectSetList) {
         EXPECT_GE(set.m_CreateCount.x, 1);
-        for (auto& e : set.m_SelectEnemyList) {
-            GameObject* t = e.m_PopObj.get();
+        for (auto& entry : set.m_SelectEnemyList) {
+            GameObject* t = entry.m_PopObj.get();
             auto* st = t ? t->GetComponent<C_ObjectStatus>() : nullptr;
             if (st && st->m_BossFlg) ++plannedBosses;
-            EXPECT_TRUE(t && t->CompareTag("Chara_Enemy")) << e.m_PopObj.path << " is an enemy";
-            EXPECT_FALSE(e.m_PopPointList.empty()) << "drops over the floor, not onto the trigger";
-            for (auto& pt : e.m_PopPointList) EXPECT_TRUE(pt) << e.m_PopObj.path << ": a drop point";
+            EXPECT_TRUE(t && t->CompareTag("Chara_Enemy")) << entry.m_PopObj.path << " is an enemy";
+            EXPECT_FALSE(entry.m_PopPointList.empty()) << "drops over the floor, not onto the trigger";
+            for (auto& pt : entry.m_PopPointList) EXPECT_TRUE(pt) << entry.m_PopObj.path << ": a drop point";
         }
     }
     EXPECT_EQ(plannedBosses > 0, boss) << "bosses drop on the boss floors only";
@@ -155,7 +155,7 @@ void CheckFloor(GameObject* floor, bool boss, bool planned = true) {
         EXPECT_LE(set.m_CreateCount.x, set.m_CreateCount.y);
         EXPECT_GT(C_MapBattleSystem::OpenWeight(set.m_SelectEnemyList, 0), 0)
             << "something can drop from the start";
-        for (auto& e : set.m_SelectEnemyList) EXPECT_NE(e.m_PopObj.get(), nullptr) << e.m_PopObj.path;
+        for (auto& entry : set.m_SelectEnemyList) EXPECT_NE(entry.m_PopObj.get(), nullptr) << entry.m_PopObj.path;
     }
 }
 

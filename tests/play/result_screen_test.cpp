@@ -69,10 +69,10 @@ struct ShippedResultTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue) {
-    auto* data = C_PlayerDataManager::Instance();
-    for (int i = 0; i < 7; ++i) data->AddMapFloor();
-    data->AddScore(1234);
-    data->m_BagCoin = 100;
+    auto* playerData = C_PlayerDataManager::Instance();
+    for (int i = 0; i < 7; ++i) playerData->AddMapFloor();
+    playerData->AddScore(1234);
+    playerData->m_BagCoin = 100;
     DieAndCloseTheAd();
     C_ResultUI* r = Result();
     EXPECT_EQ(r->m_Floor->text, "7");
@@ -88,10 +88,10 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
 
     Key(SDL_SCANCODE_RETURN);  // the focused first button: the coin continue
     EXPECT_FALSE(r->gameObject()->activeSelf());
-    EXPECT_EQ(data->m_BagCoin, 0);
-    EXPECT_TRUE(data->m_ContinueFlg);
+    EXPECT_EQ(playerData->m_BagCoin, 0);
+    EXPECT_TRUE(playerData->m_ContinueFlg);
 
-    data->m_ContinueFlg = false;  // the floor flow revives the player
+    playerData->m_ContinueFlg = false;  // the floor flow revives the player
     DieAndCloseTheAd();
     EXPECT_EQ(r->m_ContinueNeedCoin->text, "200Coin");
 }

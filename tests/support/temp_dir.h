@@ -30,7 +30,6 @@ public:
     TempDir& operator=(const TempDir&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    const std::filesystem::path& Path() const { return path_; }  // the older spelling, still used
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
     // Writes a file at a path relative to the folder, creating its folders.
     std::filesystem::path Write(const std::string& relative, const std::string& text) const {

@@ -8,6 +8,7 @@
 
 #include "platform/content/reflect.h"
 #include "platform/content/settings.h"
+#include "platform/content/settings_check.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
 #include "platform/core/log.h"
@@ -419,6 +420,27 @@ ContentErrors Resources::CheckAll() {
     checkDir(g_assets / "Resources" / "Prefab", false);
     checkDir(g_assets / "Scenes", true);
     for (auto& check : ContentChecks()) check(errors);
+    return errors;
+}
+
+ContentErrors Resources::CheckForStart(const std::string& firstScene) {
+    ContentErrors errors;
+    const fs::path settingsFile = g_assets / "settings.yaml";
+    if (!Settings::Load(settingsFile.string(), errors)) return errors;
+    std::string text;
+    if (ReadText(settingsFile, text)) CheckSettingsReferences(text, "settings.yaml", errors);
+    for (const std::string& name : {Settings::ManagerScene(), firstScene.empty() ? Settings::StartScene() : firstScene}) {
+        if (name.empty() || g_scenes.count(name)) continue;
+        if (!SceneExists(name)) continue;  // the scene load says so itself
+        const fs::path file = g_assets / "Scenes" / (name + ".yaml");
+        const size_t before = errors.size();
+        std::shared_ptr<SceneAsset> s;
+        if (!ReadText(file, text)) errors.push_back({Label(file), 0, "", "", "", "cannot read the file"});
+        else s = ParseScene(text, Label(file), errors);
+        if (!s || errors.size() != before) continue;
+        if (s->name_.empty()) s->name_ = name;
+        g_scenes[name] = s;
+    }
     return errors;
 }
 

@@ -16,11 +16,11 @@ struct YamlLimits {
     static constexpr size_t kMaxNodes = 250000;
 };
 
-// A limit was passed; `mark` is where, the message names the limit.
+// A limit was passed; `where` is the place, the message names the limit.
 class YamlLimitError : public YAML::ParserException {
 public:
-    YamlLimitError(const YAML::Mark& mark, const std::string& message)
-        : YAML::ParserException(mark, message) {}
+    YamlLimitError(const YAML::Mark& where, const std::string& message)
+        : YAML::ParserException(where, message) {}
 };
 
 // As YAML::Load and YAML::LoadAll, after checking the limits (YamlLimitError when passed).

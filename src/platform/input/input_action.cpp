@@ -257,15 +257,15 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
         std::vector<BindingSource> bindings;
         for (size_t i = 0; i < list.size(); ++i) {
             YAML::Node item = list[i];
-            const std::string text = item.IsScalar() ? item.Scalar() : std::string("?");
+            const std::string binding = item.IsScalar() ? item.Scalar() : std::string("?");
             std::optional<BindingSource> b;
-            if (item.IsScalar()) b = BindingSource::FromText(text);
+            if (item.IsScalar()) b = BindingSource::FromText(binding);
             if (!b) {
-                fail(item, name, "unknown binding '" + text + "' (key:NAME, mouse:BUTTON or pad:CONTROL)");
+                fail(item, name, "unknown binding '" + binding + "' (key:NAME, mouse:BUTTON or pad:CONTROL)");
                 continue;
             }
             if (std::find(bindings.begin(), bindings.end(), *b) != bindings.end()) {
-                fail(item, name, "binding '" + text + "' is listed twice");
+                fail(item, name, "binding '" + binding + "' is listed twice");
                 continue;
             }
             bindings.push_back(*b);

@@ -256,11 +256,11 @@ std::optional<SaveValues> ParseSaveFile(std::string_view text, const std::string
             return std::nullopt;
         }
         const std::string& key = kv.first.Scalar();
-        std::string why;
+        std::string entryError;
         int line = 0;
-        auto value = ParseEntry(kv.second, why, line);
+        auto value = ParseEntry(kv.second, entryError, line);
         if (!value) {
-            error = Problem(fileName, line, key, why);
+            error = Problem(fileName, line, key, entryError);
             return std::nullopt;
         }
         if (!result.emplace(key, std::move(*value)).second) {

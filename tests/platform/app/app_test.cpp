@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         UrlCase{"Nul", std::string("https://example.com\0x", 21), false},
         UrlCase{"Delete", "https://example.com/\x7f", false},
         UrlCase{"OptionLike", "-https://example.com", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(App, OpenerFailureIsReported) {
     eng::ScopedURLOpener opener([](const std::string&) { return false; });
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReachCase{"Offline", "1", NetworkReachability::NotReachable},
                       ReachCase{"Zero", "0", NetworkReachability::ReachableViaLocalAreaNetwork},
                       ReachCase{"Empty", "", NetworkReachability::ReachableViaLocalAreaNetwork}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(App, ReachabilityOverrideWinsUntilItEnds) {
     testing_support::ScopedEnv env("PURRO_OFFLINE", "1");

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(EveryStep, AtomicFileFault,
                                            FaultCase{eng::AtomicWriteStep::Sync, "Sync"},
                                            FaultCase{eng::AtomicWriteStep::Close, "Close"},
                                            FaultCase{eng::AtomicWriteStep::Rename, "Rename"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(AtomicFile, RealFailuresAreReportedNotSwallowed) {
     testing_support::TempDir dir;

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"NoXdg", nullptr, "/home/u", "/home/u/.local/share/purro"},
                       EnvCase{"EmptyXdg", "", "/home/u", "/home/u/.local/share/purro"},
                       EnvCase{"RelativeXdgIsIgnored", "rel/data", "/home/u", "/home/u/.local/share/purro"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(DataDir, WithoutHomeTheAccountsHomeIsUsed) {
     testing_support::ScopedEnv xdg("XDG_DATA_HOME", nullptr);

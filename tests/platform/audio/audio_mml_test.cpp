@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
         MmlErrorCase{"NoNotes", "; nothing\n#title x\n", 1, "the song has no notes"},
         MmlErrorCase{"TooLong", "A t20 [[[[c1]99]99]99]99", 1, "too long"},
         MmlErrorCase{"OverFiveMinutes", "A t20 [c1]26", 1, "longer than 5 minutes"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(MmlParse, AFaultInARepeatedBodyIsReportedOnce) {
     const eng::MmlParseResult r = eng::ParseMml("A [o8 > c]5\nB @77 c", "r.mml");

@@ -37,7 +37,7 @@ TEST_P(SfxWavePitch, SoundsAtItsFrequency) {
 INSTANTIATE_TEST_SUITE_P(Waves, SfxWavePitch,
                          testing::Values(WaveCase{"sine"}, WaveCase{"square"}, WaveCase{"saw"},
                                          WaveCase{"triangle"}),
-                         [](const auto& info) { return std::string(info.param.wave); });
+                         [](const auto& test_info) { return std::string(test_info.param.wave); });
 
 TEST(SfxRender, SquareDutyIsTheShareOfTheHighPart) {
     for (double duty : {0.125, 0.25, 0.5}) {
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         SfxErrorCase{"FieldTwice", "wave: sine\nfreq: 1\nfreq: 2\n", 3, "freq", "given twice"},
         SfxErrorCase{"FractionalSeed", "wave: sine\nseed: 1.5\n", 2, "seed", "whole number"},
         SfxErrorCase{"TooLong", "wave: sine\nsustain: 10\ndecay: 10\n", 1, "", "longer than 12 s"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SfxParse, EveryProblemOfAFileIsReported) {
     const eng::SfxParseResult r = eng::ParseSfx("wave: sine\nfreq: x\nduty: 3\ncolour: red\n", "f.sfx");

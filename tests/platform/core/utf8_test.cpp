@@ -30,6 +30,6 @@ INSTANTIATE_TEST_SUITE_P(
         Utf8Case{"OverlongSlash", "\xc0\xaf", false}, Utf8Case{"OverlongThree", "\xe0\x80\xaf", false},
         Utf8Case{"OverlongFour", "\xf0\x80\x80\xaf", false}, Utf8Case{"Surrogate", "\xed\xa0\x80", false},
         Utf8Case{"BadContinuation", "\xe6\x41\x41", false}, Utf8Case{"Latin1", "caf\xe9", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 }  // namespace

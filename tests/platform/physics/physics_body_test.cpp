@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Masses, ImpulseTest,
                                            ImpulseCase{"Dense", {1, 1}, 3, 0, 3},
                                            ImpulseCase{"ExplicitMass", {1, 1}, 1, 4, 4},
                                            ImpulseCase{"ExplicitOverDensity", {2, 2}, 5, 0.5f, 0.5f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PhysicsTest, ForceActsOverTheNextStepOnly) {
     GameObject* g = Box("Body", {0, 0}, {1, 1});
@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FollowTest,
                                            FollowCase{"Kinematic", RigidbodyType2D::Kinematic, true},
                                            FollowCase{"StaticBody", RigidbodyType2D::Static, true},
                                            FollowCase{"NoBody", RigidbodyType2D::Static, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PhysicsTest, ParentMovedByCodeCarriesAChildBody) {
     GameObject* parent = Make("Parent", {0, 0});

@@ -135,20 +135,20 @@ TEST_F(ContactsTest, StayIsDeliveredOnceInEveryStepOfTheContact) {
 
 TEST_F(ContactsTest, CollisionRecordSeenFromEachSide) {
     GameObject* floor = Floor();
-    GameObject* ball = Ball("Ball", {0, 2}, 0.5f);
+    GameObject* rolling = Ball("Ball", {0, 2}, 0.5f);
     auto* fp = Probe(floor);
-    auto* bp = Probe(ball);
+    auto* bp = Probe(rolling);
     Step(40);
     ASSERT_FALSE(bp->collisions.empty());
     ASSERT_FALSE(fp->collisions.empty());
     const Collision2D& b = bp->collisions.front();  // the ball's enter
     const Collision2D& f = fp->collisions.front();
-    auto* ballCol = ball->GetComponent<CircleCollider2D>();
+    auto* ballCol = rolling->GetComponent<CircleCollider2D>();
     auto* floorCol = floor->GetComponent<BoxCollider2D>();
     EXPECT_EQ(b.collider, floorCol);
     EXPECT_EQ(b.otherCollider, ballCol);
     EXPECT_EQ(b.rigidbody, nullptr);
-    EXPECT_EQ(b.otherRigidbody, ball->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(b.otherRigidbody, rolling->GetComponent<Rigidbody2D>());
     EXPECT_EQ(b.gameObject, floor);
     EXPECT_EQ(b.transform, floor->transform());
     EXPECT_NEAR(b.normal.y, 1, 1e-3f);   // from the floor up into the ball
@@ -158,8 +158,8 @@ TEST_F(ContactsTest, CollisionRecordSeenFromEachSide) {
     EXPECT_NEAR(b.GetContact(0).point.x, 0, 0.05f);
 
     EXPECT_EQ(f.collider, ballCol);
-    EXPECT_EQ(f.rigidbody, ball->GetComponent<Rigidbody2D>());
-    EXPECT_EQ(f.gameObject, ball);
+    EXPECT_EQ(f.rigidbody, rolling->GetComponent<Rigidbody2D>());
+    EXPECT_EQ(f.gameObject, rolling);
     EXPECT_NEAR(f.normal.y, -1, 1e-3f);
     EXPECT_LT(f.relativeVelocity.y, -3);
 }
@@ -171,9 +171,9 @@ TEST_F(ContactsTest, ChildCollidersReportToTheirObjectAndToTheBodyObject) {
     rb->SetVelocity({5, 0});
     chara->AddComponent<CircleCollider2D>()->SetRadius(0.2f);
     GameObject* pick = Make("PickUp", {0, 0}, chara->transform());
-    auto* area = pick->AddComponent<CircleCollider2D>();
-    area->SetRadius(0.4f);
-    area->SetIsTrigger(true);
+    auto* pickArea = pick->AddComponent<CircleCollider2D>();
+    pickArea->SetRadius(0.4f);
+    pickArea->SetIsTrigger(true);
     // The zone reaches down to the pick-up area but not to the body's own circle.
     GameObject* zone = Box("Zone", {0, 2.3f}, {0.5f, 4}, RigidbodyType2D::Static, false, true);
     GameObject* wallObj = Box("Wall", {2, 0}, {0.5f, 3}, RigidbodyType2D::Static, false);
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerTest,
                                            LayerCase{"ItemEnemy", "Item", "Enemy", false},
                                            LayerCase{"PlayerItem", "Player", "Item", true},
                                            LayerCase{"EnemyEnemy", "Enemy", "Enemy", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(ContactsTest, ChangingALayerRefiltersAtTheNextStep) {
     LoadLayers("layers: [Player, Ghost]\ncollision:\n  ignore:\n    - [Ghost, Default]\n");
@@ -534,14 +534,14 @@ TEST_F(ContactsTest, ExitsOfAChildColliderReachTheBodyObject) {
     GameObject* chara = Make("Chara", {0, 0});
     chara->AddComponent<Rigidbody2D>()->SetGravityScale(0);
     GameObject* pick = Make("PickUp", {0, 0}, chara->transform());
-    auto* area = pick->AddComponent<CircleCollider2D>();
-    area->SetIsTrigger(true);
+    auto* pickArea = pick->AddComponent<CircleCollider2D>();
+    pickArea->SetIsTrigger(true);
     Probe(zone);
     Probe(chara);
     Probe(pick);
     Step();
     ASSERT_EQ(CountOf("Chara: TriggerEnter Zone"), 1u);
-    area->SetEnabled(false);
+    pickArea->SetEnabled(false);
     EXPECT_EQ(CountOf("PickUp: TriggerExit Zone"), 1u);
     EXPECT_EQ(CountOf("Chara: TriggerExit Zone"), 1u);
     EXPECT_EQ(CountOf("Zone: TriggerExit PickUp"), 1u);

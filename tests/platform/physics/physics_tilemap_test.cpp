@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         MergeCase{"DecorationHasNoCollider", {"*#*", "..."}, {{1, 0, 1, 1, S}}},
         MergeCase{"RaggedRows", {"#", "###"}, {{0, 0, 1, 1, S}, {0, 1, 3, 1, S}}}, MergeCase{"Empty", {}, {}},
         MergeCase{"FullTenByTen", std::vector<std::string>(10, "##########"), {{0, 0, 10, 10, S}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PhysicsTest, TileGeometryFollowsTileSizeOriginAndPlacement) {
     GameObject* g = Make("Floor", {10, 0});
@@ -296,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TileKind", "  - type: TileMap\n    legend:\n      - { char: x, kind: Lava }\n",
                 "legend[0].kind", "Empty, Solid, OneWay, Decoration"},
         BadCase{"UnknownField", "  - type: BoxCollider2D\n    sizes: [1, 1]\n", "sizes", "unknown field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(PhysicsTest, UnknownTileLineIsTheRowsLine) {
     ContentErrors errors;

@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"ImageInANonImageSheet", "    image: a.png\n", 3, "image", "cannot refer to image files"},
         ErrorCase{"SizeAndPixelsPerUnit", "    size: 1\n    pixelsPerUnit: 10\n    shapes: []\n", 3, "size",
                   "not both"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(SpriteSheet, SheetLevelProblems) {
     struct Case {

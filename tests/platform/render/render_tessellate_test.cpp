@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
             "Comb",
             {{0, 0}, {9, 0}, {9, 5}, {8, 5}, {7, 1}, {6, 5}, {5, 5}, {4, 1}, {3, 5}, {2, 5}, {1, 1}, {0, 5}}},
         PolygonCase{"Arrow", {{0, 0}, {4, -3}, {3, -1}, {8, -1}, {8, 1}, {3, 1}, {4, 3}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(Triangulate, RefusesCrossingEdgesAndSkipsStraightCorners) {
     EXPECT_TRUE(r::Triangulate(std::vector<Vec2>{{0, 0}, {10, 10}, {10, 0}, {0, 10}}).empty());  // bow tie
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                    39 + r::kPi / 4},
         StrokeCase{
             "RightTurnMiter", {{0, 0}, {10, 0}, {10, -10}}, r::LineJoin::Miter, r::LineCap::Butt, 2, 40}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(OffsetLoop, ClosedOutlineOfASquareIsItsFrame) {
     std::vector<Vec2> square = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"HardBreaks", "a\n\nb", 100, {"a", "", "b"}},
                       WrapCase{"NoWidthNoWrap", "the quick brown fox", 0, {"the quick brown fox"}},
                       WrapCase{"PunctuationHangsWhenNothingElseFits", "あ。", 20, {"あ。"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(TextLayout, AlignsLinesAndRunsInTheBox) {
     FixedMetrics m;

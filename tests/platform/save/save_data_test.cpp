@@ -129,7 +129,7 @@ TEST_P(SaveDataRoundTrip, ValueComesBackWithItsKindAfterARestart) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, SaveDataRoundTrip, ::testing::ValuesIn(RoundTripCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(SaveDataTest, AllCasesTogetherInOneFile) {
     const auto cases = RoundTripCases();
@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"TwoKinds", "version: 1\nvalues:\n  a: {int: 1, float: 2}\n", 3, "one {kind: value}"},
         CorruptCase{"DuplicateKey", "version: 1\nvalues:\n  a: {int: 1}\n  a: {int: 2}\n", 4, "twice"},
         CorruptCase{"TwoDocuments", "version: 1\nvalues: {}\n---\nversion: 1\n", 4, "more than one"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(SaveDataTest, OlderCorruptCopiesAreKeptUnderNumbers) {
     const fs::path bad = dir / "savedata.yaml.bad";

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BindingError{"UnknownKey", "[{ target: ., component: UITestProbe, method: Click, when: now }]",
                      "unknown key 'when'"},
         BindingError{"NotAList", "Click", "expected a list of handlers"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST(UICheck, PurroCheckReportsAnUnknownHandlerWithFileAndLine) {
     testing_support::TempDir copy;

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
             "StretchWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-40, -20}, {0, 0}, {20, 10, 1240, 700}},
         LayoutCase{"TopBand", {0, 1}, {1, 1}, {0.5f, 1}, {0, 80}, {0, 0}, {0, 640, 1280, 80}},
         LayoutCase{"LeftHalfPivotRight", {0, 0}, {0.5f, 1}, {1, 0.5f}, {0, 0}, {-10, 0}, {-10, 0, 640, 720}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test_info) { return std::string(test_info.param.name); });
 
 TEST_F(UIFixture, NestedStretchFollowsItsParentsRectangle) {
     ASSERT_NE(Load(R"(name: Canvas

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Move{"B12", MoveDirection::Right, ""}, Move{"B02", MoveDirection::Right, "B20"},
                       Move{"B02", MoveDirection::Down, ""},     // explicit: only what it names
                       Move{"B01", MoveDirection::Up, "Back"}),  // the corner button is above
-    [](const auto& info) { return MoveName(info.param); });
+    [](const auto& test_info) { return MoveName(test_info.param); });
 
 TEST_F(UIFixture, ArrowsMoveTheFocusAndEnterPressesTheFocusedControl) {
     ASSERT_NE(Load(Menu()), nullptr);

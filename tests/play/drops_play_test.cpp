@@ -1,0 +1,115 @@
+// Drops in the shipped main game: what a defeated enemy throws out flies up, falls back and is
+// drawn in by the player's pick-up area, and the run's coins, Purronomin and score rise by it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "base/manager_objects.h"
+#include "base/player_data_manager.h"
+#include "characters/chara_manager.h"
+#include "combat/object_status.h"
+#include "items/item_counts.h"
+#include "items/item_obj.h"
+#include "platform/ads/ads.h"
+#include "support/frame_world.h"
+
+using namespace eng;
+
+namespace {
+
+struct ShippedDropsTest : ::testing::Test {
+    testing_support::ScopedDataDir data;
+    std::unique_ptr<World> world;
+    GameObject* player = nullptr;
+
+    void SetUp() override {
+        ads::AdService::Get().Reset();
+        Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+        ContentErrors errors;
+        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
+        ASSERT_TRUE(errors.empty());
+        Random::InitState(7);
+        world = std::make_unique<World>(WorldConfig{});
+        ManagerSceneAutoLoader::LoadManagerScene();
+        ASSERT_TRUE(world->LoadFirstScene("S_PurroMain"));
+        Seconds(0.5f);
+        player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
+        ASSERT_NE(player, nullptr);
+    }
+    void TearDown() override {
+        world.reset();
+        ads::AdService::Get().Reset();
+        Resources::ClearCache();
+        Resources::SetAssetsDir("assets");
+        Settings::ResetToDefaults();
+    }
+    void Seconds(float s) {
+        for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world->Frame(1.f / 60);
+    }
+    std::vector<C_ItemObj*> Items() {
+        std::vector<C_ItemObj*> out;
+        for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>())
+            if (!item->gameObject()->isTemplate() && !item->gameObject()->destroyPending()) out.push_back(item);
+        return out;
+    }
+    // An enemy of a shipped kind, dropped in a step in front of the player.
+    GameObject* Enemy(const std::string& kind, float ahead) {
+        C_CharaManager* charas = C_CharaManager::Instance();
+        charas->CreateChara(kind, kind);
+        GameObject* enemy = charas->GetCharaObjSearch(kind);
+        if (enemy) {
+            Vector3 at = player->transform()->position();
+            enemy->transform()->SetPosition({at.x + ahead, at.y + 0.5f, 0});
+        }
+        return enemy;
+    }
+};
+
+}  // namespace
+
+TEST_F(ShippedDropsTest, ADefeatedWalkerThrowsOutItemsThatThePlayerCollects) {
+    C_PlayerDataManager* run = C_PlayerDataManager::Instance();
+    ASSERT_TRUE(Items().empty()) << "nothing lies about at the start";
+    const int coinsBefore = run->m_BagCoin;
+    GameObject* walker = Enemy("Chara_Enemy01_Walker", 1.5f);
+    ASSERT_NE(walker, nullptr);
+    Seconds(0.2f);
+    const int scoreBefore = run->m_Score;
+    walker->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    Seconds(0.1f);
+
+    std::vector<C_ItemObj*> thrown = Items();
+    int coins = 0;
+    for (C_ItemObj* item : thrown) coins += item->m_ItemType == C_ItemObj::en_ItemType::Coin;
+    EXPECT_GE(coins, 2) << "a walker's two sure coins";
+    for (C_ItemObj* item : thrown)
+        EXPECT_GT(item->GetComponent<Rigidbody2D>()->velocity().y, 0) << "flung upwards";
+
+    Seconds(3);
+    EXPECT_TRUE(Items().empty()) << "every item came down near the player and was collected";
+    const ItemCounts& got = ItemCounts::Run();
+    EXPECT_GE(got.coins, 2 * 7) << "at least two coins of 7 to 13";
+    EXPECT_EQ(run->m_BagCoin - coinsBefore, got.coins);
+    EXPECT_GE(run->m_Score - scoreBefore, 100 + got.coins + 1000 * got.purronomin)
+        << "the walker's score and what was collected";
+}
+
+TEST_F(ShippedDropsTest, ABossThrowsOutAShowerAndUnlocksItsStory) {
+    C_PlayerDataManager* run = C_PlayerDataManager::Instance();
+    GameObject* boss = Enemy("Chara_Boss01", 3);
+    ASSERT_NE(boss, nullptr);
+    Seconds(0.2f);
+    boss->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    Seconds(0.1f);
+    int coins = 0, purronomin = 0;
+    for (C_ItemObj* item : Items()) {
+        coins += item->m_ItemType == C_ItemObj::en_ItemType::Coin;
+        purronomin += item->m_ItemType == C_ItemObj::en_ItemType::Purronomin;
+    }
+    EXPECT_GE(coins, 14);
+    EXPECT_GE(purronomin, 5);
+    const auto& unlocked = run->m_UnlockStoryList;
+    EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "Story13"), unlocked.end());
+}
