@@ -527,15 +527,23 @@ struct FieldNameVisitor {
 // A hook left as Component's keeps Component's member pointer type; any override in the
 // class chain changes it, so this is known at compile time without calling anything.
 template <class T>
-constexpr bool OverridesContactHooks() {
+constexpr uint8_t ContactHooksOf() {
     using Trig = void (Component::*)(Collider2D*);
     using Col = void (Component::*)(const Collision2D&);
-    return !std::is_same_v<decltype(&T::OnTriggerEnter2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnTriggerStay2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnTriggerExit2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnCollisionEnter2D), Col> ||
-           !std::is_same_v<decltype(&T::OnCollisionStay2D), Col> ||
-           !std::is_same_v<decltype(&T::OnCollisionExit2D), Col>;
+    return (std::is_same_v<decltype(&T::OnTriggerEnter2D), Trig> ? 0 : hooks::kTriggerEnter) |
+           (std::is_same_v<decltype(&T::OnTriggerStay2D), Trig> ? 0 : hooks::kTriggerStay) |
+           (std::is_same_v<decltype(&T::OnTriggerExit2D), Trig> ? 0 : hooks::kTriggerExit) |
+           (std::is_same_v<decltype(&T::OnCollisionEnter2D), Col> ? 0 : hooks::kCollisionEnter) |
+           (std::is_same_v<decltype(&T::OnCollisionStay2D), Col> ? 0 : hooks::kCollisionStay) |
+           (std::is_same_v<decltype(&T::OnCollisionExit2D), Col> ? 0 : hooks::kCollisionExit);
+}
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0 : hooks::kFixedUpdate) |
+           (std::is_same_v<decltype(&T::Update), Hook> ? 0 : hooks::kUpdate) |
+           (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0 : hooks::kLateUpdate);
 }
 
 template <class T>
@@ -574,7 +582,9 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
         T::Methods(mc);
     }
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-    info->handlesContacts = OverridesContactHooks<T>();
+    info->frameHooks = FrameHooksOf<T>();
+    info->contactHooks = ContactHooksOf<T>();
+    info->handlesContacts = info->contactHooks != 0;
     return Add(std::move(info));
 }
 
