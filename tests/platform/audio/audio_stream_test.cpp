@@ -175,18 +175,20 @@ protected:
         auto pcm = eng::SynthCache::Get(assets.path(), std::string("Audio/BGM/") + key).Samples();
         return std::make_shared<eng::AudioClip>(key, "Whole/" + std::string(key), pcm);
     }
-    std::vector<float> MixStereo(int frames) {
-        std::vector<float> buf(static_cast<size_t>(frames) * 2);
-        audio().Mix(buf.data(), frames);
-        return buf;
+    // Mixes `frames` in device buffers of `buffer` frames (all at once when 0).
+    std::vector<float> MixStereo(int frames, int buffer = 0) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        const int step = buffer > 0 ? buffer : frames;
+        for (int at = 0; at < frames; at += step) audio().Mix(out.data() + at * 2, std::min(step, frames - at));
+        return out;
     }
     // Mixes `frames` with only `clip` playing (looping, at `pitch`) and returns them.
-    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1) {
+    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1, int buffer = 0) {
         eng::AudioSource* s = Source(std::move(clip));
         s->loop = true;
         s->pitch = pitch;
         s->Play();
-        std::vector<float> out = MixStereo(frames);
+        std::vector<float> out = MixStereo(frames, buffer);
         s->gameObject()->SetActive(false);
         return out;
     }
@@ -198,6 +200,8 @@ TEST_F(MusicPlayback, ALoopingStreamSoundsExactlyLikeTheWholeClipAcrossTheLoop) 
     const int frames = static_cast<int>(streamed->samples() * 2 + 3000);  // two passes and into the third
     const std::vector<float> want = Play(Whole("song"), frames);
     ExpectSameSamples(Play(streamed, frames), want, "at pitch 1");
+    // As a device pulls it: small buffers that fall across the seam anywhere.
+    ExpectSameSamples(Play(streamed, frames, 1, 441), want, "in buffers of 441 frames");
 }
 
 TEST_F(MusicPlayback, AtAnotherPitchTheStreamIsInterpolatedAsTheClipIs) {
