@@ -20,7 +20,8 @@ std::shared_ptr<const MmlStream> MmlStream::Make(MmlSong song) {
                      [&](uint32_t a, uint32_t b) { return s->jobs_[a].start < s->jobs_[b].start; });
     const int64_t body = s->end_ - s->loopStart_;
     // Layer m sounds at loopStart + m * body; those past the last voice are silent.
-    while (s->loopStart_ + s->layers_ * body < s->total_) ++s->layers_;
+    while (s->loopStart_ + s->layers_ * body < s->total_)
+        if (++s->layers_ > kMaxFoldedLayers) return nullptr;
     s->atLoop_ = s->StateAt(s->loopStart_);
     for (int m = 1; m < s->layers_; ++m) s->tails_.push_back(s->StateAt(s->loopStart_ + m * body));
     return s;

@@ -44,6 +44,12 @@ std::vector<MmlJob> BuildMmlJobs(const MmlSong& song);
 
 class MmlStream {
 public:
+    // Release tails that fold back onto the loop start more often than this (a loop far shorter
+    // than its tails) would make every block render that many copies of the song: such a song is
+    // rendered whole instead (it is short).
+    static constexpr int kMaxFoldedLayers = 16;
+
+    // nullptr when the song's tails fold back more than kMaxFoldedLayers times.
     static std::shared_ptr<const MmlStream> Make(MmlSong song);
 
     static constexpr int channels() { return 2; }

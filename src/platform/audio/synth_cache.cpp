@@ -150,7 +150,10 @@ ClipResult LoadClipFile(const std::string& assetsDir, const std::string& relativ
             r.errors = std::move(parsed.errors);
         } else {
             MmlParseResult parsed = ParseMml(text, relativeFile);
-            if (parsed.song) r.stream = MmlStream::Make(std::move(*parsed.song));
+            if (parsed.song) {
+                r.stream = MmlStream::Make(*parsed.song);
+                if (!r.stream) r.clip = std::make_shared<const PcmClip>(RenderMml(*parsed.song));
+            }
             r.errors = std::move(parsed.errors);
         }
         return r;

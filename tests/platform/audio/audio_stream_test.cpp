@@ -106,6 +106,21 @@ TEST_P(SongStream, StartsAnywhereAsTheWholeRenderDoes) {
 INSTANTIATE_TEST_SUITE_P(Songs, SongStream, testing::ValuesIn(kSongs),
                          [](const testing::TestParamInfo<SongCase>& i) { return std::string(i.param.name); });
 
+// A loop far shorter than the tails that fold onto it is not streamed (every block would render
+// a copy of the song per fold): it is held whole, as a short clip, and plays all the same.
+TEST(MmlStreamLimits, ASongWhoseTailsFoldBackTooOftenIsHeldWhole) {
+    testing_support::TempDir dir("short-loop");
+    dir.Write("Resources/Audio/BGM/blip.mml", "#seed 2\nA t400 @9 v12 l64 c L b\n");
+    eng::SynthCache::Clear();
+    EXPECT_EQ(MmlStream::Make(Parse("#seed 2\nA t400 @9 v12 l64 c L b\n")), nullptr);
+    const eng::ClipResult r = eng::SynthCache::Get(dir.path(), "Audio/BGM/blip");
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r.stream);
+    ASSERT_TRUE(r.clip);
+    EXPECT_EQ(r.clip->samples, eng::RenderMml(Parse("#seed 2\nA t400 @9 v12 l64 c L b\n")).samples);
+    eng::SynthCache::Clear();
+}
+
 // The game's own music, at the seam where a track loops, and its opening.
 class ShippedStream : public testing::TestWithParam<const char*> {};
 
