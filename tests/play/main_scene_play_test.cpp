@@ -59,8 +59,10 @@ struct ShippedRunTest : ::testing::Test {
     }
     std::vector<C_ItemObj*> Items() {
         std::vector<C_ItemObj*> out;
-        for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>())
-            if (!item->gameObject()->isTemplate() && !item->gameObject()->destroyPending()) out.push_back(item);
+        for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>()) {
+            GameObject* go = item->gameObject();
+            if (!go->isTemplate() && !go->destroyPending()) out.push_back(item);
+        }
         return out;
     }
     bool CameraFollows(GameObject* go) {
