@@ -109,6 +109,7 @@ public:
         v("PrevForm", &C_EvoStatusMenuMain::PrevForm);
     }
     void Start() override;
+    void OnDestroy() override;
 
     // The arrows: the next or previous known form (evolution list order, wrapping round).
     void NextForm();
