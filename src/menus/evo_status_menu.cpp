@@ -9,6 +9,7 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
+#include "platform/input/raw_input.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
@@ -73,6 +74,17 @@ void C_EvoStatusMenuMain::Start() {
         if (!known.empty()) form = known.front();
     }
     ShowForm(form);
+}
+
+void C_EvoStatusMenuMain::Update() {
+    int step = 0;
+    if (eng::RawInput::GetKeyDown(SDL_SCANCODE_PAGEUP)) step = -1;
+    if (eng::RawInput::GetKeyDown(SDL_SCANCODE_PAGEDOWN)) step = 1;
+    for (int pad = 0; pad < eng::RawInput::kMaxPads; ++pad) {
+        if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) step = -1;
+        if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) step = 1;
+    }
+    if (step != 0) StepForm(step);
 }
 
 void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {
