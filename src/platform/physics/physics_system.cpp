@@ -363,7 +363,8 @@ void PhysicsSystem::WriteBack() {
         BodyRec* r = up.get();
         if (!r->moving) continue;
         b2Body* b = r->body;
-        if (!b->IsAwake() || !b->IsEnabled()) continue;
+        // Not only awake bodies: one that fell asleep in this step still moved in it.
+        if (!b->IsEnabled()) continue;
         const b2Vec2& p = b->GetPosition();
         float a = b->GetAngle();
         bool rotated = a != r->bodyAngle;
