@@ -54,11 +54,26 @@ struct ResourceRefBase {
 
 // Each resource kind ("sprite", "clip", "prefab"...) registers a check that says what is
 // wrong with a path (empty string: fine). Kinds nobody registered are not checked.
+//
+// A kind may also have a quick form, used while the game loads a template or a scene for
+// itself (QuickScope): a sprite reference is then only checked for its sheet's file, since
+// reading a whole sheet to find one name would make a start wait for sheets nothing draws yet.
+// A sprite missing from its sheet is reported when it is drawn, and `purro check` (every
+// parse outside a QuickScope) runs the full checks with the file and line of the reference.
 class ResourceCheckers {
 public:
     using Check = std::function<std::string(const std::string& path)>;
     static void Register(const std::string& kind, Check check);
+    static void RegisterQuick(const std::string& kind, Check check);
     static std::string Run(const std::string& kind, const std::string& path);
+
+    class QuickScope {
+    public:
+        QuickScope();
+        ~QuickScope();
+        QuickScope(const QuickScope&) = delete;
+        QuickScope& operator=(const QuickScope&) = delete;
+    };
 };
 
 class Template;

@@ -136,9 +136,17 @@ void RenderSystem::OnEvent(const SDL_Event& e) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
             (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)))
             ToggleFullscreen();
+    } else if (e.type == SDL_RENDER_DEVICE_RESET) {
+        // The renderer's textures are gone: drop every handle to them, so none is drawn again.
+        ForgetTextures();
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Screen::SetSurfaceSize(e.window.data1, e.window.data2, fullscreen_);
     }
+}
+
+void RenderSystem::ForgetTextures() {
+    if (painter_) painter_->ForgetTextures();
+    if (text_) text_->ForgetTextures();
 }
 
 void RenderSystem::ToggleFullscreen() {

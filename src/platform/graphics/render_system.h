@@ -63,6 +63,9 @@ public:
     render::TextRenderer* text() const { return text_.get(); }
     static render::SpriteLibrary& Sprites();
     bool ready() const { return device_ != nullptr; }
+    // Drops every cached texture (sprite pictures, image sprites, text runs); done on a device
+    // reset, when SDL has lost them.
+    void ForgetTextures();
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
