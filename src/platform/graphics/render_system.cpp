@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -63,6 +64,12 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
 }();
 }  // namespace
 
+bool RenderSystem::PicturesWanted() {
+    // PURRO_SPRITE_PICTURES=0 rasterises every sprite at every draw, to compare looks and cost.
+    const char* v = std::getenv("PURRO_SPRITE_PICTURES");
+    return !(v && std::string(v) == "0");
+}
+
 render::SpriteLibrary& RenderSystem::Sprites() { return LibraryFor(Resources::AssetsDir().string()); }
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
@@ -77,6 +84,7 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
             return;
         }
         painter_ = std::make_unique<render::Painter>(device_->Renderer());
+        painter_->SetPictures(PicturesWanted());
         text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
         int w = 0, h = 0;
         SDL_GetWindowSize(device_->Window(), &w, &h);
@@ -115,6 +123,7 @@ bool RenderSystem::EnsureDevice() {
         return false;
     }
     painter_ = std::make_unique<render::Painter>(device_->Renderer());
+    painter_->SetPictures(PicturesWanted());
     text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
     return true;
 }

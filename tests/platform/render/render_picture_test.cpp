@@ -129,8 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"turned and large", {{5, 3}, 33, {2.2f, 2.2f}}, r::Color::White()},
                       Placement{"squashed", {{0, 0}, 0, {1.6f, 0.7f}}, r::Color::White()},
                       Placement{"tinted", {{0, 0}, 0, {1.5f, 1.5f}}, r::Color{1, 0.5f, 0.8f, 1}}),
-    [](const auto& info) {
-        std::string n = info.param.name;
+    [](const ::testing::TestParamInfo<Placement>& p) {
+        std::string n = p.param.name;
         for (char& c : n)
             if (c == ' ') c = '_';
         return n;
