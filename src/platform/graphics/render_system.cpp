@@ -186,6 +186,7 @@ void RenderSystem::DrawFrame() {
     const Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
     device_->BeginFrame(bg);
+    painter_->BeginFrame();
     RenderContext ctx{*painter_, *text_, Sprites(), cam,
                       render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};
