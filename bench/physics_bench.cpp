@@ -222,19 +222,21 @@ void BM_PhysicsOverhead(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Single sides, for profiling one of them.
+// Single sides, for profiling one of them. Both time the same steps of the same simulation
+// (a fixed count: left to the library, each side ran its own number of steps of a pile that
+// settles as it goes, and the two times could not be compared).
 void BM_PhysicsStepOurs(benchmark::State& state) {
     OurScene s;
     TimeSteps(s, 100);
     for (auto _ : state) s.Step();
 }
-BENCHMARK(BM_PhysicsStepOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepOurs)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepRaw(benchmark::State& state) {
     RawScene s;
     TimeSteps(s, 100);
     for (auto _ : state) s.Step();
 }
-BENCHMARK(BM_PhysicsStepRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRaw)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
 #include "menus/evo_status_menu.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
+#include "combat/object_status.h"
 #include "menus/menu_scenes.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
@@ -86,10 +88,42 @@ void C_EvoStatusMenuMain::ApplyToPreview() {
         if (p.m_Obj) p.m_Obj->transform()->SetLocalPosition(hand);
 }
 
+namespace {
+std::string OneDecimal(float x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(x));
+    return buf;
+}
+}  // namespace
+
+std::string C_EvoStatusMenuMain::WeaponDetailText(const eng::GameObject* weapon) {
+    using WS = TovrelEditer::C_WeaponStatus;
+    const WS* s = weapon ? weapon->GetComponent<WS>() : nullptr;
+    if (!s) return "";
+    const auto* o = weapon->GetComponent<C_ObjectStatus>();
+    const int power = static_cast<int>(std::lround(o ? o->m_AttackPoint : 0));
+    const size_t emitters = s->m_BulletObjList.size();
+    std::string out = "威力 " + std::to_string(power);
+    if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon) return "ふれると" + out;
+    // A spread of shots (or cuts) per attack: each hits on its own.
+    if (emitters > 1) out += "×" + std::to_string(emitters);
+    const bool longRange = s->m_WeaponType == WS::en_WeaponType::LongRangeWeapon;
+    if (longRange) out += "  射程 " + OneDecimal(s->m_Range * s->m_ShotPowoer);
+    if (s->m_ShotParFrame > 0)
+        out += "  毎秒 " + OneDecimal(1.f / s->m_ShotParFrame) + (longRange ? "発" : "回");
+    if (s->m_NoMagazineFlg && !longRange) return out;
+    out += "  弾 " + (s->m_NoMagazineFlg ? std::string("∞") : std::to_string(s->m_MagazineCountMax));
+    out += "  装填 " + OneDecimal(s->m_ReloadCountMax) + "秒";
+    return out;
+}
+
 void C_EvoStatusMenuMain::RebuildWeaponList() {
     for (auto& panel : m_WeaponPanels)
         if (panel) eng::Destroy(panel.get());
     m_WeaponPanels.clear();
+    for (auto& detail : m_WeaponDetails)
+        if (detail) eng::Destroy(detail.get());
+    m_WeaponDetails.clear();
     auto* status = m_PlayerObj ? m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
     const eng::GameObject* tpl = m_WeaponStatusPrefab.get();
     if (status && !tpl && !m_WeaponStatusPrefab.path.empty())
@@ -97,14 +131,26 @@ void C_EvoStatusMenuMain::RebuildWeaponList() {
                         "\" is missing");
     if (status && tpl && m_WeaponListPoint) {
         const auto* tplRect = tpl->GetComponent<eng::RectTransform>();
-        const float step = (tplRect ? tplRect->sizeDelta().y : 100.f) + kWeaponPanelGap;
+        const float height = tplRect ? tplRect->sizeDelta().y : 100.f;
+        const eng::GameObject* detailTpl = m_WeaponDetailPrefab.get();
+        const auto* detailRect = detailTpl ? detailTpl->GetComponent<eng::RectTransform>() : nullptr;
+        const float detailHeight = detailTpl ? (detailRect ? detailRect->sizeDelta().y : 28.f) : 0.f;
+        const float step = height + detailHeight + kWeaponPanelGap;
         for (size_t i = 0; i < status->m_WeaponPointList.size(); ++i) {
             const auto& p = status->m_WeaponPointList[i];
             if (!p.m_WeaponObj || p.m_WeaponObj->destroyPending()) continue;
+            const float y = -step * static_cast<float>(m_WeaponPanels.size());
             eng::GameObject* go = eng::Instantiate(tpl, eng::Vector3{}, 0);
             go->transform()->SetParent(m_WeaponListPoint->transform(), false);
-            if (auto* rt = go->GetComponent<eng::RectTransform>())
-                rt->SetAnchoredPosition({0, -step * static_cast<float>(m_WeaponPanels.size())});
+            if (auto* rt = go->GetComponent<eng::RectTransform>()) rt->SetAnchoredPosition({0, y});
+            if (detailTpl) {
+                eng::GameObject* line = eng::Instantiate(detailTpl, eng::Vector3{}, 0);
+                line->transform()->SetParent(m_WeaponListPoint->transform(), false);
+                if (auto* rt = line->GetComponent<eng::RectTransform>())
+                    rt->SetAnchoredPosition({0, y - (height + detailHeight) / 2});
+                if (auto* text = line->GetComponent<eng::RichText>()) text->SetText(WeaponDetailText(p.m_WeaponObj.get()));
+                m_WeaponDetails.emplace_back(line);
+            }
             if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) {
                 panel->m_CharaObj = m_PlayerObj;
                 panel->m_WeaponSlotNum = static_cast<int>(i);

@@ -85,6 +85,8 @@ public:
     // of the preview that holds a weapon, stacked under m_WeaponListPoint; m_EmptyWeaponListObj
     // shows while there is none.
     eng::PrefabRef m_WeaponStatusPrefab;
+    // Optional: a label (RichText) under each panel with the weapon's numbers.
+    eng::PrefabRef m_WeaponDetailPrefab;
     eng::Ref<eng::GameObject> m_WeaponListPoint;
     eng::Ref<eng::GameObject> m_EmptyWeaponListObj;
     // The shown form's name and the arrows' position ("3 / 13") among the known forms.
@@ -95,6 +97,7 @@ public:
     void Fields(V& v) {
         v("m_PlayerObj", m_PlayerObj);
         v("m_WeaponStatusPrefab", m_WeaponStatusPrefab);
+        v("m_WeaponDetailPrefab", m_WeaponDetailPrefab);
         v("m_WeaponListPoint", m_WeaponListPoint);
         v("m_EmptyWeaponListObj", m_EmptyWeaponListObj);
         v("m_FormNameText", m_FormNameText);
@@ -116,6 +119,9 @@ public:
     // Known forms in the order of the evolution list (each once): those whose story is
     // unlocked, every form in debug mode, and the chosen one.
     std::vector<const C_EvolutionChara*> KnownForms() const;
+    // The numbers of a mounted weapon for its line in the list ("威力 10  射程 9.0 ..."); empty
+    // for an object that is no weapon.
+    static std::string WeaponDetailText(const eng::GameObject* weapon);
     // The panels of the weapon list now.
     const std::vector<eng::Ref<eng::GameObject>>& WeaponPanels() const { return m_WeaponPanels; }
 
@@ -124,4 +130,5 @@ private:
     void ApplyToPreview();
     void RebuildWeaponList();
     std::vector<eng::Ref<eng::GameObject>> m_WeaponPanels;
+    std::vector<eng::Ref<eng::GameObject>> m_WeaponDetails;
 };

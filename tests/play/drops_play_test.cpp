@@ -1,5 +1,6 @@
-// Drops in the shipped main game: what a defeated enemy throws out flies up, falls back and is
-// drawn in by the player's pick-up area, and the run's coins, Purronomin and score rise by it.
+// The shipped main game in process: what a defeated enemy throws out flies up, falls back and is
+// drawn in by the player's pick-up area, and the run's coins, Purronomin and score rise by it;
+// the camera starts a run at the range the options chose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 
 #include "base/manager_objects.h"
 #include "base/player_data_manager.h"
+#include "camera/camera_targets.h"
 #include "characters/chara_manager.h"
 #include "combat/object_status.h"
 #include "items/item_counts.h"
 #include "items/item_obj.h"
 #include "platform/ads/ads.h"
+#include "platform/graphics/camera.h"
 #include "support/frame_world.h"
 
 using namespace eng;
@@ -24,7 +27,10 @@ struct ShippedDropsTest : ::testing::Test {
     std::unique_ptr<World> world;
     GameObject* player = nullptr;
 
-    void SetUp() override {
+    void SetUp() override { Start(-1); }
+    // Loads the main game; a camera range of 0..2 is chosen in the options first.
+    void Start(int cameraRange) {
+        world.reset();
         ads::AdService::Get().Reset();
         Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
         ContentErrors errors;
@@ -33,6 +39,7 @@ struct ShippedDropsTest : ::testing::Test {
         Random::InitState(7);
         world = std::make_unique<World>(WorldConfig{});
         ManagerSceneAutoLoader::LoadManagerScene();
+        if (cameraRange >= 0) C_PlayerDataManager::Instance()->m_OptionData.m_CameraStartRange = cameraRange;
         ASSERT_TRUE(world->LoadFirstScene("S_PurroMain"));
         Seconds(0.5f);
         player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
@@ -112,4 +119,22 @@ TEST_F(ShippedDropsTest, ABossThrowsOutAShowerAndUnlocksItsStory) {
     EXPECT_GE(purronomin, 5);
     const auto& unlocked = run->m_UnlockStoryList;
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "Story13"), unlocked.end());
+}
+
+TEST_F(ShippedDropsTest, TheRunStartsAtTheCameraRangeOfTheOptions) {
+    float lastView = 0;
+    for (int range : {0, 1, 2}) {
+        Start(range);
+        Seconds(1.5f);  // the camera eases to its size
+        auto* zoom = world->FindObjectOfType<C_UICameraZoomButton>();
+        ASSERT_NE(zoom, nullptr) << "the HUD has the zoom button";
+        EXPECT_EQ(zoom->m_CameraNowZoomRange, range);
+        ASSERT_TRUE(zoom->m_ZoomRObj && zoom->m_ZoomLObj);
+        const float px = player->transform()->position().x;
+        EXPECT_NEAR(zoom->m_ZoomRObj->transform()->position().x - px, zoom->NowZoomRange(), 1e-3f) << range;
+        EXPECT_NEAR(px - zoom->m_ZoomLObj->transform()->position().x, zoom->NowZoomRange(), 1e-3f) << range;
+        const float view = Camera::main()->orthographicSize();
+        EXPECT_GT(view, lastView) << "range " << range << " shows more of the floor than the one before";
+        lastView = view;
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "combat/object_hit_attack.h"
 #include "weapons/weapon_stats.h"
 #include "weapons/weapon_world.h"
 
@@ -268,6 +269,31 @@ TEST_F(ShotTest, OneWayTilesLetShotsThroughSolidTilesEndThem) {
         if (shot) w.world->DestroyImmediate(shot.get());
         w.world->DestroyImmediate(floor);
     }
+}
+
+TEST_F(ShotTest, AShotPassingOneWayTilesStillEndsOnTheFirstTargetItHits) {
+    std::string yaml = kShotYaml;
+    const std::string attack = "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
+    yaml.replace(yaml.find(attack), attack.size(), attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
+    w.Template("Shot/Ending", yaml);
+    eng::GameObject* floor = w.world->CreateGameObject("Floor");
+    floor->SetTag("Map_Floor");
+    auto* map = floor->AddComponent<eng::TileMap>();
+    map->SetTileSize(0.5f);
+    map->SetOrigin({-1, 0});
+    map->SetRows({"....", "....", "....", "....", "====", "...."});
+    // An enemy over the platform, the shot climbing from under it.
+    eng::GameObject* enemy = w.Target("Enemy", {0, 2, 0});
+    enemy->SetLayer(9);
+    enemy->AddComponent<eng::CircleCollider2D>()->SetRadius(0.3f);
+    eng::GameObject* s = Shot({0, 0.1f, 0}, "Prefab/Shot/Ending");
+    s->GetComponent<C_ObjectStatus>()->m_AttackPoint = 7;
+    s->GetComponent<C_ObjectHitAttack>()->m_MasterObject = owner;
+    s->GetComponent<C_ShotType_NomalShot>()->m_MoveVec = {0, 5};
+    eng::Ref<eng::GameObject> shot(s);
+    w.world->RunFrames(40);
+    EXPECT_FALSE(shot) << "it ends on the enemy, not past it";
+    EXPECT_NEAR(enemy->GetComponent<C_ObjectStatus>()->m_HitPoint, 93, 1e-4);
 }
 
 }  // namespace

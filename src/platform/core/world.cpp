@@ -135,12 +135,7 @@ void World::Frame(float realElapsed) {
         fixedAccumulator_ -= fixed;
         ++steps;
         Time::SetInFixedStep(true);
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled())
-                SafeCall(c, "FixedUpdate", [c] { c->FixedUpdate(); });
-        }
+        RunFrameHook(kFixedUpdateRoster, "FixedUpdate", &Component::FixedUpdate);
         for (auto& s : systems_) s->BeforePhysicsStep();
         for (auto& s : systems_) s->PhysicsStep(fixed);
         Time::SetInFixedStep(false);
@@ -172,14 +167,7 @@ void World::Frame(float realElapsed) {
     }
 
     // 5. per-frame hooks
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled())
-                SafeCall(c, "Update", [c] { c->Update(); });
-        }
-    }
+    RunFrameHook(kUpdateRoster, "Update", &Component::Update);
 
     // 6. routines, delayed calls, tweens
     RunRoutines();
@@ -187,14 +175,7 @@ void World::Frame(float realElapsed) {
     for (auto& s : systems_) s->AfterRoutines();
 
     // 7. late hooks
-    {
-        size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled())
-                SafeCall(c, "LateUpdate", [c] { c->LateUpdate(); });
-        }
-    }
+    RunFrameHook(kLateUpdateRoster, "LateUpdate", &Component::LateUpdate);
     for (auto& s : systems_) s->LateUpdate();
 
     // 8. destruction, scene changes
@@ -211,11 +192,7 @@ void World::Frame(float realElapsed) {
     RunDestruction();
     AdvanceSceneLoads();
     RunDestruction();
-    if (nullComponents_ > 64 && nullComponents_ * 2 > components_.size()) {
-        std::erase(components_, nullptr);
-        for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
-        nullComponents_ = 0;
-    }
+    PackRosters();
     for (auto& s : systems_) s->EndOfFrame();
 
     // 9. render
@@ -225,6 +202,83 @@ void World::Frame(float realElapsed) {
     // events dispatched between frames count for the next frame.
     RawInput::BeginFrame();
     inFrame_ = false;
+}
+
+void World::RunFrameHook(Roster roster, const char* name, void (Component::*hook)()) {
+    const std::vector<Component*>& members = rosters_[roster].members;
+    // Components that wake during these hooks have theirs from the next pass on.
+    const size_t n = members.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = members[i];
+        if (c && c->started_ && !c->destroyPending_ && c->isActiveAndEnabled())
+            SafeCall(c, name, [c, hook] { (c->*hook)(); });
+    }
+}
+
+void World::Enlist(Component* c) {
+    c->worldIndex_ = components_.size();
+    components_.push_back(c);
+    const TypeInfo& type = c->Type();
+    for (int bit = 0; bit < 6; ++bit)
+        if (type.contactHooks & (1u << bit)) ++contactHandlers_[bit];
+    const uint8_t overridden = type.frameHooks;
+    constexpr uint8_t kBits[kRosterCount] = {hooks::kFixedUpdate, hooks::kUpdate, hooks::kLateUpdate};
+    for (int r = 0; r < kRosterCount; ++r) {
+        if (!(overridden & kBits[r])) continue;
+        c->rosterIndex_[r] = static_cast<uint32_t>(rosters_[r].members.size());
+        rosters_[r].members.push_back(c);
+    }
+}
+
+void World::Unlist(Component* c) {
+    if (c->worldIndex_ == SIZE_MAX) return;  // never woke
+    if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) {
+        components_[c->worldIndex_] = nullptr;
+        ++nullComponents_;
+    }
+    c->worldIndex_ = SIZE_MAX;
+    const TypeInfo& type = c->Type();
+    for (int bit = 0; bit < 6; ++bit)
+        if (type.contactHooks & (1u << bit)) --contactHandlers_[bit];
+    for (int r = 0; r < kRosterCount; ++r) {
+        uint32_t& at = c->rosterIndex_[r];
+        auto& members = rosters_[r].members;
+        if (at < members.size() && members[at] == c) {
+            members[at] = nullptr;
+            ++rosters_[r].holes;
+        }
+        at = UINT32_MAX;
+    }
+}
+
+size_t World::ContactHandlers(uint8_t hook) const {
+    size_t n = 0;
+    for (int bit = 0; bit < 6; ++bit)
+        if (hook & (1u << bit)) n += contactHandlers_[bit];
+    return n;
+}
+
+size_t World::frameHookSlots() const {
+    size_t n = components_.size();
+    for (const HookRoster& r : rosters_) n += r.members.size();
+    return n;
+}
+
+void World::PackRosters() {
+    // Packed once holes are the most of a list, so that many destroyed objects cost one pass.
+    if (nullComponents_ > 64 && nullComponents_ * 2 > components_.size()) {
+        std::erase(components_, nullptr);
+        for (size_t i = 0; i < components_.size(); ++i) components_[i]->worldIndex_ = i;
+        nullComponents_ = 0;
+    }
+    for (int r = 0; r < kRosterCount; ++r) {
+        HookRoster& roster = rosters_[r];
+        if (roster.holes <= 64 || roster.holes * 2 <= roster.members.size()) continue;
+        std::erase(roster.members, nullptr);
+        for (size_t i = 0; i < roster.members.size(); ++i)
+            roster.members[i]->rosterIndex_[r] = static_cast<uint32_t>(i);
+        roster.holes = 0;
+    }
 }
 
 void World::DispatchEvent(const SDL_Event& e) {
@@ -333,8 +387,7 @@ void World::Awaken(GameObject* root) {
             if (c->destroyPending_) continue;
             if (!c->awakened_) {
                 c->awakened_ = true;
-                c->worldIndex_ = components_.size();
-                components_.push_back(c);
+                Enlist(c);
                 pendingStart_.push_back(c);
                 SafeCall(c, "Awake", [c] { c->Awake(); });
             }
@@ -356,8 +409,7 @@ void World::DisableComponent(Component* c) {
 void World::NotifyComponentAdded(Component* c) {
     if (!c->gameObject()->activeInHierarchy_ || c->awakened_) return;
     c->awakened_ = true;
-    c->worldIndex_ = components_.size();
-    components_.push_back(c);
+    Enlist(c);
     pendingStart_.push_back(c);
     SafeCall(c, "Awake", [c] { c->Awake(); });
     if (c->enabled_ && !c->enabledCalled_ && c->gameObject()->activeInHierarchy_) EnableComponent(c);
@@ -478,12 +530,7 @@ void World::DestroyNow(GameObject* go) {
         for (auto& c : g->components_) {
             for (auto& s : systems_) s->OnComponentDestroyed(c.get());
             StopRoutines(c.get());
-            if (c->worldIndex_ != SIZE_MAX && c->worldIndex_ < components_.size() &&
-                components_[c->worldIndex_] == c.get()) {
-                components_[c->worldIndex_] = nullptr;
-                ++nullComponents_;
-            }
-            c->worldIndex_ = SIZE_MAX;
+            Unlist(c.get());
         }
     }
     if (!refs.front()) return;  // a hook destroyed it already
@@ -510,10 +557,7 @@ void World::DestroyComponentNow(Component* c) {
     if (!keep) return;
     for (auto& s : systems_) s->OnComponentDestroyed(c);
     StopRoutines(c);
-    if (c->worldIndex_ != SIZE_MAX && c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c) {
-        components_[c->worldIndex_] = nullptr;
-        ++nullComponents_;
-    }
+    Unlist(c);
     auto& list = g->components_;
     for (auto it = list.begin(); it != list.end(); ++it)
         if (it->get() == c) {

@@ -313,6 +313,16 @@ void PhysicsSystem::CheckShapes() {
         BodyRec* body = c->body_;
         const GameObject* g = c->gameObject();
         const GameObject* bodyObj = body->transform->gameObject();
+        // The usual case, a collider on a root object that carries its body: only the
+        // object's scale shapes it, and an unchanged scale needs no matrix.
+        if (g == bodyObj && !g->parent() && !c->shapeDirty_ && !c->recreate_ && !c->materialDirty_) {
+            const Vector3 scale = g->transform()->localScale();
+            const Affine2& was = c->shapeMatrix_;
+            if (scale.x == was.a && scale.y == was.d && was.b == 0 && was.c == 0 && was.tx == 0 && was.ty == 0) {
+                ++i;
+                continue;
+            }
+        }
         // Re-parenting may have put the collider under another body (or none).
         bool ownerMayChange = body->staticOwner == c ? g->parent() != nullptr : g != bodyObj;
         if (ownerMayChange && FindOwner(c) != body->rigidbody) {
@@ -864,7 +874,12 @@ void PhysicsSystem::WakeAround(Collider2D* c) {
     for (auto& f : c->fixtures_) {
         b2Body* own = f.fixture->GetBody();
         if (!own->IsEnabled()) return;
-        if (own->GetType() != b2_staticBody) own->SetAwake(true);
+        // An awake moving body updates all its contacts, those with sleeping bodies included;
+        // only a static shape needs its neighbours awake.
+        if (own->GetType() != b2_staticBody) {
+            own->SetAwake(true);
+            return;
+        }
         const b2Shape* shape = f.fixture->GetShape();
         for (int32 child = 0; child < shape->GetChildCount(); ++child) {
             b2AABB box;
@@ -1051,18 +1066,25 @@ void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold*) {
 void PhysicsSystem::CollectStays() {
     // Only pairs that someone may hear about; the others cost nothing more. No hook runs
     // while they are collected, so who hears a collider is worked out once per step.
-    auto hearing = [this](Collider2D* c) {
+    // The sides hearing trigger stays sit in the low two bits, those hearing collision stays
+    // in the next two.
+    auto hearing = [this](Collider2D* c, bool trigger) {
         if (c->heardStep_ != steps_) {
             c->heardStep_ = steps_;
-            c->heard_ = Hearing(c);
+            c->heard_ = static_cast<uint8_t>(Hearing(c, hooks::kTriggerStay) |
+                                             Hearing(c, hooks::kCollisionStay) << 2);
         }
-        return c->heard_;
+        return static_cast<uint8_t>(trigger ? c->heard_ & 3 : c->heard_ >> 2);
     };
+    const bool triggerStays = world_.ContactHandlers(hooks::kTriggerStay) > 0;
+    const bool collisionStays = world_.ContactHandlers(hooks::kCollisionStay) > 0;
+    if (!triggerStays && !collisionStays) return;
     for (const Touching& t : touching_) {
+        if (!(t.trigger ? triggerStays : collisionStays)) continue;
         Collider2D* a = t.a.ptr;  // pairs leave the list before their colliders can go
         Collider2D* b = t.b.ptr;
-        uint8_t hearA = hearing(a);
-        uint8_t hearB = hearing(b);
+        uint8_t hearA = hearing(a, t.trigger);
+        uint8_t hearB = hearing(b, t.trigger);
         if (!hearA && !hearB) continue;
         ContactEvent& e = queue_.emplace_back();
         e.a = t.a;
@@ -1144,13 +1166,17 @@ bool PhysicsSystem::Listens(GameObject* g, HookList& hooks) {
     if (comps.size() != hooks.count) {
         hooks.count = comps.size();
         hooks.size = 0;
+        hooks.kinds = 0;
         for (size_t i = 1; i < comps.size(); ++i) {
             const TypeInfo& t = comps[i]->Type();
-            if (!t.handlesContacts || IsPhysicsType(&t)) continue;
+            if (!t.contactHooks || IsPhysicsType(&t)) continue;
+            hooks.kinds |= t.contactHooks;
+            if (hooks.size == HookList::kAll) continue;
             if (hooks.size == sizeof hooks.index || i > 0xFE) {
                 hooks.size = HookList::kAll;
-                break;
+                continue;
             }
+            hooks.hooks[hooks.size] = t.contactHooks;
             hooks.index[hooks.size++] = static_cast<uint8_t>(i);
         }
     }
@@ -1167,12 +1193,12 @@ Rigidbody2D* PhysicsSystem::BodyObjectOf(Collider2D* c, GameObject*& object) {
     return rb;
 }
 
-uint8_t PhysicsSystem::Hearing(Collider2D* c) {
+uint8_t PhysicsSystem::Hearing(Collider2D* c, uint8_t hook) {
     GameObject* g = c->gameObject();
-    uint8_t mask = Listens(g, c->hooks_) ? kOwnObject : 0;
+    uint8_t mask = Listens(g, c->hooks_) && (c->hooks_.kinds & hook) ? kOwnObject : 0;
     GameObject* h = nullptr;
     Rigidbody2D* rb = BodyObjectOf(c, h);
-    if (h && h != g && Listens(h, rb->hooks_)) mask |= kBodyObject;
+    if (h && h != g && Listens(h, rb->hooks_) && (rb->hooks_.kinds & hook)) mask |= kBodyObject;
     return mask;
 }
 
@@ -1186,8 +1212,9 @@ void PhysicsSystem::Deliver(const ContactEvent& e, bool trusted) {
     auto stale = [&] { return stay && (a->simGen_ != e.genA || b->simGen_ != e.genB); };
     if (!trusted && stale()) return;
     // Stays were looked at when they were collected; the rest is looked at now.
-    uint8_t hearA = e.hearA != kUnknown && trusted ? e.hearA : Hearing(a);
-    uint8_t hearB = e.hearB != kUnknown && trusted ? e.hearB : Hearing(b);
+    const uint8_t hook = HookOf(e.kind);
+    uint8_t hearA = e.hearA != kUnknown && trusted ? e.hearA : Hearing(a, hook);
+    uint8_t hearB = e.hearB != kUnknown && trusted ? e.hearB : Hearing(b, hook);
     if (!hearA && !hearB) return;
     const bool collision = e.kind == EventKind::CollisionEnter || e.kind == EventKind::CollisionStay ||
                            e.kind == EventKind::CollisionExit;
@@ -1210,7 +1237,7 @@ void PhysicsSystem::Deliver(const ContactEvent& e, bool trusted) {
             a = e.a.Alive();
             b = e.b.Alive();
             if (!a || !b || stale()) return;
-            hearB = Hearing(b);
+            hearB = Hearing(b, hook);
         }
     }
     if (!hearB) return;
@@ -1229,7 +1256,7 @@ void PhysicsSystem::DeliverSide(const ColliderHandle& selfHandle, Collider2D* ot
     if (!(hear & kBodyObject)) return;
     if (leaves_ != mark) {
         self = selfHandle.Alive();
-        if (!self || !(Hearing(self) & kBodyObject)) return;
+        if (!self || !(Hearing(self, HookOf(kind)) & kBodyObject)) return;
     }
     // The body's object hears about its children's colliders too.
     GameObject* h = nullptr;
@@ -1266,14 +1293,18 @@ void PhysicsSystem::CallHooks(GameObject* g, HookList hooks, EventKind kind, Col
         }
     };
     // The components listed as they were when the hook began; later ones start next time.
-    const size_t n = hooks.size == HookList::kAll ? SIZE_MAX : hooks.size;
+    const bool all = hooks.size == HookList::kAll;
+    const uint8_t hook = HookOf(kind);
+    const size_t n = all ? SIZE_MAX : hooks.size;
     for (size_t k = 0; k < n; ++k) {
+        if (!all && !(hooks.hooks[k] & hook)) continue;
         // An object can only have been freed if some collider or body left meanwhile.
         if (k > 0 && ((leaves_ != mark && !keep) || !eligible())) return;
-        const size_t i = hooks.size == HookList::kAll ? k + 1 : hooks.index[k];  // 0 is the transform
+        const size_t i = all ? k + 1 : hooks.index[k];  // 0 is the transform
         const auto& comps = g->components();
         if (i >= comps.size()) return;
         Component* c = comps[i].get();
+        if (all && !(c->Type().contactHooks & hook)) continue;
         if (c->awakened()) call(c);
     }
 }

@@ -227,6 +227,34 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
     Settings::ResetToDefaults();
 }
 
+// The game's own loads read no sprite sheet whole: a reference is checked for its sheet's file
+// (the sprite itself is looked up when drawn), while the content check names a sprite missing
+// from its sheet with the file and line of the reference.
+TEST_F(TemplateTest, GameLoadsCheckTheSheetFileAndTheContentCheckTheSprite) {
+    testing_support::TempDir dir;
+    dir.Write("settings.yaml", "tags: []\n");
+    dir.Write("Resources/Sprites/Sheet.yaml",
+              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write("Resources/Prefab/NoSuchSprite.yaml",
+              "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Nope\n");
+    dir.Write("Resources/Prefab/NoSuchSheet.yaml",
+              "name: B\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Gone:Red\n");
+    dir.Write("Resources/Prefab/Fine.yaml", "name: C\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Red\n");
+    testing_support::ScopedAssetsDir assets(dir.path());
+    LogCapture log;
+    EXPECT_TRUE(Resources::LoadTemplate("Prefab/Fine"));
+    EXPECT_TRUE(Resources::LoadTemplate("Prefab/NoSuchSprite")) << "its sheet exists; the name waits for the draw";
+    EXPECT_FALSE(Resources::LoadTemplate("Prefab/NoSuchSheet"));
+    EXPECT_TRUE(log.Contains("Resources/Prefab/NoSuchSheet.yaml:4")) << "a missing sheet is still named at load";
+
+    std::filesystem::remove(dir.path() / "Resources/Prefab/NoSuchSheet.yaml");
+    std::vector<std::string> found;
+    for (const ContentError& e : Resources::CheckAll()) found.push_back(e.file + ":" + std::to_string(e.line));
+    EXPECT_EQ(found, std::vector<std::string>{"Resources/Prefab/NoSuchSprite.yaml:4"});
+    Settings::ResetToDefaults();
+}
+
 TEST_F(TemplateTest, DumpWritesFieldsBack) {
     ContentErrors errors;
     auto t = Resources::ParseTemplate(kTemplate, "Chara.yaml", errors);
