@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -63,6 +64,12 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
 }();
 }  // namespace
 
+bool RenderSystem::PicturesWanted() {
+    // PURRO_SPRITE_PICTURES=0 rasterises every sprite at every draw, to compare looks and cost.
+    const char* v = std::getenv("PURRO_SPRITE_PICTURES");
+    return !(v && std::string(v) == "0");
+}
+
 render::SpriteLibrary& RenderSystem::Sprites() { return LibraryFor(Resources::AssetsDir().string()); }
 
 RenderSystem::RenderSystem(World& world) : world_(world) {
@@ -77,6 +84,7 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
             return;
         }
         painter_ = std::make_unique<render::Painter>(device_->Renderer());
+        painter_->SetPictures(PicturesWanted());
         text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
         int w = 0, h = 0;
         SDL_GetWindowSize(device_->Window(), &w, &h);
@@ -115,6 +123,7 @@ bool RenderSystem::EnsureDevice() {
         return false;
     }
     painter_ = std::make_unique<render::Painter>(device_->Renderer());
+    painter_->SetPictures(PicturesWanted());
     text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
     return true;
 }
@@ -177,6 +186,7 @@ void RenderSystem::DrawFrame() {
     const Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
     device_->BeginFrame(bg);
+    painter_->BeginFrame();
     RenderContext ctx{*painter_, *text_, Sprites(), cam,
                       render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};

@@ -61,11 +61,26 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         return &it->second->baked;
     }
     int w = cw + 2 * kMargin, h = ch + 2 * kMargin;
-    if (w > limits_.maxSide || h > limits_.maxSide ||
-        static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4 > limits_.maxBytes) {
+    const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (w > limits_.maxSide || h > limits_.maxSide || area * 4 > limits_.maxBytes) {
         ++stats_.refused;
         return nullptr;
     }
+    const bool known = contents_.count(content) != 0;
+    if (area > static_cast<std::size_t>(limits_.sparseArea) && Coverage(content, mesh) < limits_.minCoverage) {
+        ++stats_.refused;
+        return nullptr;
+    }
+    if (known && frame_ > 0) {
+        // Pictured before at another size: wait until this size holds for a second frame.
+        auto [at, fresh] = asked_.try_emplace(key, frame_);
+        if (fresh || at->second >= frame_) {
+            ++stats_.deferred;
+            return nullptr;
+        }
+        asked_.erase(at);
+    }
+    if (!known) contents_[content] = -1;  // coverage not measured (small pictures need not be)
     Entry e{key, {}, 0};
     if (!Bake(mesh, scale, w, h, key.mirror, e.baked, e.bytes)) {
         ++stats_.refused;
@@ -78,6 +93,34 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
     EvictOver();
     stats_.entries = order_.size();
     return &order_.front().baked;
+}
+
+float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {
+    auto it = contents_.find(content);
+    if (it != contents_.end() && it->second >= 0) return it->second;
+    double sum = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        Vec2 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+             c = mesh.positions[mesh.indices[i + 2]];
+        sum += std::fabs(Cross(b - a, c - a)) * 0.5;
+    }
+    const Rect2& r = mesh.bounds;
+    double box = static_cast<double>(r.max.x - r.min.x) * static_cast<double>(r.max.y - r.min.y);
+    // Overlapping triangles (a glow under its body) count twice: an estimate, on the generous side.
+    float share = box > 0 ? static_cast<float>(std::min(1.0, sum / box)) : 1.0f;
+    contents_[content] = share;
+    return share;
+}
+
+void MeshTextureCache::NextFrame() {
+    ++frame_;
+    // Sizes asked for once and never again (a zoom passing through) are forgotten.
+    std::erase_if(asked_, [this](const auto& kv) { return kv.second < frame_ - 1; });
+    // Contents of sprites long gone: their pictures were evicted; keep the record bounded.
+    if (contents_.size() > 4 * limits_.maxEntries + 1024) {
+        contents_.clear();
+        for (const Entry& e : order_) contents_[e.key.content] = -1;
+    }
 }
 
 bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirror, BakedMesh& out,
@@ -204,6 +247,8 @@ void MeshTextureCache::Clear() {
     for (Entry& e : order_) Destroy(e);
     order_.clear();
     index_.clear();
+    asked_.clear();
+    contents_.clear();
     stats_.entries = 0;
     stats_.bytes = 0;
 }

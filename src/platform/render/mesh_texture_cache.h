@@ -50,10 +50,16 @@ struct MeshTextureLimits {
     std::size_t maxEntries = 4096;
     // A picture wider or taller than this is drawn as a mesh instead (camera zoomed far in).
     int maxSide = 2048;
+    // A large picture whose mesh covers less than this share of it (thin lines across a
+    // wide box) costs more to copy than its mesh does to draw, and is not made.
+    float minCoverage = 0.3f;
+    int sparseArea = 128 * 128;  // texels above which the share counts
 };
 
 struct MeshTextureStats {
-    std::size_t hits = 0, bakes = 0, evictions = 0, refused = 0;
+    std::size_t hits = 0, bakes = 0, evictions = 0;
+    std::size_t refused = 0;   // too large, too sparse, or SDL failed
+    std::size_t deferred = 0;  // a new size not yet settled (a zoom, a scale tween)
     std::size_t entries = 0, bytes = 0;
 };
 
@@ -90,6 +96,12 @@ public:
     // Destroys every texture (the renderer lost its textures, or is going away).
     void Clear();
 
+    // Starts a frame. A sprite already pictured that is asked for at a new size gets its new
+    // picture only once that size is asked for again in a later frame: while it zooms or
+    // scales every frame, it is drawn as a mesh and no picture is made for one frame's use.
+    // Without frames counted every new size is pictured at once.
+    void NextFrame();
+
     const MeshTextureStats& Stats() const { return stats_; }
     const MeshTextureLimits& Limits() const { return limits_; }
 
@@ -117,8 +129,14 @@ private:
     void Destroy(Entry& e);
     void EvictOver();
 
+    // The share of its box a mesh's triangles cover, worked out once per content.
+    float Coverage(std::uint64_t content, const Mesh& mesh);
+
     SDL_Renderer* renderer_;
     MeshTextureLimits limits_;
+    std::int64_t frame_ = 0;
+    std::unordered_map<std::uint64_t, float> contents_;  // pictured or measured: coverage
+    std::unordered_map<Key, std::int64_t, KeyHash> asked_;  // new sizes waiting: the frame asked
     std::list<Entry> order_;  // front: most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     MeshTextureStats stats_;

@@ -43,6 +43,9 @@ public:
     void SetPictures(bool on) { picturesOn_ = on; }
     bool Pictures() const { return picturesOn_; }
     const MeshTextureCache& PictureCache() const { return pictures_; }
+    // Called once per frame drawn: lets the picture cache tell a sprite that settled at a new
+    // size from one that changes size every frame.
+    void BeginFrame() { pictures_.NextFrame(); }
     // Drops every texture made so far; they are made again when next drawn. For a renderer
     // that lost its textures (device reset).
     void ForgetTextures();

@@ -84,17 +84,21 @@ protected:
     // both show.
     void Clear() {
         device->BeginFrame(r::Color::Bytes(8, 10, 30));
+        painter->BeginFrame();
         painter->FillRect({640, 0, 640, 720}, r::Color::Bytes(light_, light_, light_));
     }
+    // The same sprite on both halves of the frame. With pictures, drawn over two frames: a
+    // sprite pictured before at another size gets the new picture in the second.
     r::PixelImage DrawBoth(const r::Sprite& s, const r::Transform2D& t, r::Color tint, bool pictures) {
-        Clear();
         painter->SetPictures(pictures);
-        // The same sprite on both halves of the frame.
-        r::Transform2D left = t, right = t;
-        left.position = t.position + r::Vec2{-320, 0};
-        right.position = t.position + r::Vec2{320, 0};
-        painter->DrawSprite(s, left, tint, kPixels);
-        painter->DrawSprite(s, right, tint, kPixels);
+        for (int frame = 0; frame < (pictures ? 2 : 1); ++frame) {
+            Clear();
+            r::Transform2D left = t, right = t;
+            left.position = t.position + r::Vec2{-320, 0};
+            right.position = t.position + r::Vec2{320, 0};
+            painter->DrawSprite(s, left, tint, kPixels);
+            painter->DrawSprite(s, right, tint, kPixels);
+        }
         return Frame();
     }
 };
@@ -129,8 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Placement{"turned and large", {{5, 3}, 33, {2.2f, 2.2f}}, r::Color::White()},
                       Placement{"squashed", {{0, 0}, 0, {1.6f, 0.7f}}, r::Color::White()},
                       Placement{"tinted", {{0, 0}, 0, {1.5f, 1.5f}}, r::Color{1, 0.5f, 0.8f, 1}}),
-    [](const auto& test_info) {
-        std::string n = test_info.param.name;
+    [](const ::testing::TestParamInfo<Placement>& p) {
+        std::string n = p.param.name;
         for (char& c : n)
             if (c == ' ') c = '_';
         return n;
@@ -199,7 +203,11 @@ TEST_F(PictureTest, OnePicturePerSizeWhateverThePlaceTurnOrTint) {
     painter->DrawSprite(s, {{-200, 50.7f}, 0, {1, 1}}, r::Color{0.2f, 1, 1, 1}, kPixels);
     EXPECT_EQ(st.bakes, 1u);
     EXPECT_EQ(st.hits, 2u);
-    // Upright and facing left, it is copied from a mirrored picture, kept for the next one.
+    // Upright and facing left, it is copied from a mirrored picture, made when the sprite
+    // still faces left in the next frame and kept for the next one.
+    painter->DrawSprite(s, {{200, 0}, 0, {-1, 1}}, r::Color::White(), kPixels);
+    EXPECT_EQ(st.bakes, 1u);
+    Clear();
     painter->DrawSprite(s, {{200, 0}, 0, {-1, 1}}, r::Color::White(), kPixels);
     painter->DrawSprite(s, {{-100, 0}, 180, {1, -1}}, r::Color::White(), kPixels);
     EXPECT_EQ(st.bakes, 2u);
@@ -262,11 +270,13 @@ TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
         s.shapes.push_back(c);
         const float sizes[] = {1.0f, 1.2f, 1.4f, 1.6f, 1.8f, 2.0f, 2.2f, 2.4f};
         for (float k : sizes) {
-            Clear();
-            painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
-            const r::MeshTextureStats& st = painter->PictureCache().Stats();
-            EXPECT_LE(st.entries, b.limits.maxEntries);
-            EXPECT_LE(st.bytes, b.limits.maxBytes);
+            for (int frame = 0; frame < 2; ++frame) {  // the size settles
+                Clear();
+                painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
+                const r::MeshTextureStats& st = painter->PictureCache().Stats();
+                EXPECT_LE(st.entries, b.limits.maxEntries);
+                EXPECT_LE(st.bytes, b.limits.maxBytes);
+            }
         }
         const r::MeshTextureStats& st = painter->PictureCache().Stats();
         EXPECT_EQ(st.bakes, 8u);
@@ -278,6 +288,59 @@ TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
         r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {1, 1}}, r::Color::White(), false);
         ExpectSamePicture(direct, cached, Drawn(direct));
     }
+}
+
+TEST_F(PictureTest, WhileItsSizeChangesEveryFrameASpriteIsDrawnAsItsMesh) {
+    r::Sprite s = Neon();
+    painter->SetPictures(true);
+    const r::MeshTextureStats& st = painter->PictureCache().Stats();
+    // A zoom: a new size every frame. One picture for the first frame, none after.
+    for (int frame = 0; frame < 12; ++frame) {
+        float k = 1.0f + 0.05f * static_cast<float>(frame);
+        r::PixelImage cached = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), true);
+        if (frame < 11) continue;
+        r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), false);
+        ExpectSamePicture(direct, cached, Drawn(direct));
+    }
+    // DrawBoth's second frame at each size settles it: the zoom is slower than that here.
+    EXPECT_EQ(st.bakes, 12u);
+    const size_t bakes = st.bakes;
+    painter->ResetStats();
+    painter->SetPictures(true);
+    for (int frame = 0; frame < 20; ++frame) {
+        Clear();
+        float k = 2.0f + 0.03f * static_cast<float>(frame);
+        painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
+    }
+    EXPECT_EQ(st.bakes, bakes);
+    EXPECT_EQ(painter->Stats().pictures, 0);
+    EXPECT_EQ(painter->Stats().sprites, 20);
+    // Settled: pictured from the second frame at the same size on.
+    for (int frame = 0; frame < 3; ++frame) {
+        Clear();
+        painter->DrawSprite(s, {{0, 0}, 0, {2.5f, 2.5f}}, r::Color::White(), kPixels);
+    }
+    EXPECT_EQ(st.bakes, bakes + 1);
+    EXPECT_EQ(painter->Stats().pictures, 2);
+}
+
+TEST_F(PictureTest, AWideSparsePictureIsDrawnAsItsMesh) {
+    // Thin lines across a wide box: copying the mostly empty box would cost more than the lines.
+    r::Sprite s;
+    s.pixelsPerUnit = 1;
+    r::Shape line;
+    line.kind = r::ShapeKind::Line;
+    line.points = {{-200, -150}, {200, -150}, {200, 150}};
+    line.width = 3;
+    line.fill = r::Color::Bytes(0, 200, 255);
+    s.shapes.push_back(line);
+    r::PixelImage direct = DrawBoth(s, {}, r::Color::White(), false);
+    r::PixelImage cached = DrawBoth(s, {}, r::Color::White(), true);
+    EXPECT_EQ(painter->PictureCache().Stats().entries, 0u);
+    EXPECT_EQ(Differing(direct, cached, 0), 0);
+    // Small, the same sprite is cheap to copy whatever its share.
+    DrawBoth(s, {{0, 0}, 0, {0.2f, 0.2f}}, r::Color::White(), true);
+    EXPECT_EQ(painter->PictureCache().Stats().entries, 1u);
 }
 
 TEST_F(PictureTest, APictureTooLargeIsDrawnAsItsMesh) {
