@@ -9,6 +9,8 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
+#include "platform/input/raw_input.h"
+#include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
 
@@ -32,7 +34,36 @@ void C_EvoStatusMenu::ReturnToCustomMenu() {
     MenuSceneChange("S_CustomMenu");
 }
 
+namespace {
+// The status screen open now, for the run report.
+C_EvoStatusMenuMain* g_OpenStatusScreen = nullptr;
+
+const bool kReport = purro::RegisterRunReport(85, [](YAML::Node& root) {
+    C_EvoStatusMenuMain* menu = g_OpenStatusScreen;
+    if (!menu) return;
+    YAML::Node n;
+    auto* data = C_PlayerDataManager::Instance();
+    const C_EvolutionChara* form = data ? data->GetNowCharaEvolution() : nullptr;
+    n["form"] = form ? form->m_Name : "";
+    YAML::Node weapons(YAML::NodeType::Sequence);
+    auto* status = menu->m_PlayerObj ? menu->m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
+    for (const auto& panel : menu->WeaponPanels()) {
+        auto* ui = panel ? panel->GetComponent<C_UI_WeaponStatus>() : nullptr;
+        if (!ui || !status || ui->m_WeaponSlotNum >= static_cast<int>(status->m_WeaponPointList.size())) continue;
+        const auto& p = status->m_WeaponPointList[static_cast<size_t>(ui->m_WeaponSlotNum)];
+        if (p.m_WeaponObj) weapons.push_back(p.m_WeaponObj->name());
+    }
+    n["weapons"] = weapons;
+    root["status_screen"] = n;
+});
+}  // namespace
+
+void C_EvoStatusMenuMain::OnDestroy() {
+    if (g_OpenStatusScreen == this) g_OpenStatusScreen = nullptr;
+}
+
 void C_EvoStatusMenuMain::Start() {
+    g_OpenStatusScreen = this;
     MenuHidePickUps();
     auto* data = C_PlayerDataManager::Instance();
     if (!data) return;
@@ -43,6 +74,17 @@ void C_EvoStatusMenuMain::Start() {
         if (!known.empty()) form = known.front();
     }
     ShowForm(form);
+}
+
+void C_EvoStatusMenuMain::Update() {
+    int step = 0;
+    if (eng::RawInput::GetKeyDown(SDL_SCANCODE_PAGEUP)) step = -1;
+    if (eng::RawInput::GetKeyDown(SDL_SCANCODE_PAGEDOWN)) step = 1;
+    for (int pad = 0; pad < eng::RawInput::kMaxPads; ++pad) {
+        if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) step = -1;
+        if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) step = 1;
+    }
+    if (step != 0) StepForm(step);
 }
 
 void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {

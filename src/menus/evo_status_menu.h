@@ -109,6 +109,9 @@ public:
         v("PrevForm", &C_EvoStatusMenuMain::PrevForm);
     }
     void Start() override;
+    // Page Up / Page Down and the pad's shoulder buttons work the arrows too.
+    void Update() override;
+    void OnDestroy() override;
 
     // The arrows: the next or previous known form (evolution list order, wrapping round).
     void NextForm();

@@ -175,17 +175,17 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
     YAML::Node mounted(YAML::NodeType::Sequence);
     C_CharaManager* charas = C_CharaManager::_instance.get();
     eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
-    if (auto* status = player ? player->GetComponent<C_CharaStatus>() : nullptr)
+    auto* status = player ? player->GetComponent<C_CharaStatus>() : nullptr;
+    if (status)
         for (auto& p : status->m_WeaponPointList)
             if (p.m_ActiveFlg && p.m_WeaponObj && !p.m_WeaponObj->destroyPending())
                 mounted.push_back(p.m_WeaponObj->name());
     w["mounted"] = mounted;
     // Manual aiming: whether the player aims by hand now, its aim cursor, and its last shot.
-    auto* c = player ? player->GetComponent<C_CharaStatus>() : nullptr;
-    w["manual_aim"] = c && c->m_ManualAttackFlg;
+    w["manual_aim"] = status && status->m_ManualAttackFlg;
     YAML::Node cursor;  // null while there is none
-    if (c)
-        for (auto& p : c->m_WeaponPointList) {
+    if (status)
+        for (auto& p : status->m_WeaponPointList) {
             auto* wo = p.m_WeaponObj && !p.m_WeaponObj->destroyPending() ? p.m_WeaponObj->GetComponent<C_WeaponObj>()
                                                                         : nullptr;
             if (!wo || !wo->m_UI_TargetCir) continue;

@@ -240,15 +240,19 @@ struct GimmickDropTest : GimmickTest {
         "      - {m_ItemObj: Prefab/Test/Rare, m_DropRate: 0, m_CountMax: 5}\n";
     void SetUp() override {
         GimmickTest::SetUp();
-        WriteTemplate("Prefab/Test/Loot", "name: Loot\ncomponents:\n  - {type: Rigidbody2D, gravityScale: 0, mass: 1}\n");
+        WriteTemplate("Prefab/Test/Loot",
+                      "name: Loot\ncomponents:\n  - {type: Rigidbody2D, gravityScale: 0, mass: 1}\n");
         WriteTemplate("Prefab/Test/Rare", "name: Rare\n");
         assets.Write("Resources/Animation/TestChestOpen.yaml",
-                     "parameters:\n  - {name: OpenFlg, type: Bool}\nclips:\n  - {name: Shut, length: 1, loop: true}\n"
-                     "  - name: Open\n    length: 0.3\n    events:\n      - {time: 0.3, function: OpenAnimeEnd}\n"
+                     "parameters:\n  - {name: OpenFlg, type: Bool}\nclips:\n"
+                     "  - {name: Shut, length: 1, loop: true}\n"
+                     "  - name: Open\n    length: 0.3\n    events:\n"
+                     "      - {time: 0.3, function: OpenAnimeEnd}\n"
                      "  - {name: Opened, length: 1, loop: true}\nstates:\n"
                      "  - name: Shut\n    clip: Shut\n    transitions:\n"
                      "      - {to: Open, conditions: [{parameter: OpenFlg, mode: If}]}\n"
-                     "  - name: Open\n    clip: Open\n    transitions:\n      - {to: Opened, hasExitTime: true, exitTime: 1}\n"
+                     "  - name: Open\n    clip: Open\n    transitions:\n"
+                     "      - {to: Opened, hasExitTime: true, exitTime: 1}\n"
                      "  - {name: Opened, clip: Opened}\n");
     }
     GameObject* Breakable(const std::string& type, float timer, bool table) {

@@ -197,6 +197,32 @@ TEST_F(EvoStatusTest, ChoosingAnotherFormReplacesThePreviewsWeaponAndTheList) {
     EXPECT_EQ(menu->WeaponPanels().size(), 1u);
 }
 
+TEST_F(EvoStatusTest, PageKeysAndShouldersWorkTheArrows) {
+    Form("A", "Gun");
+    Form("B", "Blade");
+    Form("C", "Gun");
+    Block("X", {"A", "B", "C"});
+    Open("A");
+    auto press = [&](SDL_Scancode key) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.state = SDL_PRESSED;
+        e.key.keysym.scancode = key;
+        world->DispatchEvent(e);
+        world->RunFrames(1);
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        world->DispatchEvent(e);
+        world->RunFrames(1);
+        return m.data->GetNowCharaEvolution()->m_Name;
+    };
+    EXPECT_EQ(press(SDL_SCANCODE_PAGEDOWN), "B");
+    EXPECT_EQ(LiveWeapons(), std::vector<std::string>{"Blade"});
+    EXPECT_EQ(press(SDL_SCANCODE_PAGEDOWN), "C");
+    EXPECT_EQ(press(SDL_SCANCODE_PAGEUP), "B");
+    EXPECT_EQ(press(SDL_SCANCODE_RETURN), "B") << "other keys leave the form";
+}
+
 TEST_F(EvoStatusTest, DebugModeWalksEveryFormTheChosenOneCountsEvenIfLocked) {
     Form("A", "Gun");
     Form("B", "Gun", "S9");

@@ -127,8 +127,8 @@ private:
     struct DelayedDestroy;
     struct Listener;
     void PlaceInScene(GameObject* go, Scene* scene);
-    void Awaken(GameObject* go);
-    void Deactivate(GameObject* go);
+    // Awake and enable hooks for the active objects of a tree that have not had them, parents first.
+    void WakeTree(GameObject* root);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunDestruction();
@@ -139,7 +139,9 @@ private:
     void UnloadScene(Scene* s);
     GameObject* CloneTree(const GameObject* src, RemapTable& table);
     GameObject* CloneAndPlace(const GameObject* original, Transform* parent);
-    GameObject* Awake(GameObject* placedClone);
+    // A clone just placed in a scene or under a parent: takes its activity from there and
+    // wakes it when active.
+    GameObject* ActivateClone(GameObject* clone);
     // Frame hooks go only to components whose type overrides them: one roster per hook, in
     // the order the components woke (the order of components_). A destroyed component
     // leaves a hole until the end of the frame.

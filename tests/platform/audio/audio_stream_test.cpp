@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/audio/mml_stream.h"
 #include "platform/audio/synth_cache.h"
@@ -124,6 +125,40 @@ TEST_P(ShippedStream, MatchesTheWholeRenderAtTheOpeningAndAcrossTheLoop) {
 
 INSTANTIATE_TEST_SUITE_P(Music, ShippedStream, testing::Values("title", "stage1", "stage2"));
 
+// The device's thread reads one play while the game starts another of the same song (a track
+// played again, SetTime): plays share the song and nothing else.
+TEST(MmlStreamThreads, PlaysOfOneSongOnSeveralThreadsEachGetTheWholeRender) {
+    const eng::MmlSong song = Parse(kSongs[0].text);
+    const PcmClip whole = eng::RenderMml(song);
+    const auto stream = MmlStream::Make(song);
+    const int64_t starts[] = {0, whole.loopStart, whole.Frames() / 2, whole.Frames() - 100};
+    std::vector<std::vector<float>> got(std::size(starts));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(starts); ++i)
+        threads.emplace_back([&, i] {
+            MmlCursor cursor(stream, starts[i]);
+            got[i] = ReadLooping(cursor, Expected(whole, starts[i], 1, 0).size(), 256);
+        });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < std::size(starts); ++i)
+        ExpectSameSamples(got[i], Expected(whole, starts[i], 1, 0), "thread " + std::to_string(i));
+}
+
+TEST(MmlStreamThreads, TheClipCacheMakesASongsStreamOnceForEveryThread) {
+    testing_support::TempDir dir("stream-cache");
+    dir.Write("Resources/Audio/BGM/song.mml", kSongs[1].text);
+    eng::SynthCache::Clear();
+    std::vector<std::shared_ptr<const MmlStream>> got(4);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&, i] { got[i] = eng::SynthCache::Get(dir.path(), "Audio/BGM/song").stream; });
+    for (auto& t : threads) t.join();
+    ASSERT_TRUE(got[0]);
+    for (const auto& s : got) EXPECT_EQ(s, got[0]);
+    EXPECT_EQ(eng::SynthCache::LoadCount(), 1);
+    eng::SynthCache::Clear();
+}
+
 // ---- through the audio system ----
 
 class MusicPlayback : public audio_test::AudioWorldTest {
@@ -140,18 +175,20 @@ protected:
         auto pcm = eng::SynthCache::Get(assets.path(), std::string("Audio/BGM/") + key).Samples();
         return std::make_shared<eng::AudioClip>(key, "Whole/" + std::string(key), pcm);
     }
-    std::vector<float> MixStereo(int frames) {
-        std::vector<float> buf(static_cast<size_t>(frames) * 2);
-        audio().Mix(buf.data(), frames);
-        return buf;
+    // Mixes `frames` in device buffers of `buffer` frames (all at once when 0).
+    std::vector<float> MixStereo(int frames, int buffer = 0) {
+        std::vector<float> out(static_cast<size_t>(frames) * 2);
+        const int step = buffer > 0 ? buffer : frames;
+        for (int at = 0; at < frames; at += step) audio().Mix(out.data() + at * 2, std::min(step, frames - at));
+        return out;
     }
     // Mixes `frames` with only `clip` playing (looping, at `pitch`) and returns them.
-    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1) {
+    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1, int buffer = 0) {
         eng::AudioSource* s = Source(std::move(clip));
         s->loop = true;
         s->pitch = pitch;
         s->Play();
-        std::vector<float> out = MixStereo(frames);
+        std::vector<float> out = MixStereo(frames, buffer);
         s->gameObject()->SetActive(false);
         return out;
     }
@@ -163,6 +200,8 @@ TEST_F(MusicPlayback, ALoopingStreamSoundsExactlyLikeTheWholeClipAcrossTheLoop) 
     const int frames = static_cast<int>(streamed->samples() * 2 + 3000);  // two passes and into the third
     const std::vector<float> want = Play(Whole("song"), frames);
     ExpectSameSamples(Play(streamed, frames), want, "at pitch 1");
+    // As a device pulls it: small buffers that fall across the seam anywhere.
+    ExpectSameSamples(Play(streamed, frames, 1, 441), want, "in buffers of 441 frames");
 }
 
 TEST_F(MusicPlayback, AtAnotherPitchTheStreamIsInterpolatedAsTheClipIs) {

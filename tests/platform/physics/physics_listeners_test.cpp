@@ -114,7 +114,7 @@ TEST_F(PhysicsTest, EachObjectHearsOnlyTheKindsOfContactItsComponentsHandle) {
     EXPECT_EQ(stays->stays, 5) << "one stay a step, from the step the pair began";
 }
 
-TEST_F(PhysicsTest, AStayHandlerAddedOrRemovedMidContactStartsOrStopsTheStays) {
+TEST_F(PhysicsTest, StaysStartWhenAHandlerComesMidContactAndAfterAnotherLeft) {
     Box("Zone", {0, 0}, {4, 4}, RigidbodyType2D::Static, false, true);
     GameObject* ball = Ball("Ball", {0, 0}, 0.5f);
     ball->GetComponent<Rigidbody2D>()->SetGravityScale(0);

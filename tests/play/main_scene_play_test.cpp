@@ -1,6 +1,7 @@
 // The shipped main game in process: what a defeated enemy throws out flies up, falls back and is
 // drawn in by the player's pick-up area, and the run's coins, Purronomin and score rise by it;
-// the camera starts a run at the range the options chose.
+// the camera takes in an enemy near the player and lets it go when far, and starts a run at the
+// range the options chose.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,13 +17,14 @@
 #include "items/item_obj.h"
 #include "platform/ads/ads.h"
 #include "platform/graphics/camera.h"
+#include "platform/graphics/camera_follow.h"
 #include "support/frame_world.h"
 
 using namespace eng;
 
 namespace {
 
-struct ShippedDropsTest : ::testing::Test {
+struct ShippedRunTest : ::testing::Test {
     testing_support::ScopedDataDir data;
     std::unique_ptr<World> world;
     GameObject* player = nullptr;
@@ -57,9 +59,16 @@ struct ShippedDropsTest : ::testing::Test {
     }
     std::vector<C_ItemObj*> Items() {
         std::vector<C_ItemObj*> out;
-        for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>())
-            if (!item->gameObject()->isTemplate() && !item->gameObject()->destroyPending()) out.push_back(item);
+        for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>()) {
+            GameObject* go = item->gameObject();
+            if (!go->isTemplate() && !go->destroyPending()) out.push_back(item);
+        }
         return out;
+    }
+    bool CameraFollows(GameObject* go) {
+        for (const CameraTarget& t : CameraFollow::Instance()->CameraTargets())
+            if (t.target && t.target.get() == go->transform() && !t.removing) return true;
+        return false;
     }
     // An enemy of a shipped kind, dropped in a step in front of the player.
     GameObject* Enemy(const std::string& kind, float ahead) {
@@ -76,7 +85,7 @@ struct ShippedDropsTest : ::testing::Test {
 
 }  // namespace
 
-TEST_F(ShippedDropsTest, ADefeatedWalkerThrowsOutItemsThatThePlayerCollects) {
+TEST_F(ShippedRunTest, ADefeatedWalkerThrowsOutItemsThatThePlayerCollects) {
     C_PlayerDataManager* run = C_PlayerDataManager::Instance();
     ASSERT_TRUE(Items().empty()) << "nothing lies about at the start";
     const int coinsBefore = run->m_BagCoin;
@@ -103,7 +112,7 @@ TEST_F(ShippedDropsTest, ADefeatedWalkerThrowsOutItemsThatThePlayerCollects) {
         << "the walker's score and what was collected";
 }
 
-TEST_F(ShippedDropsTest, ABossThrowsOutAShowerAndUnlocksItsStory) {
+TEST_F(ShippedRunTest, ABossThrowsOutAShowerAndUnlocksItsStory) {
     C_PlayerDataManager* run = C_PlayerDataManager::Instance();
     GameObject* boss = Enemy("Chara_Boss01", 3);
     ASSERT_NE(boss, nullptr);
@@ -121,7 +130,7 @@ TEST_F(ShippedDropsTest, ABossThrowsOutAShowerAndUnlocksItsStory) {
     EXPECT_NE(std::find(unlocked.begin(), unlocked.end(), "Story13"), unlocked.end());
 }
 
-TEST_F(ShippedDropsTest, TheRunStartsAtTheCameraRangeOfTheOptions) {
+TEST_F(ShippedRunTest, TheRunStartsAtTheCameraRangeOfTheOptions) {
     float lastView = 0;
     for (int range : {0, 1, 2}) {
         Start(range);
@@ -137,4 +146,24 @@ TEST_F(ShippedDropsTest, TheRunStartsAtTheCameraRangeOfTheOptions) {
         EXPECT_GT(view, lastView) << "range " << range << " shows more of the floor than the one before";
         lastView = view;
     }
+}
+
+TEST_F(ShippedRunTest, TheCameraTakesInAnEnemyNearThePlayerAndLetsItGoWhenFar) {
+    Ref<GameObject> turret(Enemy("Chara_Enemy05_Turret", 12));
+    ASSERT_TRUE(turret);
+    // It stands still; the player's guns must not end the test early.
+    auto* st = turret->GetComponent<C_ObjectStatus>();
+    st->m_HitPointMAX = st->m_HitPoint = 1e6f;
+    Seconds(0.5f);
+    EXPECT_FALSE(CameraFollows(turret.get())) << "12 units off: not in the player's camera area";
+    Vector3 at = player->transform()->position();
+    turret->transform()->SetPosition({at.x + 3, at.y + 0.5f, 0});
+    Seconds(0.3f);
+    EXPECT_TRUE(CameraFollows(turret.get())) << "3 units off: the view takes it in";
+    turret->transform()->SetPosition({at.x + 6, at.y + 0.5f, 0});
+    Seconds(0.5f);
+    EXPECT_TRUE(CameraFollows(turret.get())) << "6 units: still within the 7 it is kept for";
+    turret->transform()->SetPosition({at.x + 15, at.y + 0.5f, 0});
+    Seconds(0.5f);
+    EXPECT_FALSE(CameraFollows(turret.get())) << "beyond 7: let go";
 }
