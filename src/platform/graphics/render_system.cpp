@@ -37,21 +37,27 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
         // with problems by the sheet check, once, however many fields use it.
         // One quiet library per check pass: every sheet is read once, not once per reference.
         static std::unique_ptr<render::SpriteLibrary> cached;
+        static std::map<std::string, bool> sheetBroken;  // per sheet of this pass: did it load cleanly?
         static std::string cachedDir;
         static unsigned cachedGeneration = 0;
         const std::string dir = Resources::AssetsDir().string();
         if (!cached || cachedDir != dir || cachedGeneration != Resources::ContentGeneration()) {
             cached = std::make_unique<render::SpriteLibrary>(dir, false);
+            sheetBroken.clear();
             cachedDir = dir;
             cachedGeneration = Resources::ContentGeneration();
         }
         render::SpriteLibrary& probe = *cached;
         const size_t colon = path.rfind(':');
         const std::string file = colon == std::string::npos ? path : path.substr(0, colon);
-        probe.GetSheet(file);
-        const bool sheetHasProblems =
-            !probe.Errors().empty() && !Resources::FindFile(file, {".yaml", ".png"}).empty();
-        if (probe.GetSprite(path) || sheetHasProblems) return {};
+        // Only this sheet's own load problems count: another sheet's, or a missing sprite
+        // reported earlier, must not hide this reference.
+        if (auto [it, fresh] = sheetBroken.try_emplace(file, false); fresh) {
+            const size_t before = probe.Errors().size();
+            probe.GetSheet(file);
+            it->second = probe.Errors().size() > before && !Resources::FindFile(file, {".yaml", ".png"}).empty();
+        }
+        if (sheetBroken[file] || probe.GetSprite(path)) return {};
         return "reference to a missing sprite '" + Echo(path) + "'";
     });
     Resources::RegisterContentCheck([](ContentErrors& errors) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/scoped_assets.h"
 #include "platform/engine.h"
 #include "support/temp_dir.h"
@@ -252,6 +254,37 @@ TEST_F(TemplateTest, GameLoadsCheckTheSheetFileAndTheContentCheckTheSprite) {
     std::vector<std::string> found;
     for (const ContentError& e : Resources::CheckAll()) found.push_back(e.file + ":" + std::to_string(e.line));
     EXPECT_EQ(found, std::vector<std::string>{"Resources/Prefab/NoSuchSprite.yaml:4"});
+    Settings::ResetToDefaults();
+}
+
+// One broken reference must not hide the others: a missing sheet met first, then two sprites
+// missing from a sheet that loads, each named with its own file and line; a sheet that does not
+// load is reported once by the sheet check, not once per reference.
+TEST_F(TemplateTest, TheContentCheckNamesEveryMissingSpriteWhateverCameBefore) {
+    testing_support::TempDir dir;
+    dir.Write("settings.yaml", "tags: []\n");
+    dir.Write("Resources/Sprites/Sheet.yaml",
+              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write("Resources/Sprites/Broken.yaml", "sprites: [\n");
+    const auto sprite = [](const std::string& ref) {
+        return "name: T\ncomponents:\n  - type: SpriteRenderer\n    sprite: " + ref + "\n";
+    };
+    dir.Write("Resources/Prefab/A_NoSuchSheet.yaml", sprite("Sprites/Gone:Red"));
+    dir.Write("Resources/Prefab/B_NoSuchSprite.yaml", sprite("Sprites/Sheet:Nope"));
+    dir.Write("Resources/Prefab/C_AnotherMissing.yaml", sprite("Sprites/Sheet:Blue"));
+    dir.Write("Resources/Prefab/D_BrokenSheet.yaml", sprite("Sprites/Broken:Red"));
+    dir.Write("Resources/Prefab/E_BrokenSheetAgain.yaml", sprite("Sprites/Broken:Green"));
+    dir.Write("Resources/Prefab/F_Fine.yaml", sprite("Sprites/Sheet:Red"));
+    testing_support::ScopedAssetsDir assets(dir.path());
+    std::vector<std::string> found;
+    for (const ContentError& e : Resources::CheckAll()) {
+        if (e.file.rfind("Resources/Prefab/", 0) == 0) found.push_back(e.file + ":" + std::to_string(e.line));
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Resources/Prefab/A_NoSuchSheet.yaml:4",
+                                               "Resources/Prefab/B_NoSuchSprite.yaml:4",
+                                               "Resources/Prefab/C_AnotherMissing.yaml:4"}));
     Settings::ResetToDefaults();
 }
 
