@@ -1,6 +1,9 @@
-// The audio mix: one device buffer (1024 frames, 23 ms of sound) with every audible voice
-// playing must cost a small fraction of its own length; the audio thread does it ~43 times a
-// second. And a sound effect played through AudioUtil every frame must stay cheap.
+// The audio mix: one device buffer (1024 frames, 23 ms of sound) must cost a small fraction of its
+// own length; the audio thread does it ~43 times a second. BM_MixAudibleVoices mixes up to the
+// voice limit, every voice heard; BM_MixOverVoiceLimit plays more than the limit, so it mixes
+// the limit and keeps the rest in time silently (its figure is not more voices mixed). Music is
+// made while it plays: BM_MixStreamedMusic is one buffer of a shipped track, synthesis included.
+// And a sound effect played through AudioUtil every frame must stay cheap.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +11,7 @@
 
 #include "audio/audio_util.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/synth_cache.h"
 
 namespace {
 
@@ -20,8 +24,7 @@ std::shared_ptr<eng::AudioClip> Tone(bool stereo) {
     return std::make_shared<eng::AudioClip>("Tone", "Bench/Tone", pcm);
 }
 
-void BM_MixDeviceBuffer(benchmark::State& state) {
-    const int voices = static_cast<int>(state.range(0));
+void MixVoices(benchmark::State& state, int voices) {
     eng::World world;
     auto* audio = world.GetSystem<eng::AudioSystem>();
     for (int i = 0; i < voices; ++i) {
@@ -37,8 +40,40 @@ void BM_MixDeviceBuffer(benchmark::State& state) {
         benchmark::DoNotOptimize(buffer.data());
     }
     state.counters["buffer_ms"] = 1024.0 * 1000 / eng::PcmClip::kSampleRate;
+    state.counters["voices_playing"] = voices;
+    state.counters["voices_heard"] = std::min(voices, eng::AudioSystem::kMaxAudibleVoices);
 }
-BENCHMARK(BM_MixDeviceBuffer)->Arg(1)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMicrosecond);
+
+void BM_MixAudibleVoices(benchmark::State& state) { MixVoices(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_MixAudibleVoices)->Arg(1)->Arg(8)->Arg(eng::AudioSystem::kMaxAudibleVoices)->Unit(benchmark::kMicrosecond);
+
+void BM_MixOverVoiceLimit(benchmark::State& state) {
+    MixVoices(state, static_cast<int>(state.range(0)));
+    state.SetLabel(std::to_string(eng::AudioSystem::kMaxAudibleVoices) + " heard, the rest kept in time");
+}
+BENCHMARK(BM_MixOverVoiceLimit)->Arg(2 * eng::AudioSystem::kMaxAudibleVoices)->Unit(benchmark::kMicrosecond);
+
+void BM_MixStreamedMusic(benchmark::State& state, const char* key) {
+    const eng::ClipResult r = eng::SynthCache::Get(PURRO_SOURCE_ASSETS, std::string("Audio/BGM/") + key);
+    if (!r.stream) {
+        state.SkipWithError("the track does not load");
+        return;
+    }
+    eng::World world;
+    auto* audio = world.GetSystem<eng::AudioSystem>();
+    auto* s = world.CreateGameObject("Music")->AddComponent<eng::AudioSource>();
+    s->SetClip(std::make_shared<eng::AudioClip>(key, std::string("Audio/BGM/") + key, r.stream));
+    s->loop = true;
+    s->Play();
+    std::vector<float> buffer(1024 * 2);
+    for (auto _ : state) {
+        audio->Mix(buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["buffer_ms"] = 1024.0 * 1000 / eng::PcmClip::kSampleRate;
+}
+BENCHMARK_CAPTURE(BM_MixStreamedMusic, title, "title")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_MixStreamedMusic, stage1, "stage1")->Unit(benchmark::kMicrosecond);
 
 void BM_AudioUtilPlaySE(benchmark::State& state) {
     eng::World world;

@@ -1,11 +1,13 @@
-// Synthesis speed of the shipped clips: all three music tracks should render well under a
-// second or two in a release build.
+// Synthesis speed of the shipped clips, each track rendered whole (as `purro render-audio` does;
+// the game makes music while it plays, see BM_MixStreamedMusic), and what a first play of a
+// track costs before its first sound: parsing and preparing its stream.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "platform/audio/mml.h"
+#include "platform/audio/mml_stream.h"
 #include "platform/audio/sfx.h"
 #include "platform/audio/synth_cache.h"
 
@@ -48,6 +50,22 @@ void BM_RenderAllMusic(benchmark::State& state) {
         }
 }
 BENCHMARK(BM_RenderAllMusic)->Unit(benchmark::kMillisecond);
+
+void BM_StartMusicStream(benchmark::State& state, const char* key) {
+    const std::string text = ReadAsset(std::string("Audio/BGM/") + key + ".mml");
+    for (auto _ : state) {
+        eng::MmlParseResult r = eng::ParseMml(text, key);
+        if (!r.song) {
+            state.SkipWithError("the track does not parse");
+            return;
+        }
+        const auto stream = eng::MmlStream::Make(std::move(*r.song));
+        eng::MmlPlayhead head(stream, 0, true);  // the first block is made at once
+        benchmark::DoNotOptimize(head.l0);
+    }
+}
+BENCHMARK_CAPTURE(BM_StartMusicStream, title, "title")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartMusicStream, stage1, "stage1")->Unit(benchmark::kMillisecond);
 
 void BM_RenderAllEffects(benchmark::State& state) {
     std::vector<std::string> texts;

@@ -5,6 +5,11 @@
 // a loop), step, read back where the moving bodies went (transform sync / a loop over
 // the bodies), and count trigger enters and exits (contact hooks / a contact listener).
 //
+// Both sides run the same simulation from the first step: the plain side makes its Box2D
+// bodies and shapes in the order the engine does (bodies as their components wake, shapes
+// at the first step, static bodies with their shapes), and the engine's sweepers start
+// before that step. The closing check compares where everything ended up.
+//
 //   build/purro_bench --benchmark_filter=PhysicsOverhead
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -85,12 +90,18 @@ struct OurScene {
             c->SetIsTrigger(true);
             g->AddComponent<BenchSweep>()->index = i;
         }
+        world.Frame(0);  // no physics yet: the sweepers start, so they move the first step too
     }
     void Step() { world.Frame(kDt); }  // one frame of 0.02 s is one physics step
-    float Probe() {
-        float s = 0;
-        world.ForEachObject([&](eng::GameObject* g) { s += g->transform()->position().y; });
-        return s;
+    // Where every object is, in creation order.
+    std::vector<b2Vec2> Placements() {
+        std::vector<b2Vec2> out;
+        world.ForEachObject([&](eng::GameObject* g) {
+            eng::Vector3 p = g->transform()->position();
+            out.push_back({p.x, p.y});
+            return true;
+        });
+        return out;
     }
 };
 
@@ -100,6 +111,7 @@ struct RawScene : b2ContactListener {
     b2World world{b2Vec2(0, -9.81f)};
     std::vector<b2Body*> moving;  // what a game draws every frame
     std::vector<b2Body*> sensors;
+    std::vector<b2Body*> inOrder;  // the engine's creation order of the same objects
     std::vector<b2Vec2> drawn;
     int64_t step = 0;
 
@@ -110,19 +122,20 @@ struct RawScene : b2ContactListener {
         if (c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor()) ++g_exits;
     }
 
-    b2Body* Make(b2BodyType type, b2Vec2 p, const b2Shape& shape, bool sensor) {
+    b2Body* Body(b2BodyType type, b2Vec2 p) {
         b2BodyDef d;
         d.type = type;
         d.position = p;
         d.angularDamping = 0.05f;
-        b2Body* b = world.CreateBody(&d);
+        return world.CreateBody(&d);
+    }
+    static void Shape(b2Body* b, const b2Shape& shape, bool sensor) {
         b2FixtureDef fd;
         fd.shape = &shape;
         fd.density = 1;
         fd.friction = 0.4f;
         fd.isSensor = sensor;
         b->CreateFixture(&fd);
-        return b;
     }
 
     RawScene() {
@@ -133,15 +146,21 @@ struct RawScene : b2ContactListener {
         box.SetAsBox(0.25f, 0.25f);
         b2CircleShape circle;
         circle.m_radius = 0.3f;
-        Make(b2_staticBody, {0, -0.5f}, floor, false);
-        Make(b2_staticBody, {-60, 10}, wall, false);
-        Make(b2_staticBody, {60, 10}, wall, false);
-        for (int i = 0; i < kBoxes; ++i) moving.push_back(Make(b2_dynamicBody, Layout::Box(i), box, false));
-        for (int i = 0; i < kSensors; ++i) {
-            b2Body* s = Make(b2_kinematicBody, Layout::Sensor(i), circle, true);
-            sensors.push_back(s);
-            moving.push_back(s);
+        // The engine makes a body when its component wakes and the shapes at the first step,
+        // in the order the colliders woke; a collider without a body gets a static one then.
+        std::vector<b2Body*> boxes;
+        for (int i = 0; i < kBoxes; ++i) boxes.push_back(Body(b2_dynamicBody, Layout::Box(i)));
+        for (int i = 0; i < kSensors; ++i) sensors.push_back(Body(b2_kinematicBody, Layout::Sensor(i)));
+        for (b2Vec2 at : {b2Vec2(0, -0.5f), b2Vec2(-60, 10), b2Vec2(60, 10)}) {
+            inOrder.push_back(Body(b2_staticBody, at));
+            Shape(inOrder.back(), at.y < 0 ? static_cast<const b2Shape&>(floor) : wall, false);
         }
+        for (b2Body* b : boxes) Shape(b, box, false);
+        for (b2Body* b : sensors) Shape(b, circle, true);
+        inOrder.insert(inOrder.end(), boxes.begin(), boxes.end());
+        inOrder.insert(inOrder.end(), sensors.begin(), sensors.end());
+        moving = boxes;
+        moving.insert(moving.end(), sensors.begin(), sensors.end());
         drawn.resize(moving.size());
     }
     void Step() {
@@ -151,10 +170,10 @@ struct RawScene : b2ContactListener {
         for (size_t i = 0; i < moving.size(); ++i)
             if (moving[i]->IsAwake()) drawn[i] = moving[i]->GetPosition();
     }
-    float Probe() {
-        float s = 0;
-        for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) s += b->GetPosition().y;
-        return s;
+    std::vector<b2Vec2> Placements() {
+        std::vector<b2Vec2> out;
+        for (b2Body* b : inOrder) out.push_back(b->GetPosition());
+        return out;
     }
 };
 
@@ -172,6 +191,14 @@ double TimeSteps(Scene& s, int steps) {
     return ThreadSeconds() - t0;
 }
 
+// The largest distance between where the two sides put the same object.
+double LargestDrift(const std::vector<b2Vec2>& a, const std::vector<b2Vec2>& b) {
+    if (a.size() != b.size()) return INFINITY;
+    double most = 0;
+    for (size_t i = 0; i < a.size(); ++i) most = std::max(most, static_cast<double>(b2Distance(a[i], b[i])));
+    return most;
+}
+
 void BM_PhysicsOverhead(benchmark::State& state) {
     for (auto _ : state) {
         OurScene ours;
@@ -183,37 +210,44 @@ void BM_PhysicsOverhead(benchmark::State& state) {
         TimeSteps(raw, 100);
         int64_t oursEvents = 0, rawEvents = 0;
         double tOurs = 0, tRaw = 0;
-        const int rounds = 60, perRound = 10;
+        const int rounds = 160, perRound = 6;
         std::vector<double> ratios;
+        auto timeOurs = [&] {
+            const int64_t e0 = g_enters + g_exits;
+            const double t = TimeSteps(ours, perRound);
+            oursEvents += g_enters + g_exits - e0;
+            return t;
+        };
+        auto timeRaw = [&] {
+            const int64_t e0 = g_enters + g_exits;
+            const double t = TimeSteps(raw, perRound);
+            rawEvents += g_enters + g_exits - e0;
+            return t;
+        };
         for (int r = 0; r < rounds; ++r) {
-            int64_t e0 = g_enters + g_exits;
             double a = 0, b = 0;
             if (r % 2 == 0) {
-                a = TimeSteps(ours, perRound);
-                oursEvents += g_enters + g_exits - e0;
-                e0 = g_enters + g_exits;
-                b = TimeSteps(raw, perRound);
-                rawEvents += g_enters + g_exits - e0;
+                a = timeOurs();
+                b = timeRaw();
             } else {
-                b = TimeSteps(raw, perRound);
-                rawEvents += g_enters + g_exits - e0;
-                e0 = g_enters + g_exits;
-                a = TimeSteps(ours, perRound);
-                oursEvents += g_enters + g_exits - e0;
+                b = timeRaw();
+                a = timeOurs();
             }
             tOurs += a;
             tRaw += b;
             ratios.push_back(a / b);
         }
         std::sort(ratios.begin(), ratios.end());
-        double median = (ratios[rounds / 2 - 1] + ratios[rounds / 2]) / 2;
-        int steps = rounds * perRound;
+        const double median = (ratios[rounds / 2 - 1] + ratios[rounds / 2]) / 2;
+        const int steps = rounds * perRound;
         std::printf("physics overhead ratio: %.3f\n", median);
-        std::printf("  total time ratio %.3f: ours %.3f ms/step, raw Box2D %.3f ms/step over %d steps each\n",
-                    tOurs / tRaw, 1e3 * tOurs / steps, 1e3 * tRaw / steps, steps);
-        std::printf("  trigger enters+exits %lld / %lld; same simulation check: %.2f / %.2f\n",
-                    static_cast<long long>(oursEvents), static_cast<long long>(rawEvents), ours.Probe(),
-                    raw.Probe());
+        std::printf("  median of %d rounds of %d steps (quartiles %.3f to %.3f); total time ratio %.3f:\n"
+                    "  ours %.3f ms/step, raw Box2D %.3f ms/step over %d steps each\n",
+                    rounds, perRound, ratios[rounds / 4], ratios[rounds * 3 / 4], tOurs / tRaw,
+                    1e3 * tOurs / steps, 1e3 * tRaw / steps, steps);
+        std::printf("  same simulation: trigger enters+exits %lld / %lld, largest placement difference %.2g m\n",
+                    static_cast<long long>(oursEvents), static_cast<long long>(rawEvents),
+                    LargestDrift(ours.Placements(), raw.Placements()));
         state.counters["ratio"] = median;
         state.counters["total_ratio"] = tOurs / tRaw;
         state.counters["ours_ms_per_step"] = 1e3 * tOurs / steps;
@@ -222,19 +256,21 @@ void BM_PhysicsOverhead(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Single sides, for profiling one of them.
+// Single sides, for profiling one of them. Both time the same steps of the same simulation
+// (a fixed count: left to the library, each side ran its own number of steps of a pile that
+// settles as it goes, and the two times could not be compared).
 void BM_PhysicsStepOurs(benchmark::State& state) {
     OurScene s;
     TimeSteps(s, 100);
     for (auto _ : state) s.Step();
 }
-BENCHMARK(BM_PhysicsStepOurs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepOurs)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepRaw(benchmark::State& state) {
     RawScene s;
     TimeSteps(s, 100);
     for (auto _ : state) s.Step();
 }
-BENCHMARK(BM_PhysicsStepRaw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepRaw)->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

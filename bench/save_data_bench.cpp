@@ -1,11 +1,15 @@
-// Save-data costs: a full save (format, write, fsync, rename) and a load of a store of n keys.
+// Save-data costs of a store of n keys: the text a save writes (CPU only), a whole save to the disk
+// (format, backup link, write, fsync, rename: bound by how fast the disk syncs, so it says little
+// about our code), and a load.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "platform/app/atomic_file.h"
 #include "platform/save/save_data.h"
+#include "platform/save/save_file_format.h"
 
 namespace {
 
@@ -37,7 +41,37 @@ void Fill(eng::SaveData& s, int n) {
     }
 }
 
-void BM_SaveDataSave(benchmark::State& state) {
+// Only the text of the file: what a save costs before it reaches the disk.
+void BM_SaveDataFormatOnly(benchmark::State& state) {
+    const fs::path dir = MakeFolder();
+    eng::SaveValues values;
+    {
+        eng::SaveData s(dir / "savedata.yaml");
+        Fill(s, static_cast<int>(state.range(0)));
+        s.Save();
+        eng::ContentError error;
+        std::string text;
+        eng::ReadWholeFile(dir / "savedata.yaml", text);
+        if (auto parsed = eng::ParseSaveFile(text, "savedata.yaml", error)) values = std::move(*parsed);
+    }
+    fs::remove_all(dir);
+    if (values.size() != static_cast<size_t>(state.range(0))) {
+        state.SkipWithError("the store did not read back");
+        return;
+    }
+    size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = eng::FormatSaveFile(values);
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_SaveDataFormatOnly)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The whole save as the game makes it; the fsync dominates, so compare it with the one above.
+void BM_SaveDataSaveWithFsync(benchmark::State& state) {
     const fs::path dir = MakeFolder();
     {
         eng::SaveData s(dir / "savedata.yaml");
@@ -50,7 +84,7 @@ void BM_SaveDataSave(benchmark::State& state) {
     }
     fs::remove_all(dir);
 }
-BENCHMARK(BM_SaveDataSave)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveDataSaveWithFsync)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveDataLoad(benchmark::State& state) {
     const fs::path dir = MakeFolder();

@@ -3,7 +3,9 @@
 // alternating rounds of frames and compared by thread CPU time; the figure is the median of
 // the rounds' ratios.
 //
-//   build/purro_bench --benchmark_filter=StressOverhead
+// StressFloorOverTime times the engine side alone over the length of a bench-stress run.
+//
+//   build/purro_bench --benchmark_filter='StressOverhead|StressFloorOverTime'
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -203,5 +205,22 @@ void BM_StressOverhead(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StressOverhead)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The engine's cost over a whole bench-stress run, window by window: a cost that grows with
+// the number of shots made and destroyed so far shows as later windows costing more.
+void BM_StressFloorOverTime(benchmark::State& state) {
+    const int windows = 6, perWindow = st::kTimedFrames / windows;
+    for (auto _ : state) {
+        eng::StressFloor floor(1);
+        TimeFrames(floor, st::kWarmupFrames);
+        std::vector<double> ms;
+        for (int w = 0; w < windows; ++w) ms.push_back(1e3 * TimeFrames(floor, perWindow) / perWindow);
+        std::printf("stress floor ms/frame by window of %d frames:", perWindow);
+        for (double m : ms) std::printf(" %.3f", m);
+        std::printf("\n  last window over first: %.3f\n", ms.back() / ms.front());
+        state.counters["growth"] = ms.back() / ms.front();
+    }
+}
+BENCHMARK(BM_StressFloorOverTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

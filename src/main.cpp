@@ -338,8 +338,9 @@ int main(int argc, char** argv) {
     if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
     InstallStopSignals();
-    // The game never runs on broken content: it says what is wrong and stops.
-    eng::ContentErrors errors = eng::Resources::CheckAll();
+    // What the start needs is checked now; the rest when first loaded (`purro check` checks it all).
+    // Broken content the start needs stops the game with what is wrong.
+    eng::ContentErrors errors = eng::Resources::CheckForStart(o.scene);
     if (!errors.empty()) {
         PrintErrors(errors);
         std::fprintf(stderr, "purro: the game content has %zu problem%s; not starting\n", errors.size(),

@@ -25,6 +25,21 @@ const C_EvolutionCharaMaster* Master() {
     return charas ? &charas->GetEvolutionCharaDataBase() : nullptr;
 }
 
+// A point added at run time hangs its weapon where the character's first point does (its hand),
+// each evolution's a step higher so the weapons do not cover one another; a character without
+// points of its own keeps the mount's place.
+constexpr float kPointStepY = 0.16f;
+
+void PlaceLikeFirstPoint(C_CharaStatus& status, int step) {
+    auto& points = status.m_WeaponPointList;
+    if (points.size() < 2) return;
+    const C_CharaStatus::C_WeaponPoint& first = points.front();
+    C_CharaStatus::C_WeaponPoint& added = points.back();
+    added.m_Pos = first.m_Pos + eng::Vector3{0, kPointStepY * static_cast<float>(step), 0};
+    added.m_Rot = first.m_Rot;
+    added.m_Scale = first.m_Scale;
+}
+
 }  // namespace
 
 std::string FanfareMessage() {
@@ -45,8 +60,13 @@ void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
     auto* status = dynamic_cast<C_CharaStatus*>(shown->m_CharaStatus.get());
     if (!status) return;
     // A new point per application: the start form's ends in 0, the first evolution's in 1...
+    // A character whose template already holds that point (its hand) keeps the one it has: a
+    // second point of the same name could never be found again and would stay empty.
     std::string point = "WeaponPoint" + std::to_string(data.m_CharaEvolutionCount);
-    status->AddWeaponPoint(point);
+    if (!status->GetWeaponPointCheck(point)) {
+        status->AddWeaponPoint(point);
+        PlaceLikeFirstPoint(*status, data.m_CharaEvolutionCount);
+    }
     C_WeaponManager* weapons = C_WeaponManager::Instance();
     const C_WeaponManager::WeaponObj* weapon =
         weapons ? weapons->GetWeaponNameSearch(form->m_WeaponName) : nullptr;

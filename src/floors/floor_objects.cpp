@@ -3,6 +3,7 @@
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "combat/object_status.h"
+#include "items/drop_item.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/physics.h"
 
@@ -46,7 +47,11 @@ void C_CheckPoint::OnTriggerEnter2D(eng::Collider2D* other) {
 // ---------------------------------------------------------------- obstacles and chests
 
 void C_MapGimmickObject::Drop() {
-    // Contents come from the object's drop table, where it has one.
+    // Contents come from the object's drop table, where it has one; they come out once, even
+    // if the opening animation were played again.
+    if (dropped_) return;
+    dropped_ = true;
+    if (auto* table = GetComponent<C_DropItem>()) table->ItemDrop();
 }
 
 void C_MapGimmickObject::Update() {

@@ -78,6 +78,7 @@ public:
 
 private:
     void Drop();
+    bool dropped_ = false;
 };
 
 // Puts one template of its list, picked at random, in its place.

@@ -24,6 +24,19 @@ eng::Vector3 WorldOf(const eng::Ref<eng::GameObject>& obj) {
     return obj ? obj->transform()->position() : eng::Vector3{};
 }
 
+// Foes left behind on the floors before this one (a spawner pen's, one that fell into a trench)
+// can never reach the player past the wall again: they go with their floors instead of wandering
+// on, or falling for ever once those floors are deleted.
+void RemoveLeftBehind(float behindX) {
+    eng::World* world = eng::World::CurrentOrNull();
+    if (!world) return;
+    for (C_ObjectStatus* st : world->FindObjectsOfType<C_ObjectStatus>()) {
+        eng::GameObject* go = st->gameObject();
+        if (go->isTemplate() || go->destroyPending() || !go->CompareTag("Chara_Enemy")) continue;
+        if (go->transform()->position().x < behindX) eng::Destroy(go);
+    }
+}
+
 C_WallObj* MapWall() {
     auto* floors = C_MapSystemManager::Instance();
     if (!floors || !floors->m_MapWall) return nullptr;
@@ -129,6 +142,8 @@ void C_MapBattleSystem::BattleStart() {
             floors->m_MapWall->transform()->SetPosition(WorldOf(map->m_StartPoint) +
                                                         eng::Vector3{-0.6f, 0, 0});
     }
+    if (auto* map = m_MasterObj ? m_MasterObj->GetComponent<C_MapObj>() : nullptr; map && map->m_StartPoint)
+        RemoveLeftBehind(WorldOf(map->m_StartPoint).x - 0.6f);
     if (floors && floors->m_ClearMapAll)
         TovrelEditer::C_MainSystemM::ObjectChildDelete(floors->m_ClearMapAll.get());
     if (m_MapType == en_MapType::BossMap) ++FloorStats::Run().bossFloors;

@@ -2,9 +2,12 @@
 // The evolution status scene (a preview character in the chosen form) and the form buttons
 // of the evolution list that lead to it.
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+
+struct C_EvolutionChara;
 
 // A column of the evolution list (and the scroll view of the story list).
 class C_EvoCharaScrollbar : public eng::Component {
@@ -74,10 +77,61 @@ public:
 class C_EvoStatusMenuMain : public eng::Component {
     PURRO_COMPONENT(C_EvoStatusMenuMain)
 public:
+    // Gap between two panels of the weapon list, in canvas units.
+    static constexpr float kWeaponPanelGap = 10;
+
     eng::Ref<eng::GameObject> m_PlayerObj;
+    // The weapon list: one panel (a C_UI_WeaponStatus pointed at the preview) per weapon point
+    // of the preview that holds a weapon, stacked under m_WeaponListPoint; m_EmptyWeaponListObj
+    // shows while there is none.
+    eng::PrefabRef m_WeaponStatusPrefab;
+    // Optional: a label (RichText) under each panel with the weapon's numbers.
+    eng::PrefabRef m_WeaponDetailPrefab;
+    eng::Ref<eng::GameObject> m_WeaponListPoint;
+    eng::Ref<eng::GameObject> m_EmptyWeaponListObj;
+    // The shown form's name and the arrows' position ("3 / 13") among the known forms.
+    eng::Ref<eng::RichText> m_FormNameText;
+    eng::Ref<eng::RichText> m_FormIndexText;
+
     template <class V>
     void Fields(V& v) {
         v("m_PlayerObj", m_PlayerObj);
+        v("m_WeaponStatusPrefab", m_WeaponStatusPrefab);
+        v("m_WeaponDetailPrefab", m_WeaponDetailPrefab);
+        v("m_WeaponListPoint", m_WeaponListPoint);
+        v("m_EmptyWeaponListObj", m_EmptyWeaponListObj);
+        v("m_FormNameText", m_FormNameText);
+        v("m_FormIndexText", m_FormIndexText);
+    }
+    template <class V>
+    static void Methods(V& v) {
+        v("NextForm", &C_EvoStatusMenuMain::NextForm);
+        v("PrevForm", &C_EvoStatusMenuMain::PrevForm);
     }
     void Start() override;
+    // Page Up / Page Down and the pad's shoulder buttons work the arrows too.
+    void Update() override;
+    void OnDestroy() override;
+
+    // The arrows: the next or previous known form (evolution list order, wrapping round).
+    void NextForm();
+    void PrevForm();
+    // Shows the form on the preview as a run would: earlier weapons and points are stripped,
+    // the form is applied (picture, a new point with its weapon) and the list is rebuilt.
+    void ShowForm(const C_EvolutionChara* form);
+    // Known forms in the order of the evolution list (each once): those whose story is
+    // unlocked, every form in debug mode, and the chosen one.
+    std::vector<const C_EvolutionChara*> KnownForms() const;
+    // The numbers of a mounted weapon for its line in the list ("威力 10  射程 9.0 ..."); empty
+    // for an object that is no weapon.
+    static std::string WeaponDetailText(const eng::GameObject* weapon);
+    // The panels of the weapon list now.
+    const std::vector<eng::Ref<eng::GameObject>>& WeaponPanels() const { return m_WeaponPanels; }
+
+private:
+    void StepForm(int step);
+    void ApplyToPreview();
+    void RebuildWeaponList();
+    std::vector<eng::Ref<eng::GameObject>> m_WeaponPanels;
+    std::vector<eng::Ref<eng::GameObject>> m_WeaponDetails;
 };

@@ -170,12 +170,7 @@ bool C_RandomWeaponCreateManager::CreateRandomWeapon() {
             eng::Log::Error(std::string(kGen) + "muzzle part '" + parts.m_MuzzleObj.path +
                             "' carries no C_WeaponPartsMuzzlePoint");
     }
-    v.m_BaseObj = parts.m_BaseObj;
-    v.m_MagazinObj = parts.m_MagazinObj;
-    v.m_BarrelObj = parts.m_BarrelObj;
-    v.m_ScopeObj = parts.m_ScopeObj;
-    v.m_StockObj = parts.m_StockObj;
-    v.m_MuzzleObj = parts.m_MuzzleObj;
+    v.SetParts(parts);
 
     C_WeaponManager::RandomCreateWeaponObj entry;
     entry.m_Obj = m_BaseWeaponObj;

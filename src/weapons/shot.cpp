@@ -1,9 +1,11 @@
 #include "weapons/shot.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/audio_util.h"
 #include "base/main_system.h"
+#include "combat/object_hit_attack.h"
 #include "combat/object_status.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/graphics/trail.h"
@@ -22,6 +24,13 @@ void C_ShotObj::Start() {
 }
 
 void C_ShotObj::Update() {
+    RestoreHitDestroy();
+    // Flying through one-way tiles, it ends on the first solid tile of the same map, as the hit
+    // attack would have ended it on entering.
+    if (!m_PassingTiles.empty() && CoversSolidTile()) {
+        eng::Destroy(gameObject());
+        return;
+    }
     float dt = eng::Time::deltaTime();
     if (m_LifeTimeStopTimer < 0) m_Life -= dt;
     m_LifeTimeStopTimer -= dt;
@@ -60,8 +69,58 @@ void C_ShotObj::NoteContact(eng::Collider2D* other) {
     m_ContactHitPoint = target->m_HitPoint;
 }
 
+namespace shot_detail {
+bool CoversSolidTile(const eng::TileMap& map, const eng::Bounds2D& box) {
+    const float step = map.tileSize();
+    const eng::Vector2 size = box.size();
+    const int nx = std::max(1, static_cast<int>(std::ceil(size.x / step)));
+    const int ny = std::max(1, static_cast<int>(std::ceil(size.y / step)));
+    const eng::Transform* t = map.transform();
+    for (int i = 0; i <= nx; ++i)
+        for (int j = 0; j <= ny; ++j) {
+            eng::Vector2 p{box.min.x + size.x * static_cast<float>(i) / static_cast<float>(nx),
+                           box.min.y + size.y * static_cast<float>(j) / static_cast<float>(ny)};
+            int column = 0, row = 0;
+            if (map.CellAt(t->InverseTransformPoint(p), column, row) &&
+                map.KindAt(column, row) == eng::TileKind::Solid)
+                return true;
+        }
+    return false;
+}
+}  // namespace shot_detail
+
+bool C_ShotObj::CoversSolidTile() const {
+    auto* own = GetComponent<eng::Collider2D>();
+    if (!own) return false;
+    const eng::Bounds2D box = own->bounds();
+    for (const auto& map : m_PassingTiles)
+        if (map && shot_detail::CoversSolidTile(*map, box)) return true;
+    return false;
+}
+
+void C_ShotObj::PassThroughCheck(eng::Collider2D* other) {
+    auto* map = dynamic_cast<eng::TileMap*>(other);
+    auto* attack = GetComponent<C_ObjectHitAttack>();
+    if (!map || !attack || !attack->m_HitMeDestroy) return;
+    auto* own = GetComponent<eng::Collider2D>();
+    if (!own || shot_detail::CoversSolidTile(*map, own->bounds())) return;
+    attack->m_HitMeDestroy = false;
+    m_SuspendedHitDestroy = attack;
+    m_PassingTiles.emplace_back(map);
+}
+
+void C_ShotObj::RestoreHitDestroy() {
+    if (m_SuspendedHitDestroy) m_SuspendedHitDestroy->m_HitMeDestroy = true;
+    m_SuspendedHitDestroy.Reset();
+}
+
 void C_ShotObj::OnTriggerEnter2D(eng::Collider2D* other) {
     NoteContact(other);
+    PassThroughCheck(other);
+}
+
+void C_ShotObj::OnTriggerExit2D(eng::Collider2D* other) {
+    std::erase_if(m_PassingTiles, [other](const eng::Ref<eng::TileMap>& m) { return !m || m.get() == other; });
 }
 void C_ShotObj::OnCollisionEnter2D(const eng::Collision2D& c) {
     NoteContact(c.collider);
@@ -84,6 +143,8 @@ void ImpactFromContact(C_ShotImpact& impact) {
 
 void C_ShotImpact::OnTriggerEnter2D(eng::Collider2D*) {
     ImpactFromContact(*this);
+    // The hit attack has seen the contact: a pass through one-way tiles ends here.
+    if (auto* shot = GetComponent<C_ShotObj>()) shot->RestoreHitDestroy();
 }
 void C_ShotImpact::OnCollisionEnter2D(const eng::Collision2D&) {
     ImpactFromContact(*this);

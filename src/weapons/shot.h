@@ -2,14 +2,17 @@
 // Shots and attack objects: their lifetime, straight and homing flight, and the stepped
 // spin-and-grow effect.
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 #include "platform/tween/tween.h"
 
 namespace eng {
 class Rigidbody2D;
-}
+class TileMap;
+}  // namespace eng
 class C_ObjectStatus;
+class C_ObjectHitAttack;
 
 class C_ShotObj : public eng::Component {
     PURRO_COMPONENT(C_ShotObj)
@@ -37,14 +40,30 @@ public:
     // The hit points of what the shot touches, taken before the hit attack (listed after this
     // component) lowers them, so that C_ShotImpact can tell what the contact did.
     void OnTriggerEnter2D(eng::Collider2D* other) override;
+    void OnTriggerExit2D(eng::Collider2D* other) override;
     void OnCollisionEnter2D(const eng::Collision2D& c) override;
     eng::Ref<C_ObjectStatus> m_ContactTarget;
     float m_ContactHitPoint = 0;
 
+    // One-way floor tiles let shots through: a shot that meets a tile map where it covers no
+    // solid tile keeps flying (the hit attack, listed after this component, is told not to end
+    // it for that contact), and ends once it reaches a solid tile of that map.
+    void RestoreHitDestroy();
+    bool PassingTiles() const { return !m_PassingTiles.empty(); }
+
 private:
     void NoteContact(eng::Collider2D* other);
+    void PassThroughCheck(eng::Collider2D* other);
+    bool CoversSolidTile() const;
     eng::Ref<C_ObjectStatus> m_Status;
+    eng::Ref<C_ObjectHitAttack> m_SuspendedHitDestroy;
+    std::vector<eng::Ref<eng::TileMap>> m_PassingTiles;
 };
+
+namespace shot_detail {
+// Whether the world box covers a solid cell of the map (sampled at most a tile apart).
+bool CoversSolidTile(const eng::TileMap& map, const eng::Bounds2D& box);
+}  // namespace shot_detail
 
 // What a hit does besides the damage: knock-back, a spark, a sound, and the weapon figures.
 // Listed after C_ObjectHitAttack, it sees the hit points after the damage.

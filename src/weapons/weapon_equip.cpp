@@ -175,11 +175,35 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
     YAML::Node mounted(YAML::NodeType::Sequence);
     C_CharaManager* charas = C_CharaManager::_instance.get();
     eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
-    if (auto* c = player ? player->GetComponent<C_CharaStatus>() : nullptr)
-        for (auto& p : c->m_WeaponPointList)
+    auto* status = player ? player->GetComponent<C_CharaStatus>() : nullptr;
+    if (status)
+        for (auto& p : status->m_WeaponPointList)
             if (p.m_ActiveFlg && p.m_WeaponObj && !p.m_WeaponObj->destroyPending())
                 mounted.push_back(p.m_WeaponObj->name());
     w["mounted"] = mounted;
+    // Manual aiming: whether the player aims by hand now, its aim cursor, and its last shot.
+    w["manual_aim"] = status && status->m_ManualAttackFlg;
+    YAML::Node cursor;  // null while there is none
+    if (status)
+        for (auto& p : status->m_WeaponPointList) {
+            auto* wo = p.m_WeaponObj && !p.m_WeaponObj->destroyPending() ? p.m_WeaponObj->GetComponent<C_WeaponObj>()
+                                                                        : nullptr;
+            if (!wo || !wo->m_UI_TargetCir) continue;
+            eng::Vector3 at = wo->m_UI_TargetCir->transform()->position();
+            cursor.push_back(at.x);
+            cursor.push_back(at.y);
+            break;
+        }
+    w["cursor"] = cursor;
+    YAML::Node last;
+    if (f.lastShot) {
+        last["x"] = f.lastShotX;
+        last["y"] = f.lastShotY;
+        last["angle"] = f.lastShotAngle;
+        last["aim_x"] = f.lastAimX;
+        last["aim_y"] = f.lastAimY;
+    }
+    w["last_shot"] = last;
     root["weapons"] = w;
 });
 

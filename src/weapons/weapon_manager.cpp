@@ -41,12 +41,7 @@ void C_WeaponManager::C_RandomWeaponStatus::SetAll(const C_RandomWeaponStatus& s
     m_Rarity = s.m_Rarity;
     m_AttackPoint = s.m_AttackPoint;
     m_AttackDeflectionPoint = s.m_AttackDeflectionPoint;
-    m_BaseObj = s.m_BaseObj;
-    m_MagazinObj = s.m_MagazinObj;
-    m_BarrelObj = s.m_BarrelObj;
-    m_ScopeObj = s.m_ScopeObj;
-    m_StockObj = s.m_StockObj;
-    m_MuzzleObj = s.m_MuzzleObj;
+    SetParts(s);
 }
 
 void C_WeaponManager::RandomCreateWeaponObj::SetAll(const RandomCreateWeaponObj& s) {

@@ -33,8 +33,8 @@ public:
     };
     using WeaponObjList = std::vector<WeaponObj>;
 
-    // The values of one generated weapon.
-    struct C_RandomWeaponStatus {
+    // The values of one generated weapon; the parts it was composed of come last.
+    struct C_RandomWeaponStatus : WeaponPartSet {
         std::string m_WeaponNameJp;
         std::string m_WeaponNameEng;
         float m_Deflection = 0;
@@ -57,12 +57,6 @@ public:
         WS::en_Rarity m_Rarity = WS::en_Rarity::Common;
         float m_AttackPoint = 0;
         float m_AttackDeflectionPoint = 0;
-        eng::PrefabRef m_BaseObj;
-        eng::PrefabRef m_MagazinObj;
-        eng::PrefabRef m_BarrelObj;
-        eng::PrefabRef m_ScopeObj;
-        eng::PrefabRef m_StockObj;
-        eng::PrefabRef m_MuzzleObj;
 
         // A copy whose list entries are shared with the source.
         void SetAll(const C_RandomWeaponStatus& s_WeaponStatus);
@@ -91,12 +85,7 @@ public:
             v("m_Rarity", m_Rarity);
             v("m_AttackPoint", m_AttackPoint);
             v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
-            v("m_BaseObj", m_BaseObj);
-            v("m_MagazinObj", m_MagazinObj);
-            v("m_BarrelObj", m_BarrelObj);
-            v("m_ScopeObj", m_ScopeObj);
-            v("m_StockObj", m_StockObj);
-            v("m_MuzzleObj", m_MuzzleObj);
+            PartFields(v);
         }
     };
 

@@ -33,6 +33,20 @@ C_ObjectStatus* CharaObjectStatus(const eng::Ref<eng::GameObject>& chara) {
 
 }  // namespace
 
+eng::Vector3 C_WeaponObj::AimPoint(const eng::GameObject* target) {
+    // Characters stand on their object's point (their feet): a shot sent there meets the floor
+    // before the target, so the aim is the middle of the body, preferring the solid collider.
+    eng::Vector3 at = target->transform()->position();
+    eng::Collider2D* body = nullptr;
+    for (eng::Collider2D* c : target->GetComponents<eng::Collider2D>()) {
+        if (!c->enabled() || dynamic_cast<eng::TileMap*>(c)) continue;
+        if (!body || (body->isTrigger() && !c->isTrigger())) body = c;
+    }
+    if (!body) return at;
+    eng::Vector2 mid = body->bounds().center();
+    return {mid.x, mid.y, at.z};
+}
+
 void C_WeaponObj::Start() {
     m_ShotFlg = false;
     ShotCoolDown = 0;
@@ -136,7 +150,7 @@ void C_WeaponObj::TargetAutoAttack() {
     OverDisCheck(m_WeaponStatus->m_Range * m_WeaponStatus->m_ShotPowoer);
     if (c.m_AutoAttackTarget) {
         C_ObjectStatus& o = *CharaObjectStatus(Character);
-        o.m_TargetPos = c.m_AutoAttackTarget->transform()->position();
+        o.m_TargetPos = AimPoint(c.m_AutoAttackTarget.get());
         o.m_PushFlg = PushFlg::PushLong;
     }
 }
@@ -261,6 +275,16 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                 if (e.m_NotTartetRot) d = 0;
                 float angle = v + (d + (e.m_NowRot + e.m_Rot)) + Spread(s.m_Deflection);
                 b->transform()->SetRotationZ(angle);
+                if (Character->CompareTag("Chara_Player")) {
+                    weapon_stats::Figures& f = weapon_stats::Current();
+                    const eng::Vector3 aim = CharaObjectStatus(Character)->m_TargetPos;
+                    f.lastShot = true;
+                    f.lastShotX = p.x;
+                    f.lastShotY = p.y;
+                    f.lastShotAngle = angle;
+                    f.lastAimX = aim.x;
+                    f.lastAimY = aim.y;
+                }
                 if (auto* n = b->GetComponent<C_ShotType_NomalShot>()) {
                     n->SetEnabled(true);
                     float speed = 0;

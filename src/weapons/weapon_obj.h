@@ -62,6 +62,8 @@ public:
     void BulletUpdateAction();
     void NomalLongAttack(float s_Direction);
     void NomalShortAttack(float s_Direction);
+    // The point automatic aiming sends shots to: the middle of the target's body.
+    static eng::Vector3 AimPoint(const eng::GameObject* target);
     // The nearest active object with the tag, or null.
     eng::GameObject* SearchGameObjectTag(eng::GameObject* nowObj, const std::string& tagName) const;
     // Drops the character's target when it is farther than s_Dis; true when dropped.

@@ -73,13 +73,4 @@ void C_WeaponStatus::SetAll(const C_WeaponStatus& s) {
 
 PURRO_REGISTER_COMPONENT_AS(TovrelEditer::C_WeaponStatus, "TovrelEditer::C_WeaponStatus")
 
-void C_WeaponPartsData::SetAll(const C_WeaponPartsData& s) {
-    m_BaseObj = s.m_BaseObj;
-    m_MagazinObj = s.m_MagazinObj;
-    m_BarrelObj = s.m_BarrelObj;
-    m_ScopeObj = s.m_ScopeObj;
-    m_StockObj = s.m_StockObj;
-    m_MuzzleObj = s.m_MuzzleObj;
-}
-
 PURRO_REGISTER_COMPONENT(C_WeaponPartsData)

@@ -188,10 +188,9 @@ PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_WeaponCategory, Hammer, Sword, Katan
 PURRO_ENUM(TovrelEditer::C_WeaponStatus::en_Rarity, Common, Rare, SuperRare, UltraRare, LegendaryRare,
            EpicRare)
 
-// The six part objects a composed weapon is built from.
-class C_WeaponPartsData : public eng::Component {
-    PURRO_COMPONENT(C_WeaponPartsData)
-public:
+// The six part templates a composed weapon is built from. The parts data of a composed weapon
+// holds them, and so does the value record of a generated weapon (the parts it was given).
+struct WeaponPartSet {
     eng::PrefabRef m_BaseObj;
     eng::PrefabRef m_MagazinObj;
     eng::PrefabRef m_BarrelObj;
@@ -199,15 +198,27 @@ public:
     eng::PrefabRef m_StockObj;
     eng::PrefabRef m_MuzzleObj;
 
-    void SetAll(const C_WeaponPartsData& s_WeaponPartsData);
-
     template <class V>
-    void Fields(V& v) {
+    void PartFields(V& v) {
         v("m_BaseObj", m_BaseObj);
         v("m_MagazinObj", m_MagazinObj);
         v("m_BarrelObj", m_BarrelObj);
         v("m_ScopeObj", m_ScopeObj);
         v("m_StockObj", m_StockObj);
         v("m_MuzzleObj", m_MuzzleObj);
+    }
+    // Copies the six references in field order.
+    void SetParts(const WeaponPartSet& s_Parts) { *this = s_Parts; }
+};
+
+// The parts of a composed weapon, on its base object.
+class C_WeaponPartsData : public eng::Component, public WeaponPartSet {
+    PURRO_COMPONENT(C_WeaponPartsData)
+public:
+    void SetAll(const C_WeaponPartsData& s_WeaponPartsData) { SetParts(s_WeaponPartsData); }
+
+    template <class V>
+    void Fields(V& v) {
+        PartFields(v);
     }
 };

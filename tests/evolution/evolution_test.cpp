@@ -259,6 +259,41 @@ TEST_F(EvolutionTest, EveryFormsWeaponStaysOnItsOwnPoint) {
     }
 }
 
+// A character whose template already has its hand point keeps that one at the run start and
+// hangs each evolution's weapon near it.
+TEST_F(EvolutionTest, AHandPointOfTheTemplateIsKeptAndLaterPointsHangNearIt) {
+    GameObject* hand = world->CreateGameObject("WeaponPoint0");
+    hand->transform()->SetParent(status->transform(), false);
+    status->m_WeaponPointList.clear();
+    C_CharaStatus::C_WeaponPoint point;
+    point.m_Name = "WeaponPoint0";
+    point.m_Obj = hand;
+    point.m_Pos = {0.05f, 0.42f, 0};
+    point.m_Scale = {1.5f, 1.5f, 1};
+    status->m_WeaponPointList.push_back(point);
+    m.data->GameMainStart();
+    ASSERT_EQ(status->m_WeaponPointList.size(), 1u) << "no second WeaponPoint0";
+    EXPECT_EQ(status->m_WeaponPointList[0].m_Obj.get(), hand);
+    ASSERT_NE(status->GetWeaponPoint("WeaponPoint0"), nullptr);
+    EXPECT_EQ(hand->transform()->childCount(), 1) << "the start form's weapon is in the hand";
+
+    Collect(10);
+    Collect(15);
+    ASSERT_EQ(status->m_WeaponPointList.size(), 3u);
+    float lastY = 0.42f;
+    for (size_t i = 1; i < 3; ++i) {
+        const auto& added = status->m_WeaponPointList[i];
+        EXPECT_EQ(added.m_Name, "WeaponPoint" + std::to_string(i));
+        EXPECT_FLOAT_EQ(added.m_Pos.x, 0.05f) << added.m_Name;
+        EXPECT_GT(added.m_Pos.y, lastY) << added.m_Name << " a step above the one before";
+        EXPECT_EQ(added.m_Scale, (Vector3{1.5f, 1.5f, 1})) << added.m_Name;
+        lastY = added.m_Pos.y;
+        ASSERT_TRUE(added.m_Obj);
+        ASSERT_EQ(added.m_Obj->transform()->childCount(), 1) << added.m_Name;
+        EXPECT_EQ(added.m_Obj->transform()->GetChild(0)->localPosition(), added.m_Pos);
+    }
+}
+
 TEST_F(EvolutionTest, ABlockWithoutFormsKeepsTheCurrentForm) {
     m.charas->m_NextCharaNameBlockList = {{"First", {"Nobody"}}};
     Collect(10);

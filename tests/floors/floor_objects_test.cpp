@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -229,6 +230,104 @@ TEST_F(GimmickTest, AChestOpensWhileItsTimerRuns) {
     EXPECT_TRUE(g) << "open, not gone yet";
     Seconds(0.6f);
     EXPECT_FALSE(g);
+}
+
+// What breaks or opens throws out its drop table, once; without a table it throws out nothing.
+struct GimmickDropTest : GimmickTest {
+    static constexpr const char* kTable =
+        "  - type: C_DropItem\n    m_DropRot: 90\n    m_DropDeflection: 30\n    m_DropShotPower: 4\n"
+        "    m_DropItemList:\n      - {m_ItemObj: Prefab/Test/Loot, m_DropRate: 100, m_CountMax: 3}\n"
+        "      - {m_ItemObj: Prefab/Test/Rare, m_DropRate: 0, m_CountMax: 5}\n";
+    void SetUp() override {
+        GimmickTest::SetUp();
+        WriteTemplate("Prefab/Test/Loot",
+                      "name: Loot\ncomponents:\n  - {type: Rigidbody2D, gravityScale: 0, mass: 1}\n");
+        WriteTemplate("Prefab/Test/Rare", "name: Rare\n");
+        assets.Write("Resources/Animation/TestChestOpen.yaml",
+                     "parameters:\n  - {name: OpenFlg, type: Bool}\nclips:\n"
+                     "  - {name: Shut, length: 1, loop: true}\n"
+                     "  - name: Open\n    length: 0.3\n    events:\n"
+                     "      - {time: 0.3, function: OpenAnimeEnd}\n"
+                     "  - {name: Opened, length: 1, loop: true}\nstates:\n"
+                     "  - name: Shut\n    clip: Shut\n    transitions:\n"
+                     "      - {to: Open, conditions: [{parameter: OpenFlg, mode: If}]}\n"
+                     "  - name: Open\n    clip: Open\n    transitions:\n"
+                     "      - {to: Opened, hasExitTime: true, exitTime: 1}\n"
+                     "  - {name: Opened, clip: Opened}\n");
+    }
+    GameObject* Breakable(const std::string& type, float timer, bool table) {
+        std::string yaml =
+            "name: G\ntag: Map_HitGimmick\ncomponents:\n  - type: C_ObjectStatus\n    m_HitPointMAX: 5\n"
+            "    m_HitPoint: 5\n";
+        if (type == "TreasureChest") yaml += "  - {type: Animator, controller: Animation/TestChestOpen}\n";
+        yaml += "  - type: C_MapGimmickStatus\n    m_MapGimmickType: " + type +
+                "\n    m_DestroyTimer: " + std::to_string(timer) + "\n";
+        if (type == "TreasureChest") yaml += "    m_Anima: .\n";
+        yaml += "  - type: C_MapGimmickObject\n    m_ObjectStatus: .\n    m_MapGimmickStatus: .\n";
+        if (table) yaml += kTable;
+        return Make(yaml, {4, 1, 0});
+    }
+    std::vector<GameObject*> Named(const std::string& name) {
+        std::vector<GameObject*> out;
+        for (GameObject* g : world->GetActiveScene()->GetRootGameObjects())
+            if (g->name() == name && !g->destroyPending()) out.push_back(g);
+        return out;
+    }
+    // Breaks the gimmick and runs until it is gone (at most 3 s).
+    void BreakAndWait(Ref<GameObject>& g) {
+        Frames(1);
+        g->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+        for (int i = 0; i < 180 && g; ++i) Frames(1);
+        EXPECT_FALSE(g) << "the gimmick is removed";
+    }
+};
+
+TEST_F(GimmickDropTest, ABrokenObstacleThrowsOutItsTableOnceWhereItStood) {
+    Ref<GameObject> g(Breakable("Obstacle", 0.2f, true));
+    Frames(1);
+    g->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    Frames(5);
+    EXPECT_TRUE(Named("Loot").empty()) << "nothing before it breaks";
+    for (int i = 0; i < 60 && g; ++i) Frames(1);
+    ASSERT_FALSE(g);
+    auto loot = Named("Loot");
+    ASSERT_EQ(loot.size(), 3u) << "every sure try drops";
+    EXPECT_TRUE(Named("Rare").empty()) << "a 0 % entry never drops";
+    for (GameObject* item : loot) {
+        Vector2 v = item->GetComponent<Rigidbody2D>()->velocity();
+        EXPECT_NEAR(std::hypot(v.x, v.y), 4, 0.2f) << "flung with the table's power";
+        EXPECT_GT(v.y, 0) << "upwards, within the spread";
+        EXPECT_NEAR(item->transform()->position().x, 4, 0.5f) << "from where the obstacle stood";
+    }
+    Frames(30);
+    EXPECT_EQ(Named("Loot").size(), 3u) << "no second drop";
+}
+
+TEST_F(GimmickDropTest, AChestThrowsOutItsTableWhenItsLidIsUp) {
+    Ref<GameObject> g(Breakable("TreasureChest", 0.6f, true));
+    Frames(1);
+    g->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    Frames(6);
+    EXPECT_TRUE(Named("Loot").empty()) << "still opening";
+    for (int i = 0; i < 60 && g; ++i) Frames(1);
+    ASSERT_FALSE(g);
+    EXPECT_EQ(Named("Loot").size(), 3u);
+}
+
+TEST_F(GimmickDropTest, WithoutATableNothingComesOut) {
+    const char* types[] = {"Obstacle", "TreasureChest"};
+    for (const char* type : types) {
+        Ref<GameObject> g(Breakable(type, 0.4f, false));
+        BreakAndWait(g);
+        EXPECT_TRUE(Named("Loot").empty()) << type;
+        EXPECT_TRUE(Named("Rare").empty()) << type;
+    }
+}
+
+TEST_F(GimmickDropTest, AChestRemovedBeforeItsLidIsUpThrowsOutNothing) {
+    Ref<GameObject> g(Breakable("TreasureChest", 0.1f, true));
+    BreakAndWait(g);
+    EXPECT_TRUE(Named("Loot").empty());
 }
 
 // ---------------------------------------------------------------- random placeholders

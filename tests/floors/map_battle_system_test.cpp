@@ -511,6 +511,30 @@ TEST_F(ClearTest, TheNextBattleDeletesTheClearedFloors) {
     EXPECT_EQ(floors->m_NowMapMasterObj.get(), second);
 }
 
+// Foes behind the new floor's start (left in an earlier floor) go when its battle begins; those
+// on the floor, and the player, stay.
+TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    Seconds(2.2f);
+    const char* foe = "name: Foe\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n";
+    Ref<GameObject> behind(Make(foe, {10, 0, 0}));
+    Ref<GameObject> atTheWall(Make(foe, {39.5f, 0, 0}));
+    Ref<GameObject> ahead(Make(foe, {45, 0, 0}));
+    Ref<GameObject> other(Make("name: Crate\ncomponents:\n  - type: C_ObjectStatus\n", {10, 0, 0}));
+    player->transform()->SetPosition({5, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    Ref<GameObject> secondKey(second->transform()->Find("Key0")->gameObject());
+    second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
+    Frames(2);
+    EXPECT_FALSE(behind) << "left on an earlier floor";
+    EXPECT_TRUE(atTheWall) << "in front of the wall (start - 0.6)";
+    EXPECT_TRUE(ahead);
+    EXPECT_TRUE(other) << "only foes";
+    EXPECT_TRUE(player);
+    EXPECT_TRUE(secondKey) << "the new floor's own key target";
+}
+
 TEST_F(ClearTest, TheFifthFloorRaisesTheLevelBeforeTheNextChoiceSoABossFloorFollows) {
     m.data->m_MapFloor = 4;
     Build(FloorSpec{}.Keys(1).Max(1));

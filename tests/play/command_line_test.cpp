@@ -60,10 +60,34 @@ TEST(CommandLine, CheckPassesOnShippedAssetsAndNamesABrokenTemplate) {
     EXPECT_NE(bad.output.find("Resources/Prefab/Broken.yaml:4"), std::string::npos) << bad.output;
     EXPECT_NE(bad.output.find("m_NoSuchField"), std::string::npos) << bad.output;
 
-    // The game refuses to start on it with the same message.
+    // The start does not wait for a check of what it does not use: the game starts.
     auto start = RunPurro("--headless --frames 5 --assets '" + (copy.path() / "assets").string() + "'");
-    EXPECT_EQ(start.exitCode, 1);
-    EXPECT_NE(start.output.find("Resources/Prefab/Broken.yaml:4"), std::string::npos) << start.output;
+    EXPECT_EQ(start.exitCode, 0) << start.output;
+}
+
+// What the start needs is checked before the first frame: a broken file there stops the game
+// with the file, the line and what is wrong.
+TEST(CommandLine, BrokenContentTheStartNeedsStopsItWithTheFileAndLine) {
+    struct Case {
+        const char* name;
+        const char* file;     // relative to the assets folder
+        const char* append;   // added to the end of the file
+        const char* expected; // in the output
+    };
+    const Case cases[] = {
+        {"settings", "settings.yaml", "\nlayers: [unclosed\n", "settings.yaml:"},
+        {"manager scene", "Scenes/S_Manager.yaml", "\nbogus_key: 1\n", "Scenes/S_Manager.yaml:"},
+        {"start scene", "Scenes/S_Title.yaml", "\nbogus_key: 1\n", "Scenes/S_Title.yaml:"},
+    };
+    for (const Case& c : cases) {
+        testing_support::TempDir copy;
+        fs::copy(SourceAssets(), copy.path() / "assets", fs::copy_options::recursive);
+        std::ofstream(copy.path() / "assets" / c.file, std::ios::app) << c.append;
+        auto r = RunPurro("--headless --frames 5 --assets '" + (copy.path() / "assets").string() + "'");
+        EXPECT_EQ(r.exitCode, 1) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.expected), std::string::npos) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find("not starting"), std::string::npos) << c.name << ": " << r.output;
+    }
 }
 
 TEST(CommandLine, BadInputFileIsReportedWithItsLine) {

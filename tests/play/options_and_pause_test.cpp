@@ -6,6 +6,8 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "play/run_binary.h"
 #include "support/temp_dir.h"
@@ -116,4 +118,23 @@ TEST(OptionsAndPause, TheMenusTitleButtonLeadsToTheTitleMenu) {
     EXPECT_TRUE(Activated(r.result.output, "S_TitleMenu")) << r.result.output;
     EXPECT_EQ(r.report["scene"].as<std::string>(), "S_TitleMenu");
     EXPECT_EQ(r.report["run"]["time_scale"].as<float>(), 1) << "the title menu never starts paused";
+}
+
+TEST(OptionsAndPause, TheHudsSlotButtonSwitchesThePlayersWeapons) {
+    testing_support::TempDir dir;
+    auto weapons = [](const PlayRun& r) {
+        std::vector<std::string> names;
+        for (const auto& n : r.report["weapons"]["mounted"]) names.push_back(n.as<std::string>());
+        return names;
+    };
+    // Without a press the first slot stays; a press on the button (right edge, under the zoom
+    // button) mounts the second slot's weapons; a second press 0.3 s later is inside the cool-down.
+    const PlayRun still = Play(dir, "--scene S_PurroMain --frames 150 --seed 1", "");
+    EXPECT_EQ(weapons(still), (std::vector<std::string>{"HandGun01", "Katana01"}));
+    const PlayRun pressed = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
+                                 Click(1.0f, 1200, 276) + Click(1.3f, 1200, 276));
+    EXPECT_EQ(weapons(pressed), (std::vector<std::string>{"ShotGun01", "Katana01"}));
+    const PlayRun twice = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
+                               Click(0.8f, 1200, 276) + Click(1.7f, 1200, 276));
+    EXPECT_EQ(weapons(twice), (std::vector<std::string>{"HandGun01", "Katana01"})) << "back to the first slot";
 }

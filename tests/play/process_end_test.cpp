@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -50,6 +51,22 @@ struct Child {
             }
             if (std::chrono::steady_clock::now() > end) return -1;
         }
+    }
+    // Waits until the process has its handler for `sig` in place (its caught-signal mask in
+    // /proc), so that a signal sent "during start-up" is not sent before the program has begun.
+    bool WaitForHandler(int sig, std::chrono::milliseconds wait) {
+        const auto end = std::chrono::steady_clock::now() + wait;
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+            std::string line;
+            while (std::getline(status, line)) {
+                if (line.rfind("SigCgt:", 0) != 0) continue;
+                const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+                if (mask & (1ULL << (sig - 1))) return true;
+            }
+            Drain(std::chrono::milliseconds(5));
+        }
+        return false;
     }
     ~Child() {
         if (pid > 0) {
@@ -124,7 +141,9 @@ TEST(ProcessEnd, TermAndInterruptEndTheGameAsClosingTheWindowDoes) {
         Start(child, args, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
         if (c.afterMs >= 0) {
             // Whatever the game is doing then (checking content, opening devices, loading the
-            // first scenes), it winds down and exits normally.
+            // first scenes), it winds down and exits normally. The time counts from the
+            // handler's installation: a loaded machine may take longer than that to exec.
+            ASSERT_TRUE(child.WaitForHandler(c.sig, std::chrono::seconds(20))) << child.text;
             child.Drain(std::chrono::milliseconds(c.afterMs));
             kill(child.pid, c.sig);
             EXPECT_EQ(child.WaitExit(std::chrono::seconds(20)), 0) << child.text;

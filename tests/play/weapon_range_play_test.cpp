@@ -21,6 +21,8 @@ TEST(WeaponRangePlay, AutomaticModeFiresAndHitsWithoutInput) {
     EXPECT_GT(w["damage_dealt"].as<double>(), 30);
     EXPECT_LE(w["hits"].as<int>(), w["shots_fired"].as<int>());
     ASSERT_TRUE(w["mounted"].IsSequence());
-    ASSERT_EQ(w["mounted"].size(), 1u);
+    // The first slot: the hand gun in the hand, the katana on the back.
+    ASSERT_EQ(w["mounted"].size(), 2u);
     EXPECT_EQ(w["mounted"][0].as<std::string>(), "HandGun01");
+    EXPECT_EQ(w["mounted"][1].as<std::string>(), "Katana01");
 }

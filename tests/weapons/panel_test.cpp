@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <fstream>
+#include <sstream>
 
 #include "weapons/weapon_world.h"
 
@@ -67,6 +69,25 @@ TEST_F(SlotButtonTest, AnyOtherSlotIndexOnlyPunchesTheButton) {
     w.world->RunFrames(1);
     EXPECT_TRUE(held) << "nothing re-mounted";
     EXPECT_GT(button->m_PushCoolDownCounter, 0) << "the press was taken";
+}
+
+TEST_F(SlotButtonTest, TheShippedSlotButtonSwitchesWhenPressed) {
+    for (const char* name : {"NeonButton", "UIWeaponStatusSlotButton"}) {
+        std::ifstream in(std::string(PURRO_SOURCE_ASSETS) + "/Resources/Prefab/UI/" + name + ".yaml");
+        std::stringstream text;
+        text << in.rdbuf();
+        w.Template(std::string("UI/") + name, text.str());
+    }
+    eng::GameObject* shipped = eng::Instantiate(eng::PrefabRef("Prefab/UI/UIWeaponStatusSlotButton"), {}, 0);
+    ASSERT_TRUE(shipped);
+    w.world->RunFrames(1);
+    auto* text = shipped->GetComponent<eng::RichText>();
+    EXPECT_EQ(text->text, "1");
+    ASSERT_TRUE(shipped->GetComponent<eng::Button>()->Press());
+    w.world->RunFrames(1);
+    EXPECT_EQ(WeaponWorld::Status(player).m_NowCharaWeapon, 1);
+    EXPECT_EQ(Held(), "B");
+    EXPECT_EQ(text->text, "2") << "its own label shows the slot";
 }
 
 struct PanelTest : SlotButtonTest {

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "combat/object_hit_attack.h"
 #include "weapons/weapon_stats.h"
 #include "weapons/weapon_world.h"
 
@@ -228,6 +229,71 @@ TEST_F(ImpactTest, ContactNotesTheTargetsHitPointsBeforeTheDamage) {
     life->OnTriggerEnter2D(v->GetComponent<eng::CircleCollider2D>());
     EXPECT_EQ(life->m_ContactTarget.get(), v->GetComponent<C_ObjectStatus>());
     EXPECT_EQ(life->m_ContactHitPoint, 100);
+}
+
+// Shots fly through one-way floor tiles (the player stands in them from below) and end on the
+// solid tiles of the same map.
+TEST_F(ShotTest, OneWayTilesLetShotsThroughSolidTilesEndThem) {
+    // The plain shot, with a hit attack that ends it on walls and floors.
+    std::string yaml = kShotYaml;
+    const std::string attack = "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
+    yaml.replace(yaml.find(attack), attack.size(), attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
+    w.Template("Shot/Ending", yaml);
+    struct Case {
+        const char* what;
+        std::vector<std::string> rows;  // tile size 0.5, bottom row at y 0
+        float startY;
+        bool aliveAfter10;  // the shot climbs 0.1 a frame
+        bool aliveAfter40;
+    } cases[] = {
+        {"through a one-way row into the open", {"....", "....", "....", "....", "====", "...."}, 0.1f, true, true},
+        {"born inside a one-way row", {"....", "....", "....", "....", "====", "...."}, 0.75f, true, true},
+        {"through a one-way row, then a solid one", {"####", "....", "====", "...."}, 0.1f, true, false},
+        {"straight into a solid row", {"####", "...."}, 0.1f, false, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        eng::GameObject* floor = w.world->CreateGameObject("Floor");
+        floor->SetTag("Map_Floor");
+        auto* map = floor->AddComponent<eng::TileMap>();
+        map->SetTileSize(0.5f);
+        map->SetOrigin({-1, 0});
+        map->SetRows(k.rows);
+        eng::GameObject* s = Shot({0, k.startY, 0}, "Prefab/Shot/Ending");
+        s->GetComponent<C_ShotType_NomalShot>()->m_MoveVec = {0, 5};
+        eng::Ref<eng::GameObject> shot(s);
+        w.world->RunFrames(10);
+        EXPECT_EQ(static_cast<bool>(shot), k.aliveAfter10);
+        w.world->RunFrames(30);
+        EXPECT_EQ(static_cast<bool>(shot), k.aliveAfter40);
+        if (shot) w.world->DestroyImmediate(shot.get());
+        w.world->DestroyImmediate(floor);
+    }
+}
+
+TEST_F(ShotTest, AShotPassingOneWayTilesStillEndsOnTheFirstTargetItHits) {
+    std::string yaml = kShotYaml;
+    const std::string attack = "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
+    yaml.replace(yaml.find(attack), attack.size(), attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
+    w.Template("Shot/Ending", yaml);
+    eng::GameObject* floor = w.world->CreateGameObject("Floor");
+    floor->SetTag("Map_Floor");
+    auto* map = floor->AddComponent<eng::TileMap>();
+    map->SetTileSize(0.5f);
+    map->SetOrigin({-1, 0});
+    map->SetRows({"....", "....", "....", "....", "====", "...."});
+    // An enemy over the platform, the shot climbing from under it.
+    eng::GameObject* enemy = w.Target("Enemy", {0, 2, 0});
+    enemy->SetLayer(9);
+    enemy->AddComponent<eng::CircleCollider2D>()->SetRadius(0.3f);
+    eng::GameObject* s = Shot({0, 0.1f, 0}, "Prefab/Shot/Ending");
+    s->GetComponent<C_ObjectStatus>()->m_AttackPoint = 7;
+    s->GetComponent<C_ObjectHitAttack>()->m_MasterObject = owner;
+    s->GetComponent<C_ShotType_NomalShot>()->m_MoveVec = {0, 5};
+    eng::Ref<eng::GameObject> shot(s);
+    w.world->RunFrames(40);
+    EXPECT_FALSE(shot) << "it ends on the enemy, not past it";
+    EXPECT_NEAR(enemy->GetComponent<C_ObjectStatus>()->m_HitPoint, 93, 1e-4);
 }
 
 }  // namespace

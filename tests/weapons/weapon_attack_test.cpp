@@ -207,6 +207,41 @@ TEST_F(AimTest, AutomaticModePicksTheNearestTargetInReachAndDropsItBeyond) {
     EXPECT_FALSE(c.m_AutoAttackTarget) << "both now beyond the reach of 4";
 }
 
+TEST_F(AimTest, AutomaticAimGoesToTheMiddleOfTheTargetsBody) {
+    // Characters stand on their object's point: aiming there would send shots into the floor.
+    struct Collider {
+        bool trigger;
+        eng::Vector2 offset;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Collider> colliders;
+        Vector3 aim;
+    } cases[] = {
+        {"no collider: the object's point", {}, {3, 0, 0}},
+        {"a body raised over its feet", {{false, {0, 0.4f}}}, {3, 0.4f, 0}},
+        {"only a trigger (a floating core)", {{true, {0.2f, 0}}}, {3.2f, 0, 0}},
+        {"the solid body wins over a wider trigger", {{true, {0, 1}}, {false, {0, 0.3f}}}, {3, 0.3f, 0}},
+    };
+    Auto(10);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto* t = w.Target("T", {3, 0, 0});
+        for (const Collider& c : k.colliders) {
+            auto* circle = t->AddComponent<eng::CircleCollider2D>();
+            circle->SetRadius(0.3f);
+            circle->SetOffset(c.offset);
+            circle->SetIsTrigger(c.trigger);
+        }
+        w.world->RunFrames(1);
+        Vector3 aim = WeaponWorld::ObjStatus(chara).m_TargetPos;
+        EXPECT_NEAR(aim.x, k.aim.x, 1e-4);
+        EXPECT_NEAR(aim.y, k.aim.y, 1e-4);
+        w.world->DestroyImmediate(t);
+        WeaponWorld::Status(chara).m_AutoAttackTarget.Reset();
+    }
+}
+
 TEST_F(AimTest, TwoCandidatesAtTheSameDistanceKeepTheFirstFound) {
     Auto(10);
     auto* first = w.Target("First", {3, 0, 0});

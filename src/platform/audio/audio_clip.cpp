@@ -15,6 +15,9 @@ namespace eng {
 AudioClip::AudioClip(std::string name, std::string path, std::shared_ptr<const PcmClip> pcm)
     : name_(std::move(name)), path_(std::move(path)), pcm_(std::move(pcm)) {}
 
+AudioClip::AudioClip(std::string name, std::string path, std::shared_ptr<const MmlStream> stream)
+    : name_(std::move(name)), path_(std::move(path)), stream_(std::move(stream)) {}
+
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     if (resourcePath.empty() || resourcePath.find("..") != std::string::npos || resourcePath.front() == '/') {
         Log::Warning("audio: refused the clip path '" + resourcePath + "'");
@@ -24,6 +27,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& resourcePath) {
     if (!r) return nullptr;
     const size_t slash = resourcePath.rfind('/');
     std::string name = slash == std::string::npos ? resourcePath : resourcePath.substr(slash + 1);
+    if (r.stream) return std::make_shared<AudioClip>(std::move(name), resourcePath, r.stream);
     return std::make_shared<AudioClip>(std::move(name), resourcePath, r.clip);
 }
 

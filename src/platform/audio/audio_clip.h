@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/mml_stream.h"
 #include "platform/audio/pcm.h"
 
 namespace eng {
@@ -15,21 +16,25 @@ namespace eng {
 class AudioClip {
 public:
     AudioClip(std::string name, std::string path, std::shared_ptr<const PcmClip> pcm);
+    AudioClip(std::string name, std::string path, std::shared_ptr<const MmlStream> stream);
 
     // The clip of `resourcePath` under the assets folder, or nullptr.
     static std::shared_ptr<AudioClip> Load(const std::string& resourcePath);
 
     const std::string& name() const { return name_; }  // the key: the file name without folder or extension
     const std::string& path() const { return path_; }  // the resource path it was loaded from
-    float length() const { return static_cast<float>(pcm_->LengthSeconds()); }
-    int64_t samples() const { return pcm_->Frames(); }  // frames, as the length in samples per channel
-    int channels() const { return pcm_->channels; }
+    float length() const { return static_cast<float>(samples()) / PcmClip::kSampleRate; }
+    int64_t samples() const { return pcm_ ? pcm_->Frames() : stream_ ? stream_->Frames() : 0; }  // frames per channel
+    int channels() const { return pcm_ ? pcm_->channels : MmlStream::channels(); }
     static constexpr int frequency() { return PcmClip::kSampleRate; }
+    // Exactly one of the two is set: samples in memory (effects), or music made while it plays.
     const std::shared_ptr<const PcmClip>& pcm() const { return pcm_; }
+    const std::shared_ptr<const MmlStream>& stream() const { return stream_; }
 
 private:
     std::string name_, path_;
     std::shared_ptr<const PcmClip> pcm_;
+    std::shared_ptr<const MmlStream> stream_;
 };
 
 // Decodes any file SDL_mixer reads (.ogg above all) into the clip format: 44100 Hz float,

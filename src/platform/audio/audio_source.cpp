@@ -1,5 +1,6 @@
 #include "platform/audio/audio_source.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -88,9 +89,11 @@ void AudioSource::Play() {
     // No audio system in this world: the state is kept, nothing moves it on.
     voice_->source = this;
     voice_->pcm = clip_ ? clip_->pcm() : nullptr;
+    voice_->stream = clip_ ? clip_->stream() : nullptr;
+    voice_->head.reset();
     voice_->position = 0;
     voice_->paused = false;
-    voice_->playing = voice_->pcm && voice_->pcm->Frames() > 0;
+    voice_->playing = voice_->Frames() > 0;
 }
 
 void AudioSource::Stop() {
@@ -121,10 +124,20 @@ float AudioSource::time() const {
 }
 
 void AudioSource::SetTime(float seconds) {
-    AudioSystem::Lock lock(voice_->registered ? AudioSystem::Current() : nullptr);
-    const double frames = voice_->pcm ? static_cast<double>(voice_->pcm->Frames()) : 0;
+    // Only this thread changes what a voice plays, so it is read here without the lock.
+    const double frames = static_cast<double>(voice_->Frames());
     double at = static_cast<double>(seconds) * PcmClip::kSampleRate;
-    voice_->position = at < 0 ? 0 : (frames > 0 && at >= frames ? frames - 1 : at);
+    at = at < 0 ? 0 : (frames > 0 && at >= frames ? frames - 1 : at);
+    // Music is made again from that point, before the lock is taken.
+    std::unique_ptr<MmlPlayhead> head;
+    if (voice_->stream && voice_->head)
+        head = std::make_unique<MmlPlayhead>(voice_->stream, static_cast<int64_t>(at), loop);
+    AudioSystem::Lock lock(voice_->registered ? AudioSystem::Current() : nullptr);
+    voice_->position = at;
+    if (head) {
+        voice_->frac = at - std::floor(at);
+        voice_->head.swap(head);
+    }
 }
 
 void AudioListener::OnEnable() {

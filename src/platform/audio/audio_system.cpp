@@ -36,6 +36,44 @@ bool Advance(AudioVoice& v, double frames) {
     return true;
 }
 
+// Adds one playing stream into the stereo buffer (nothing when `out` is null: a voice beyond the
+// limit keeps time); false once a one-shot has ended. The same interpolation as MixVoice, on
+// frames that arrive one after another.
+bool MixStreamVoice(AudioVoice& v, float* out, int frames) {
+    MmlPlayhead& h = *v.head;
+    const int ramp = std::min(frames, kRampFrames);
+    const float stepL = (v.gainL - v.curL) / static_cast<float>(std::max(ramp, 1));
+    const float stepR = (v.gainR - v.curR) / static_cast<float>(std::max(ramp, 1));
+    float gl = v.curL, gr = v.curR;
+    double frac = v.frac;
+    for (int i = 0; i < frames && !h.ended(); ++i) {
+        if (out) {
+            const float f = static_cast<float>(frac);
+            const float l = h.l0 + (h.l1 - h.l0) * f;
+            const float r = h.r0 + (h.r1 - h.r0) * f;
+            if (i < ramp) {
+                gl += stepL;
+                gr += stepR;
+            }
+            out[2 * i] += l * gl;
+            out[2 * i + 1] += r * gr;
+        }
+        frac += v.rate;
+        for (; frac >= 1 && !h.ended(); frac -= 1) h.Advance(v.loop);
+    }
+    v.curL = v.gainL;
+    v.curR = v.gainR;
+    if (h.ended()) {
+        v.playing = false;
+        v.position = 0;
+        v.frac = 0;
+        return false;
+    }
+    v.frac = frac;
+    v.position = static_cast<double>(h.frame()) + frac;
+    return true;
+}
+
 // Adds one voice into the stereo buffer; false once a one-shot has ended.
 bool MixVoice(AudioVoice& v, float* out, int frames) {
     const PcmClip& c = *v.pcm;
@@ -182,7 +220,7 @@ void AudioSystem::MixLocked(float* out, int frames) {
     std::fill(out, out + static_cast<size_t>(frames) * 2, 0.f);
     mixOrder_.clear();
     for (auto& v : voices_)
-        if (v->playing && !v->paused && v->pcm && v->pcm->Frames() > 0) mixOrder_.push_back(v.get());
+        if (v->playing && !v->paused && v->HasSound()) mixOrder_.push_back(v.get());
     // Beyond the voice limit the least important, then the oldest, go quiet but keep time.
     if (mixOrder_.size() > kMaxAudibleVoices)
         std::partial_sort(mixOrder_.begin(), mixOrder_.begin() + kMaxAudibleVoices, mixOrder_.end(),
@@ -192,7 +230,8 @@ void AudioSystem::MixLocked(float* out, int frames) {
                           });
     for (size_t i = 0; i < mixOrder_.size(); ++i) {
         AudioVoice& v = *mixOrder_[i];
-        if (i < kMaxAudibleVoices) MixVoice(v, out, frames);
+        if (v.head) MixStreamVoice(v, i < kMaxAudibleVoices ? out : nullptr, frames);
+        else if (i < kMaxAudibleVoices) MixVoice(v, out, frames);
         else Advance(v, frames);
     }
     float peak = 0;
@@ -253,12 +292,19 @@ void AudioSystem::SyncAll() {
 void AudioSystem::StartVoice(AudioSource* s) {
     EnsureDevice();
     std::shared_ptr<AudioVoice>& v = s->voice_;
+    // Music starts with its first block made here, off the device's lock; the one it replaces
+    // goes after the lock is let go.
+    std::shared_ptr<const MmlStream> stream = s->clip_ ? s->clip_->stream() : nullptr;
+    std::unique_ptr<MmlPlayhead> head = stream ? std::make_unique<MmlPlayhead>(stream, 0, s->loop) : nullptr;
     Lock lock(this);
     v->source = s;
     v->pcm = s->clip_ ? s->clip_->pcm() : nullptr;
+    v->stream = std::move(stream);
+    v->head.swap(head);
+    v->frac = 0;
     v->position = 0;
     v->paused = false;
-    v->playing = v->pcm && v->pcm->Frames() > 0;
+    v->playing = v->HasSound();
     v->startOrder = nextStartOrder_++;
     Sync(*v);
     v->curL = v->gainL;  // a fresh start has its own attack

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/mml_stream.h"
 #include "platform/audio/pcm.h"
 #include "platform/core/ref.h"
 #include "platform/core/system.h"
@@ -26,7 +27,10 @@ class AudioListener;
 
 // Playback state of one source, shared with the device thread.
 struct AudioVoice {
-    std::shared_ptr<const PcmClip> pcm;
+    std::shared_ptr<const PcmClip> pcm;      // an effect's samples, or
+    std::shared_ptr<const MmlStream> stream;  // music made while it plays
+    std::unique_ptr<MmlPlayhead> head;        // where the stream is being made (set while it plays)
+    double frac = 0;                          // of a stream: between the head's frame and the next
     double position = 0;  // frames into the clip
     double rate = 1;
     bool playing = false;
@@ -38,6 +42,9 @@ struct AudioVoice {
     float curL = 1, curR = 1;    // gains reached, ramped towards the target in the mix
     bool registered = false;
     Ref<AudioSource> source;     // main thread only
+
+    int64_t Frames() const { return pcm ? pcm->Frames() : stream ? stream->Frames() : 0; }
+    bool HasSound() const { return pcm ? pcm->Frames() > 0 : head && !head->ended(); }
 };
 
 class AudioSystem final : public System {

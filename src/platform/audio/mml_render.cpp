@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/mml.h"
+#include "platform/audio/mml_stream.h"
 
 namespace eng {
 
@@ -199,23 +200,16 @@ bool MmlKitHasDrum(int pitchClass) {
     return pitchClass >= 0 && pitchClass < 12 && !Kit()[static_cast<size_t>(pitchClass)].empty();
 }
 
-PcmClip RenderMml(const MmlSong& song) {
-    PcmClip clip;
-    clip.channels = 2;
-    const int64_t end = std::max<int64_t>(song.FrameAt(song.endTick), 1);
-    const int64_t loopStart = song.hasLoopPoint ? std::min(song.FrameAt(song.loopTick), end - 1) : 0;
+synth::Voice MmlJob::MakeVoice() const {
+    synth::VoiceParams p = *voice;
+    p.freq = freq;
+    p.pan = pan;
+    return synth::Voice(p, gate, pitch, seed, static_cast<float>(gain), 2);
+}
 
-    // Every voice, with its start frame, so the buffer can be sized once.
-    struct Job {
-        const VoiceParams* voice;
-        int64_t start, gate;
-        double freq, pan, gain;
-        size_t note;
-        uint64_t seed;
-    };
-    std::vector<Job> jobs;
+std::vector<MmlJob> BuildMmlJobs(const MmlSong& song) {
+    std::vector<MmlJob> jobs;
     jobs.reserve(song.notes.size());
-    int64_t total = end;
     for (size_t i = 0; i < song.notes.size(); ++i) {
         const MmlNote& n = song.notes[i];
         const MmlInstrument& inst = song.instruments.at(n.instrument);
@@ -224,45 +218,48 @@ PcmClip RenderMml(const MmlSong& song) {
             const auto& layers = Kit()[static_cast<size_t>(((n.midi % 12) + 12) % 12)];
             for (size_t k = 0; k < layers.size(); ++k) {
                 const DrumLayer& l = layers[k];
-                Job j{&l.voice,
-                      start + Frames(l.delay),
-                      std::max<int64_t>(Frames(l.gate), 1),
-                      l.voice.freq,
-                      n.pan,
-                      n.volume,
-                      i,
-                      NoteSeed(song.seed, i * 8 + k)};
-                total = std::max(total, j.start + synth::VoiceFrames(l.voice, j.gate));
-                jobs.push_back(j);
+                MmlJob j;
+                j.voice = &l.voice;
+                j.start = start + Frames(l.delay);
+                j.gate = std::max<int64_t>(Frames(l.gate), 1);
+                j.freq = l.voice.freq;
+                j.pan = n.pan;
+                j.gain = n.volume;
+                j.seed = NoteSeed(song.seed, i * 8 + k);
+                j.frames = synth::VoiceFrames(l.voice, j.gate);
+                jobs.push_back(std::move(j));
             }
         } else {
-            Job j{&inst.voice,
-                  start,
-                  std::max<int64_t>(song.FrameAt(n.tick + n.gate) - start, 1),
-                  MidiToHz(n.midi),
-                  n.pan,
-                  n.volume,
-                  i,
-                  NoteSeed(song.seed, i * 8)};
-            total = std::max(total, j.start + synth::VoiceFrames(inst.voice, j.gate));
-            jobs.push_back(j);
+            MmlJob j;
+            j.voice = &inst.voice;
+            j.start = start;
+            j.gate = std::max<int64_t>(song.FrameAt(n.tick + n.gate) - start, 1);
+            j.freq = MidiToHz(n.midi);
+            j.pan = n.pan;
+            j.gain = n.volume;
+            j.seed = NoteSeed(song.seed, i * 8);
+            j.frames = synth::VoiceFrames(inst.voice, j.gate);
+            for (const MmlSlur& sl : n.slurs)
+                j.pitch.push_back({song.FrameAt(n.tick + sl.offset) - start, static_cast<double>(sl.midi - n.midi)});
+            jobs.push_back(std::move(j));
         }
     }
+    return jobs;
+}
 
+PcmClip RenderMml(const MmlSong& song) {
+    PcmClip clip;
+    clip.channels = 2;
+    const int64_t end = std::max<int64_t>(song.FrameAt(song.endTick), 1);
+    const int64_t loopStart = song.hasLoopPoint ? std::min(song.FrameAt(song.loopTick), end - 1) : 0;
+
+    const std::vector<MmlJob> jobs = BuildMmlJobs(song);
+    int64_t total = end;
+    for (const MmlJob& j : jobs) total = std::max(total, j.start + j.frames);
     std::vector<float> buffer(static_cast<size_t>(total * 2), 0.0f);
-    std::vector<synth::PitchPoint> pitch;
-    for (const Job& j : jobs) {
-        const MmlNote& n = song.notes[j.note];
-        VoiceParams p = *j.voice;
-        p.freq = j.freq;
-        p.pan = j.pan;
-        pitch.clear();
-        if (!song.instruments.at(n.instrument).kit)
-            for (const MmlSlur& s : n.slurs)
-                pitch.push_back(
-                    {song.FrameAt(n.tick + s.offset) - j.start, static_cast<double>(s.midi - n.midi)});
-        synth::RenderVoice(p, j.gate, pitch, j.seed, static_cast<float>(j.gain), buffer.data() + j.start * 2,
-                           2, total - j.start);
+    for (const MmlJob& j : jobs) {
+        synth::Voice v = j.MakeVoice();
+        v.Render(buffer.data() + j.start * 2, total - j.start);
     }
 
     // Tails that ring past the end belong after the loop start, where a looping play goes next.
@@ -273,16 +270,7 @@ PcmClip RenderMml(const MmlSong& song) {
         buffer[static_cast<size_t>(to * 2 + 1)] += buffer[static_cast<size_t>(f * 2 + 1)];
     }
     buffer.resize(static_cast<size_t>(end * 2));
-    // Soft knee above kKnee instead of a hard clip: rare coinciding peaks round off smoothly and
-    // nothing reaches full scale.
-    constexpr double kKnee = 0.85;
-    const double volume = song.volume;
-    for (float& s : buffer) {
-        const double x = s * volume, a = std::fabs(x);
-        s = static_cast<float>(
-            a <= kKnee ? x
-                       : std::copysign(kKnee + (1.0 - kKnee) * std::tanh((a - kKnee) / (1.0 - kKnee)), x));
-    }
+    for (float& s : buffer) s = MmlOutputLevel(s, song.volume);
 
     clip.samples = std::move(buffer);
     clip.loopStart = loopStart;

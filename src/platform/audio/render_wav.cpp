@@ -26,23 +26,24 @@ int RenderClipsToWav(const std::string& assetsDir, const std::string& outDir) {
             ++count;
             const auto t0 = std::chrono::steady_clock::now();
             const ClipResult r = SynthCache::Get(assetsDir, std::string(folder) + "/" + key);
+            const std::shared_ptr<const PcmClip> clip = r.Samples();
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-            if (!r) {
+            if (!clip) {
                 for (const ContentError& e : r.errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
                 ++failures;
                 continue;
             }
             const std::string out = (fs::path(outDir) / (key + ".wav")).string();
             std::string error;
-            if (!WriteWav16(*r.clip, out, &error)) {
+            if (!WriteWav16(*clip, out, &error)) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 ++failures;
                 continue;
             }
-            const PcmStats s = MeasurePcm(*r.clip);
+            const PcmStats s = MeasurePcm(*clip);
             const double db = s.rms > 0 ? 20.0 * std::log10(s.rms) : -INFINITY;
-            std::printf("%-52s %9.3f %8.4f %8.1f %8.4f %9.1f\n", key.c_str(), r.clip->LengthSeconds(), s.rms,
+            std::printf("%-52s %9.3f %8.4f %8.1f %8.4f %9.1f\n", key.c_str(), clip->LengthSeconds(), s.rms,
                         db, s.peak, ms);
         }
     }

@@ -72,6 +72,12 @@ std::string JoinPath(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::shared_ptr<const PcmClip> ClipResult::Samples() const {
+    if (clip) return clip;
+    if (stream) return std::make_shared<const PcmClip>(stream->RenderAll());
+    return nullptr;
+}
+
 void RegisterClipDecoder(const std::string& extension, ClipDecoder decoder) {
     std::lock_guard lock(Reg().mutex);
     for (auto& [ext, d] : Reg().decoders)
@@ -144,7 +150,10 @@ ClipResult LoadClipFile(const std::string& assetsDir, const std::string& relativ
             r.errors = std::move(parsed.errors);
         } else {
             MmlParseResult parsed = ParseMml(text, relativeFile);
-            if (parsed.song) r.clip = std::make_shared<const PcmClip>(RenderMml(*parsed.song));
+            if (parsed.song) {
+                r.stream = MmlStream::Make(*parsed.song);
+                if (!r.stream) r.clip = std::make_shared<const PcmClip>(RenderMml(*parsed.song));
+            }
             r.errors = std::move(parsed.errors);
         }
         return r;

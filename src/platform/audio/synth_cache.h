@@ -9,17 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/mml_stream.h"
 #include "platform/audio/pcm.h"
 #include "platform/core/content_error.h"
 
 namespace eng {
 
+// Effects and recordings are held as samples; music (.mml) as a stream rendered while it plays.
 struct ClipResult {
-    std::shared_ptr<const PcmClip> clip;  // null when there is an error
+    std::shared_ptr<const PcmClip> clip;       // samples; null for music and when there is an error
+    std::shared_ptr<const MmlStream> stream;  // music; null otherwise
     ContentErrors errors;
     std::string file;  // the file used, relative to the assets folder; empty when none was found
 
-    explicit operator bool() const { return clip != nullptr; }
+    explicit operator bool() const { return clip != nullptr || stream != nullptr; }
+    // The samples of either kind (music is rendered whole for it: tools and tests).
+    std::shared_ptr<const PcmClip> Samples() const;
 };
 
 // Decodes a file of another type into the clip format. False with `error` filled on failure.

@@ -53,41 +53,6 @@ inline double Tonal(Wave w, double phase, double dt, double duty) {
     return 0.0;
 }
 
-// Topology-preserving state-variable low-pass (stable for any cutoff below Nyquist).
-struct LowPass {
-    double ic1 = 0, ic2 = 0, a1 = 1, a2 = 0, a3 = 0;
-    void Set(double cutoff, double resonance) {
-        const double g = std::tan(std::numbers::pi * cutoff / kRate);
-        const double k = 2.0 * (1.0 - 0.97 * resonance);
-        a1 = 1.0 / (1.0 + g * (g + k));
-        a2 = g * a1;
-        a3 = g * a2;
-    }
-    double Run(double x) {
-        const double v3 = x - ic2;
-        const double v1 = a1 * ic1 + a2 * v3;
-        const double v2 = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2.0 * v1 - ic1;
-        ic2 = 2.0 * v2 - ic2;
-        return v2;
-    }
-};
-
-// One-pole high-pass (TPT form).
-struct HighPass {
-    double s = 0, G = 0;
-    void Set(double cutoff) {
-        const double g = std::tan(std::numbers::pi * cutoff / kRate);
-        G = g / (1.0 + g);
-    }
-    double Run(double x) {
-        const double v = (x - s) * G;
-        const double lp = v + s;
-        s = lp + v;
-        return x - lp;
-    }
-};
-
 double HeldLevel(const VoiceParams& p, double t) {
     const double a = std::max(p.attack, kMinAttack);
     if (t < a) return p.peak * t / a;
@@ -142,111 +107,149 @@ int64_t VoiceFrames(const VoiceParams& p, int64_t gateFrames) {
     return std::max<int64_t>(gateFrames, 1) + static_cast<int64_t>(std::ceil(release * kRate));
 }
 
-void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed,
-                 float gain, float* out, int channels, int64_t maxFrames) {
-    gateFrames = std::max<int64_t>(gateFrames, 1);
-    const int64_t total = std::min(VoiceFrames(p, gateFrames), maxFrames);
-    if (total <= 0) return;
+void Voice::LowPass::Set(double cutoff, double resonance) {
+    const double g = std::tan(std::numbers::pi * cutoff / kRate);
+    const double k = 2.0 * (1.0 - 0.97 * resonance);
+    a1 = 1.0 / (1.0 + g * (g + k));
+    a2 = g * a1;
+    a3 = g * a2;
+}
 
-    Rng rng(seed);
-    const bool noise = p.wave == Wave::Noise;
-    const bool second = !noise && p.detune > 0;
-    const double detuneRatio = std::exp2(p.detune / 1200.0);
-    const double maxFreq = noise ? std::min(p.maxFreq, kRate) : std::min(p.maxFreq, kRate * 0.45);
-    const double minFreq = std::min(std::max(p.minFreq, 1.0), maxFreq);
-    const double release = std::max(p.release, kMinRelease);
-    const double gateSeconds = static_cast<double>(gateFrames) / kRate;
-    const double releaseStart = HeldLevel(p, gateSeconds);
-    const double driveAmount = 1.0 + 9.0 * std::clamp(p.drive, 0.0, 1.0);
-    const double driveNorm = 1.0 / std::tanh(driveAmount);
-    const bool useDrive = p.drive > 0;
-    const bool useLow = p.lowpass > 0;
-    const bool useHigh = p.highpass > 0;
-    const double resonance = std::clamp(p.resonance, 0.0, 1.0);
+inline double Voice::LowPass::Run(double x) {
+    const double v3 = x - ic2;
+    const double v1 = a1 * ic1 + a2 * v3;
+    const double v2 = ic2 + a2 * ic1 + a3 * v3;
+    ic1 = 2.0 * v1 - ic1;
+    ic2 = 2.0 * v2 - ic2;
+    return v2;
+}
 
-    double level = gain * p.volume;
-    double gainL = level, gainR = level;
+void Voice::HighPass::Set(double cutoff) {
+    const double g = std::tan(std::numbers::pi * cutoff / kRate);
+    G = g / (1.0 + g);
+}
+
+inline double Voice::HighPass::Run(double x) {
+    const double v = (x - s) * G;
+    const double lp = v + s;
+    s = lp + v;
+    return x - lp;
+}
+
+Voice::Voice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed,
+             float gain, int channels)
+    : p_(p), pitch_(pitch), rng_(seed), channels_(channels) {
+    gate_ = std::max<int64_t>(gateFrames, 1);
+    total_ = VoiceFrames(p, gate_);
+    noise_ = p.wave == Wave::Noise;
+    second_ = !noise_ && p.detune > 0;
+    detuneRatio_ = std::exp2(p.detune / 1200.0);
+    maxFreq_ = noise_ ? std::min(p.maxFreq, kRate) : std::min(p.maxFreq, kRate * 0.45);
+    minFreq_ = std::min(std::max(p.minFreq, 1.0), maxFreq_);
+    release_ = std::max(p.release, kMinRelease);
+    releaseStart_ = HeldLevel(p, static_cast<double>(gate_) / kRate);
+    driveAmount_ = 1.0 + 9.0 * std::clamp(p.drive, 0.0, 1.0);
+    driveNorm_ = 1.0 / std::tanh(driveAmount_);
+    useDrive_ = p.drive > 0;
+    useLow_ = p.lowpass > 0;
+    useHigh_ = p.highpass > 0;
+    resonance_ = std::clamp(p.resonance, 0.0, 1.0);
+    level_ = gain * p.volume;
+    gainL_ = gainR_ = level_;
     if (channels == 2) {
         const double angle = (std::clamp(p.pan, -1.0, 1.0) + 1.0) * std::numbers::pi / 4.0;
-        gainL = level * std::cos(angle) * std::numbers::sqrt2;
-        gainR = level * std::sin(angle) * std::numbers::sqrt2;
+        gainL_ = level_ * std::cos(angle) * std::numbers::sqrt2;
+        gainR_ = level_ * std::sin(angle) * std::numbers::sqrt2;
     }
+    noiseValue_ = rng_.Signed();
+}
 
-    double phase = 0, phase2 = 0.25;  // the detuned twin starts offset so the pair does not cancel
-    double noiseValue = rng.Signed();
-    LowPass low;
-    HighPass high;
-    size_t nextPitch = 0;
-    double pitchShift = 0;
+// Pitch, duty and filters for the control block starting at frame_.
+void Voice::Control() {
+    const VoiceParams& p = p_;
+    const int64_t base = frame_;
+    const double t = static_cast<double>(base) / kRate;
+    while (nextPitch_ < pitch_.size() && pitch_[nextPitch_].offset <= base) pitchShift_ = pitch_[nextPitch_++].semitones;
+    const double tp = p.repeat > 0 ? std::fmod(t, p.repeat) : t;
 
-    for (int64_t base = 0; base < total; base += kControlFrames) {
-        const int64_t n = std::min(kControlFrames, total - base);
-        const double t = static_cast<double>(base) / kRate;
-        while (nextPitch < pitch.size() && pitch[nextPitch].offset <= base)
-            pitchShift = pitch[nextPitch++].semitones;
-        const double tp = p.repeat > 0 ? std::fmod(t, p.repeat) : t;
+    double semis = pitchShift_;
+    if (p.jumpAt > 0 && tp >= p.jumpAt) semis += p.jump;
+    if (p.vibratoDepth > 0 && p.vibratoSpeed > 0 && t >= p.vibratoDelay) {
+        const double fade = std::min(1.0, (t - p.vibratoDelay) / 0.15);
+        semis += p.vibratoDepth * fade * std::sin(2.0 * std::numbers::pi * p.vibratoSpeed * t);
+    }
+    const double octaves = p.slide * tp + 0.5 * p.deltaSlide * tp * tp + semis / 12.0;
+    const double freq = std::clamp(p.freq * std::exp2(octaves), minFreq_, maxFreq_);
+    dt_ = freq / kRate;
+    dt2_ = std::min(dt_ * detuneRatio_, 0.49);
+    duty_ = std::clamp(p.duty + p.dutySweep * tp, 0.02, 0.98);
+    if (useLow_) low_.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance_);
+    if (useHigh_) high_.Set(std::clamp(p.highpass * std::exp2(p.highpassSweep * t), 5.0, kRate * 0.45));
+}
 
-        double semis = pitchShift;
-        if (p.jumpAt > 0 && tp >= p.jumpAt) semis += p.jump;
-        if (p.vibratoDepth > 0 && p.vibratoSpeed > 0 && t >= p.vibratoDelay) {
-            const double fade = std::min(1.0, (t - p.vibratoDelay) / 0.15);
-            semis += p.vibratoDepth * fade * std::sin(2.0 * std::numbers::pi * p.vibratoSpeed * t);
-        }
-        const double octaves = p.slide * tp + 0.5 * p.deltaSlide * tp * tp + semis / 12.0;
-        const double freq = std::clamp(p.freq * std::exp2(octaves), minFreq, maxFreq);
-        const double dt = freq / kRate;
-        const double dt2 = std::min(dt * detuneRatio, 0.49);
-        const double duty = std::clamp(p.duty + p.dutySweep * tp, 0.02, 0.98);
-        if (useLow)
-            low.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance);
-        if (useHigh) high.Set(std::clamp(p.highpass * std::exp2(p.highpassSweep * t), 5.0, kRate * 0.45));
-
-        for (int64_t i = 0; i < n; ++i) {
-            const int64_t frame = base + i;
-            double s;
-            if (noise) {
-                s = noiseValue;
-                phase += dt;
-                if (phase >= 1.0) {
-                    phase -= std::floor(phase);
-                    noiseValue = rng.Signed();
-                }
-            } else {
-                s = Tonal(p.wave, phase, dt, duty);
-                phase += dt;
-                if (phase >= 1.0) phase -= 1.0;
-                if (second) {
-                    s = 0.5 * (s + Tonal(p.wave, phase2, dt2, duty));
-                    phase2 += dt2;
-                    if (phase2 >= 1.0) phase2 -= 1.0;
-                }
+template <bool Write>
+int64_t Voice::Run(float* out, int64_t count) {
+    const VoiceParams& p = p_;
+    const int64_t n = std::min(count, total_ - frame_);
+    for (int64_t k = 0; k < n; ++k, ++frame_) {
+        if (frame_ % kControlFrames == 0) Control();
+        const int64_t frame = frame_;
+        const double dt = dt_;
+        double s;
+        if (noise_) {
+            s = noiseValue_;
+            phase_ += dt;
+            if (phase_ >= 1.0) {
+                phase_ -= std::floor(phase_);
+                noiseValue_ = rng_.Signed();
             }
-            if (useLow) s = low.Run(s);
-            if (useHigh) s = high.Run(s);
-            if (useDrive) s = std::tanh(s * driveAmount) * driveNorm;
-
-            double env;
-            if (frame < gateFrames) {
-                env = HeldLevel(p, static_cast<double>(frame) / kRate);
-            } else {
-                const double x = std::min(1.0, static_cast<double>(frame - gateFrames) / (release * kRate));
-                const double rest = 1.0 - x;
-                if (p.releaseCurve == 1.0)
-                    env = releaseStart * rest;
-                else if (p.releaseCurve == 2.0)
-                    env = releaseStart * rest * rest;
-                else
-                    env = releaseStart * std::pow(rest, p.releaseCurve);
-            }
-            s *= env;
-            if (channels == 2) {
-                out[frame * 2] += static_cast<float>(s * gainL);
-                out[frame * 2 + 1] += static_cast<float>(s * gainR);
-            } else {
-                out[frame] += static_cast<float>(s * level);
+        } else {
+            s = Tonal(p.wave, phase_, dt, duty_);
+            phase_ += dt;
+            if (phase_ >= 1.0) phase_ -= 1.0;
+            if (second_) {
+                s = 0.5 * (s + Tonal(p.wave, phase2_, dt2_, duty_));
+                phase2_ += dt2_;
+                if (phase2_ >= 1.0) phase2_ -= 1.0;
             }
         }
+        if (useLow_) s = low_.Run(s);
+        if (useHigh_) s = high_.Run(s);
+        if constexpr (!Write) continue;
+        if (useDrive_) s = std::tanh(s * driveAmount_) * driveNorm_;
+
+        double env;
+        if (frame < gate_) {
+            env = HeldLevel(p, static_cast<double>(frame) / kRate);
+        } else {
+            const double x = std::min(1.0, static_cast<double>(frame - gate_) / (release_ * kRate));
+            const double rest = 1.0 - x;
+            if (p.releaseCurve == 1.0)
+                env = releaseStart_ * rest;
+            else if (p.releaseCurve == 2.0)
+                env = releaseStart_ * rest * rest;
+            else
+                env = releaseStart_ * std::pow(rest, p.releaseCurve);
+        }
+        s *= env;
+        if (channels_ == 2) {
+            out[k * 2] += static_cast<float>(s * gainL_);
+            out[k * 2 + 1] += static_cast<float>(s * gainR_);
+        } else {
+            out[k] += static_cast<float>(s * level_);
+        }
     }
+    return n;
+}
+
+int64_t Voice::Render(float* out, int64_t count) { return Run<true>(out, count); }
+
+void Voice::Skip(int64_t count) { Run<false>(nullptr, count); }
+
+void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed,
+                 float gain, float* out, int channels, int64_t maxFrames) {
+    Voice v(p, gateFrames, pitch, seed, gain, channels);
+    if (maxFrames > 0) v.Render(out, maxFrames);
 }
 
 }  // namespace eng::synth

@@ -72,6 +72,55 @@ struct PitchPoint {
 // Frames the voice sounds for a gate of `gateFrames` (gate plus release).
 int64_t VoiceFrames(const VoiceParams& p, int64_t gateFrames);
 
+// One voice being rendered, a block at a time. Rendering it in pieces gives exactly the samples
+// of one whole render, so music can be made as the device asks for it. Copyable: a copy goes on
+// from the same point (the music stream keeps copies at its loop points).
+class Voice {
+public:
+    Voice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed, float gain,
+          int channels);
+
+    int64_t frames() const { return total_; }  // VoiceFrames of the gate
+    int64_t rendered() const { return frame_; }
+    bool done() const { return frame_ >= total_; }
+    // Adds the next frames, at most `count`, into `out` (interleaved, its first frame the voice's
+    // next one); returns how many were added (fewer at the end of the voice).
+    int64_t Render(float* out, int64_t count);
+    // Moves on without sound output (the state is exactly as after a render).
+    void Skip(int64_t count);
+
+private:
+    void Control();
+    template <bool Write>
+    int64_t Run(float* out, int64_t count);
+
+    VoiceParams p_;
+    std::span<const PitchPoint> pitch_;
+    Rng rng_;
+    int channels_;
+    int64_t gate_, total_, frame_ = 0;
+    bool noise_, second_, useDrive_, useLow_, useHigh_;
+    double detuneRatio_, maxFreq_, minFreq_, release_, releaseStart_, driveAmount_, driveNorm_, resonance_;
+    double level_, gainL_, gainR_;
+    double phase_ = 0, phase2_ = 0.25;  // the detuned twin starts offset so the pair does not cancel
+    double noiseValue_;
+    // Topology-preserving state-variable low-pass (stable for any cutoff below Nyquist).
+    struct LowPass {
+        double ic1 = 0, ic2 = 0, a1 = 1, a2 = 0, a3 = 0;
+        void Set(double cutoff, double resonance);
+        double Run(double x);
+    } low_;
+    // One-pole high-pass (TPT form).
+    struct HighPass {
+        double s = 0, G = 0;
+        void Set(double cutoff);
+        double Run(double x);
+    } high_;
+    size_t nextPitch_ = 0;
+    double pitchShift_ = 0;
+    double dt_ = 0, dt2_ = 0, duty_ = 0.5;  // control values of the current block
+};
+
 // Adds the voice, scaled by `gain`, into `out` (interleaved, `channels` 1 or 2) from its first
 // frame; at most `maxFrames` frames are written.
 void RenderVoice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed,

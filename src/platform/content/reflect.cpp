@@ -15,6 +15,11 @@ std::map<std::string, ResourceCheckers::Check>& Checkers() {
     static std::map<std::string, ResourceCheckers::Check> checks;
     return checks;
 }
+std::map<std::string, ResourceCheckers::Check>& QuickCheckers() {
+    static std::map<std::string, ResourceCheckers::Check> checks;
+    return checks;
+}
+thread_local int g_quickDepth = 0;
 }  // namespace
 
 std::string ContentTypeName(const char* cppName) {
@@ -56,7 +61,18 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 void ResourceCheckers::Register(const std::string& kind, Check check) { Checkers()[kind] = std::move(check); }
 
+void ResourceCheckers::RegisterQuick(const std::string& kind, Check check) {
+    QuickCheckers()[kind] = std::move(check);
+}
+
+ResourceCheckers::QuickScope::QuickScope() { ++g_quickDepth; }
+ResourceCheckers::QuickScope::~QuickScope() { --g_quickDepth; }
+
 std::string ResourceCheckers::Run(const std::string& kind, const std::string& path) {
+    if (g_quickDepth > 0) {
+        auto& quick = QuickCheckers();
+        if (auto it = quick.find(kind); it != quick.end() && it->second) return it->second(path);
+    }
     auto& checks = Checkers();
     auto it = checks.find(kind);
     if (it == checks.end() || !it->second) return {};

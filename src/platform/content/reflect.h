@@ -44,6 +44,9 @@ struct TypeInfo {
     std::map<std::string, size_t> methodArgKinds;
     // Returns whether the given component is of this type or derived from it.
     std::function<bool(const Component*)> isInstance;
+    // The hooks the type overrides (bits of eng::hooks); the others are never called.
+    uint8_t frameHooks = hooks::kAllFrame;
+    uint8_t contactHooks = hooks::kAllContacts;
     // Overrides one of the contact hooks: only such components are called with contacts.
     bool handlesContacts = true;
 

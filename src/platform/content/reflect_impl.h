@@ -54,11 +54,26 @@ struct ResourceRefBase {
 
 // Each resource kind ("sprite", "clip", "prefab"...) registers a check that says what is
 // wrong with a path (empty string: fine). Kinds nobody registered are not checked.
+//
+// A kind may also have a quick form, used while the game loads a template or a scene for
+// itself (QuickScope): a sprite reference is then only checked for its sheet's file, since
+// reading a whole sheet to find one name would make a start wait for sheets nothing draws yet.
+// A sprite missing from its sheet is reported when it is drawn, and `purro check` (every
+// parse outside a QuickScope) runs the full checks with the file and line of the reference.
 class ResourceCheckers {
 public:
     using Check = std::function<std::string(const std::string& path)>;
     static void Register(const std::string& kind, Check check);
+    static void RegisterQuick(const std::string& kind, Check check);
     static std::string Run(const std::string& kind, const std::string& path);
+
+    class QuickScope {
+    public:
+        QuickScope();
+        ~QuickScope();
+        QuickScope(const QuickScope&) = delete;
+        QuickScope& operator=(const QuickScope&) = delete;
+    };
 };
 
 class Template;
@@ -512,15 +527,23 @@ struct FieldNameVisitor {
 // A hook left as Component's keeps Component's member pointer type; any override in the
 // class chain changes it, so this is known at compile time without calling anything.
 template <class T>
-constexpr bool OverridesContactHooks() {
+constexpr uint8_t ContactHooksOf() {
     using Trig = void (Component::*)(Collider2D*);
     using Col = void (Component::*)(const Collision2D&);
-    return !std::is_same_v<decltype(&T::OnTriggerEnter2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnTriggerStay2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnTriggerExit2D), Trig> ||
-           !std::is_same_v<decltype(&T::OnCollisionEnter2D), Col> ||
-           !std::is_same_v<decltype(&T::OnCollisionStay2D), Col> ||
-           !std::is_same_v<decltype(&T::OnCollisionExit2D), Col>;
+    return (std::is_same_v<decltype(&T::OnTriggerEnter2D), Trig> ? 0 : hooks::kTriggerEnter) |
+           (std::is_same_v<decltype(&T::OnTriggerStay2D), Trig> ? 0 : hooks::kTriggerStay) |
+           (std::is_same_v<decltype(&T::OnTriggerExit2D), Trig> ? 0 : hooks::kTriggerExit) |
+           (std::is_same_v<decltype(&T::OnCollisionEnter2D), Col> ? 0 : hooks::kCollisionEnter) |
+           (std::is_same_v<decltype(&T::OnCollisionStay2D), Col> ? 0 : hooks::kCollisionStay) |
+           (std::is_same_v<decltype(&T::OnCollisionExit2D), Col> ? 0 : hooks::kCollisionExit);
+}
+
+template <class T>
+constexpr uint8_t FrameHooksOf() {
+    using Hook = void (Component::*)();
+    return (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0 : hooks::kFixedUpdate) |
+           (std::is_same_v<decltype(&T::Update), Hook> ? 0 : hooks::kUpdate) |
+           (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0 : hooks::kLateUpdate);
 }
 
 template <class T>
@@ -559,7 +582,9 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
         T::Methods(mc);
     }
     info->isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
-    info->handlesContacts = OverridesContactHooks<T>();
+    info->frameHooks = FrameHooksOf<T>();
+    info->contactHooks = ContactHooksOf<T>();
+    info->handlesContacts = info->contactHooks != 0;
     return Add(std::move(info));
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/content/reflect.h"
 #include "platform/content/settings.h"
+#include "platform/content/settings_check.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
 #include "platform/core/log.h"
@@ -328,6 +329,7 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& resourcePat
     if (!ReadText(file, text)) {
         errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
     } else {
+        ResourceCheckers::QuickScope quick;
         g_parsing.push_back(resourcePath);
         t = ParseTemplate(text, Resources::Label(file), errors);
         g_parsing.pop_back();
@@ -353,8 +355,12 @@ std::shared_ptr<const SceneAsset> Resources::LoadScene(const std::string& sceneN
     std::string text;
     ContentErrors errors;
     std::shared_ptr<SceneAsset> s;
-    if (!ReadText(file, text)) errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
-    else s = ParseScene(text, Resources::Label(file), errors);
+    if (!ReadText(file, text)) {
+        errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
+    } else {
+        ResourceCheckers::QuickScope quick;
+        s = ParseScene(text, Resources::Label(file), errors);
+    }
     for (auto& e : errors) Log::Error(e.ToString());
     if (s && s->name_.empty()) s->name_ = sceneName;
     if (s) g_scenes[sceneName] = s;
@@ -422,6 +428,31 @@ ContentErrors Resources::CheckAll() {
     return errors;
 }
 
+ContentErrors Resources::CheckForStart(const std::string& firstScene) {
+    ContentErrors errors;
+    const fs::path settingsFile = g_assets / "settings.yaml";
+    if (!Settings::Load(settingsFile.string(), errors)) return errors;
+    std::string text;
+    if (ReadText(settingsFile, text)) CheckSettingsReferences(text, "settings.yaml", errors);
+    for (const std::string& name : {Settings::ManagerScene(), firstScene.empty() ? Settings::StartScene() : firstScene}) {
+        if (name.empty() || g_scenes.count(name)) continue;
+        if (!SceneExists(name)) continue;  // the scene load says so itself
+        const fs::path file = g_assets / "Scenes" / (name + ".yaml");
+        const size_t before = errors.size();
+        std::shared_ptr<SceneAsset> s;
+        if (!ReadText(file, text)) {
+            errors.push_back({Label(file), 0, "", "", "", "cannot read the file"});
+        } else {
+            ResourceCheckers::QuickScope quick;
+            s = ParseScene(text, Label(file), errors);
+        }
+        if (!s || errors.size() != before) continue;
+        if (s->name_.empty()) s->name_ = name;
+        g_scenes[name] = s;
+    }
+    return errors;
+}
+
 namespace {
 void DumpObject(const GameObject* g, YAML::Emitter& e) {
     e << YAML::BeginMap;
@@ -459,6 +490,18 @@ GameObject* PrefabRef::get() const {
 }
 
 namespace {
+// While the game loads for itself, a sprite reference is checked for its sheet's file only.
+[[maybe_unused]] const bool g_quickSpriteCheck = [] {
+    ResourceCheckers::RegisterQuick(SpriteRef::kKind, [](const std::string& path) -> std::string {
+        const size_t colon = path.rfind(':');
+        const std::string sheet = colon == std::string::npos ? path : path.substr(0, colon);
+        if (Resources::FindFile(sheet, {".yaml", ".png"}).empty())
+            return "reference to a missing sprite '" + Echo(path) + "' (no sheet '" + Echo(sheet) + "')";
+        return {};
+    });
+    return true;
+}();
+
 // Object templates named by fields must exist.
 [[maybe_unused]] const bool g_prefabCheck = [] {
     ResourceCheckers::Register("prefab", [](const std::string& path) -> std::string {

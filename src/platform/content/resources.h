@@ -63,6 +63,11 @@ public:
     // Checks every template and scene (and every registered content kind) under the assets
     // folder; returns all problems found.
     static ContentErrors CheckAll();
+    // What a start needs, and nothing more: loads the settings (with their scene and link
+    // references) and parses the manager scene and `firstScene` (the start scene when empty)
+    // with every template they name, keeping the parsed scenes for the load that follows.
+    // Everything else is checked when first loaded, and by CheckAll.
+    static ContentErrors CheckForStart(const std::string& firstScene = {});
     // Goes up whenever what was read from the assets folder may be stale (a new folder, a
     // cleared cache, a new check), so readers that keep parsed files know when to read again.
     static unsigned ContentGeneration();

@@ -1,5 +1,6 @@
 #pragma once
 // The base of every behaviour: hooks the frame calls at fixed moments.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,15 @@ class Transform;
 class Collider2D;
 struct Collision2D;
 struct TypeInfo;
+
+// Bits naming hooks, for the hooks a component type overrides (TypeInfo::frameHooks and
+// contactHooks): the frame and the physics never call a hook a type leaves as it is.
+namespace hooks {
+constexpr uint8_t kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kAllFrame = 7;
+// In the order of the contact hooks below.
+constexpr uint8_t kTriggerEnter = 1, kTriggerStay = 2, kTriggerExit = 4, kCollisionEnter = 8,
+                  kCollisionStay = 16, kCollisionExit = 32, kAllContacts = 63;
+}  // namespace hooks
 
 class Component : public Object {
 public:
@@ -82,6 +92,7 @@ private:
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     bool destroyPending_ = false;
     size_t worldIndex_ = SIZE_MAX;
+    uint32_t rosterIndex_[3] = {UINT32_MAX, UINT32_MAX, UINT32_MAX};  // in World's per-hook rosters
 };
 
 }  // namespace eng

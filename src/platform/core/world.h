@@ -115,6 +115,11 @@ public:
     template <class F>
     void SafeCall(Component* c, const char* hook, F&& f);
     int64_t hookErrors() const { return hookErrors_; }
+    // Awake components whose type overrides a contact hook (one bit of eng::hooks): the
+    // physics skips the work for contacts that nobody could hear.
+    size_t ContactHandlers(uint8_t hook) const;
+    // Component places the per-frame loops walk, holes of destroyed components included.
+    size_t frameHookSlots() const;
 
 private:
     struct RoutineEntry;
@@ -122,8 +127,8 @@ private:
     struct DelayedDestroy;
     struct Listener;
     void PlaceInScene(GameObject* go, Scene* scene);
-    void Awaken(GameObject* go);
-    void Deactivate(GameObject* go);
+    // Awake and enable hooks for the active objects of a tree that have not had them, parents first.
+    void WakeTree(GameObject* root);
     void DestroyNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void RunDestruction();
@@ -134,7 +139,21 @@ private:
     void UnloadScene(Scene* s);
     GameObject* CloneTree(const GameObject* src, RemapTable& table);
     GameObject* CloneAndPlace(const GameObject* original, Transform* parent);
-    GameObject* Awake(GameObject* placedClone);
+    // A clone just placed in a scene or under a parent: takes its activity from there and
+    // wakes it when active.
+    GameObject* ActivateClone(GameObject* clone);
+    // Frame hooks go only to components whose type overrides them: one roster per hook, in
+    // the order the components woke (the order of components_). A destroyed component
+    // leaves a hole until the end of the frame.
+    enum Roster : uint8_t { kFixedUpdateRoster, kUpdateRoster, kLateUpdateRoster, kRosterCount };
+    struct HookRoster {
+        std::vector<Component*> members;
+        size_t holes = 0;
+    };
+    void RunFrameHook(Roster roster, const char* name, void (Component::*hook)());
+    void Enlist(Component* c);  // on waking: into components_ and the rosters of its hooks
+    void Unlist(Component* c);
+    void PackRosters();
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
     void LogHookError(Component* c, const char* hook, const char* what);
@@ -146,6 +165,8 @@ private:
     Scene* activeScene_ = nullptr;
     std::vector<Component*> components_;  // creation order; null where destroyed
     size_t nullComponents_ = 0;
+    HookRoster rosters_[kRosterCount];
+    size_t contactHandlers_[6] = {};  // by the bit of the contact hook
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::unique_ptr<DelayedDestroy>> delayedDestroy_;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -36,21 +37,27 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
         // with problems by the sheet check, once, however many fields use it.
         // One quiet library per check pass: every sheet is read once, not once per reference.
         static std::unique_ptr<render::SpriteLibrary> cached;
+        static std::map<std::string, bool> sheetBroken;  // per sheet of this pass: did it load cleanly?
         static std::string cachedDir;
         static unsigned cachedGeneration = 0;
         const std::string dir = Resources::AssetsDir().string();
         if (!cached || cachedDir != dir || cachedGeneration != Resources::ContentGeneration()) {
             cached = std::make_unique<render::SpriteLibrary>(dir, false);
+            sheetBroken.clear();
             cachedDir = dir;
             cachedGeneration = Resources::ContentGeneration();
         }
         render::SpriteLibrary& probe = *cached;
         const size_t colon = path.rfind(':');
         const std::string file = colon == std::string::npos ? path : path.substr(0, colon);
-        probe.GetSheet(file);
-        const bool sheetHasProblems =
-            !probe.Errors().empty() && !Resources::FindFile(file, {".yaml", ".png"}).empty();
-        if (probe.GetSprite(path) || sheetHasProblems) return {};
+        // Only this sheet's own load problems count: another sheet's, or a missing sprite
+        // reported earlier, must not hide this reference.
+        if (auto [it, fresh] = sheetBroken.try_emplace(file, false); fresh) {
+            const size_t before = probe.Errors().size();
+            probe.GetSheet(file);
+            it->second = probe.Errors().size() > before && !Resources::FindFile(file, {".yaml", ".png"}).empty();
+        }
+        if (sheetBroken[file] || probe.GetSprite(path)) return {};
         return "reference to a missing sprite '" + Echo(path) + "'";
     });
     Resources::RegisterContentCheck([](ContentErrors& errors) {
@@ -62,6 +69,12 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
     return true;
 }();
 }  // namespace
+
+bool RenderSystem::PicturesWanted() {
+    // PURRO_SPRITE_PICTURES=0 rasterises every sprite at every draw, to compare looks and cost.
+    const char* v = std::getenv("PURRO_SPRITE_PICTURES");
+    return !(v && std::string(v) == "0");
+}
 
 render::SpriteLibrary& RenderSystem::Sprites() { return LibraryFor(Resources::AssetsDir().string()); }
 
@@ -77,6 +90,7 @@ RenderSystem::RenderSystem(World& world) : world_(world) {
             return;
         }
         painter_ = std::make_unique<render::Painter>(device_->Renderer());
+        painter_->SetPictures(PicturesWanted());
         text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
         int w = 0, h = 0;
         SDL_GetWindowSize(device_->Window(), &w, &h);
@@ -115,6 +129,7 @@ bool RenderSystem::EnsureDevice() {
         return false;
     }
     painter_ = std::make_unique<render::Painter>(device_->Renderer());
+    painter_->SetPictures(PicturesWanted());
     text_ = std::make_unique<render::TextRenderer>(device_->Renderer());
     return true;
 }
@@ -136,9 +151,17 @@ void RenderSystem::OnEvent(const SDL_Event& e) {
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
             (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)))
             ToggleFullscreen();
+    } else if (e.type == SDL_RENDER_DEVICE_RESET) {
+        // The renderer's textures are gone: drop every handle to them, so none is drawn again.
+        ForgetTextures();
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Screen::SetSurfaceSize(e.window.data1, e.window.data2, fullscreen_);
     }
+}
+
+void RenderSystem::ForgetTextures() {
+    if (painter_) painter_->ForgetTextures();
+    if (text_) text_->ForgetTextures();
 }
 
 void RenderSystem::ToggleFullscreen() {
@@ -169,6 +192,7 @@ void RenderSystem::DrawFrame() {
     const Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
     device_->BeginFrame(bg);
+    painter_->BeginFrame();
     RenderContext ctx{*painter_, *text_, Sprites(), cam,
                       render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};

@@ -63,6 +63,11 @@ public:
     render::TextRenderer* text() const { return text_.get(); }
     static render::SpriteLibrary& Sprites();
     bool ready() const { return device_ != nullptr; }
+    // Drops every cached texture (sprite pictures, image sprites, text runs); done on a device
+    // reset, when SDL has lost them.
+    void ForgetTextures();
+    // Whether sprites are drawn from cached pictures: yes unless PURRO_SPRITE_PICTURES=0.
+    static bool PicturesWanted();
     void ToggleFullscreen();
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }

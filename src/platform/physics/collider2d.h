@@ -99,7 +99,7 @@ private:
     physics_detail::HookList hooks_;    // on this collider's object
     int64_t heardStep_ = -1;            // the step `heard_` was worked out for
     uint32_t simGen_ = 0;               // changes whenever the shapes leave the simulation
-    uint8_t heard_ = 0;                 // who hears this collider's contacts (PhysicsSystem::Hearing)
+    uint8_t heard_ = 0;                 // who hears this collider's stays (PhysicsSystem::CollectStays)
     bool multi_ = false;                // more than one fixture: contacts are counted per collider pair
     Sim sim_ = Sim::Out;
     bool shapeDirty_ = false;

@@ -220,9 +220,11 @@ private:
         return c->body_ ? c->body_->rigidbody : c->attachedRigidbody();
     }
     // Who on a side may handle a contact: its collider's object and its body's object, each
-    // when it carries a component whose type overrides a contact hook.
+    // when it carries a component whose type overrides that contact's hook.
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
-    static uint8_t Hearing(Collider2D* c);
+    // Who hears a kind of contact (a bit of eng::hooks) on a collider's side.
+    static uint8_t Hearing(Collider2D* c, uint8_t hook);
+    static uint8_t HookOf(physics_detail::EventKind kind) { return static_cast<uint8_t>(1u << static_cast<int>(kind)); }
     static Rigidbody2D* BodyObjectOf(Collider2D* c, GameObject*& object);
     static bool Listens(GameObject* g, physics_detail::HookList& hooks);
     static void FillData(b2Contact* contact, bool withPoints, physics_detail::CollisionData& d);

@@ -24,10 +24,16 @@ Uint8 Scale8(Uint8 c, int f) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {}
+Painter::Painter(SDL_Renderer* renderer, MeshTextureLimits pictureLimits)
+    : renderer_(renderer), pictures_(renderer, pictureLimits) {}
 
-Painter::~Painter() {
-    for (auto& [id, tex] : textures_) SDL_DestroyTexture(tex);
+Painter::~Painter() { ForgetTextures(); }
+
+void Painter::ForgetTextures() {
+    for (auto& [id, tex] : textures_)
+        if (tex) SDL_DestroyTexture(tex);
+    textures_.clear();
+    pictures_.Clear();
 }
 
 bool Painter::OffScreen(const Rect2& b, const Affine2& m) const {
@@ -61,7 +67,7 @@ void Painter::DrawSprite(const Sprite& sprite, const Affine2& objectToWorld, Col
             return;
         }
         ++stats_.sprites;
-        DrawMesh(mesh, toScreen, tint);
+        DrawMesh(sprite.ContentId(DetailForScale(k)), mesh, toScreen, tint);
         return;
     }
     Rect2 b = sprite.Bounds();
@@ -105,6 +111,62 @@ void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
         stats_.triangles += run.indexCount / 3;
         ++stats_.calls;
     }
+}
+
+void Painter::DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint) {
+    if (mesh.Empty() || tint.a <= 0) return;
+    if (picturesOn_ && DrawPicture(content, mesh, toScreen, tint)) return;
+    DrawMesh(mesh, toScreen, tint);
+}
+
+bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2& m, Color tint) {
+    // Pictures are made in output pixels, so a window scaled up from the reference frame
+    // keeps sharp sprites.
+    float rsx = 1, rsy = 1;
+    SDL_RenderGetScale(renderer_, &rsx, &rsy);
+    if (!(rsx > 0) || !(rsy > 0)) rsx = rsy = 1;
+    Vec2 scale{std::hypot(m.a, m.b) * rsx, std::hypot(m.c, m.d) * rsy};
+    // Upright, mirrored or not: copied texel for texel onto whole output pixels from a picture
+    // facing the same way. Turned: a textured quad.
+    const bool upright = std::fabs(m.b) <= 1e-5f * std::fabs(m.a) && std::fabs(m.c) <= 1e-5f * std::fabs(m.d);
+    const bool mirrorX = upright && m.a < 0, mirrorY = upright && m.d > 0;  // the screen is y down
+    const BakedMesh* pic = pictures_.Get(content, mesh, scale, mirrorX, mirrorY);
+    if (!pic) return false;
+    const Vec2 q = pic->texelsPerUnit;
+    ++stats_.pictures;
+    if (upright) {
+        Vec2 centre = m.Apply({pic->origin.x + pic->width * 0.5f / q.x, pic->origin.y - pic->height * 0.5f / q.y});
+        const float x0 = std::round(centre.x * rsx - pic->width * 0.5f),
+                    y0 = std::round(centre.y * rsy - pic->height * 0.5f);
+        SDL_Color c = tint.ToSDL();
+        auto copy = [&](const TextureLayer& l) {
+            if (!l) return;
+            SDL_SetTextureColorMod(l.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(l.texture, c.a);
+            SDL_FRect dst{(x0 + static_cast<float>(l.box.x)) / rsx, (y0 + static_cast<float>(l.box.y)) / rsy,
+                          static_cast<float>(l.box.w) / rsx, static_cast<float>(l.box.h) / rsy};
+            SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
+            stats_.triangles += 2;
+            ++stats_.calls;
+        };
+        // The covering layer first, then the light added over it: together what the mesh draws.
+        copy(pic->normal);
+        copy(pic->add);
+        return true;
+    }
+    // Picture texels (y down) to mesh space, then to the screen.
+    Affine2 t = m * Affine2{1 / q.x, 0, 0, -1 / q.y, pic->origin.x, pic->origin.y};
+    static const SDL_FPoint kUV[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    auto layer = [&](const TextureLayer& l, Blend blend) {
+        if (!l) return;
+        const float x0 = static_cast<float>(l.box.x), y0 = static_cast<float>(l.box.y);
+        const float x1 = x0 + static_cast<float>(l.box.w), y1 = y0 + static_cast<float>(l.box.h);
+        Vec2 corners[4] = {t.Apply({x0, y1}), t.Apply({x1, y1}), t.Apply({x1, y0}), t.Apply({x0, y0})};
+        Quad(l.texture, corners, kUV, tint, blend);
+    };
+    layer(pic->normal, Blend::Normal);
+    layer(pic->add, Blend::Add);
+    return true;
 }
 
 void Painter::Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint,

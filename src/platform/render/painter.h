@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/mesh_texture_cache.h"
 #include "platform/render/sprite.h"
 
 namespace eng::render {
@@ -16,11 +17,12 @@ struct DrawStats {
     int culled = 0;   // skipped, wholly off screen
     int triangles = 0;
     int calls = 0;  // SDL_RenderGeometry calls
+    int pictures = 0;  // meshes drawn from their cached pictures
 };
 
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer);
+    explicit Painter(SDL_Renderer* renderer, MeshTextureLimits pictureLimits = {});
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
@@ -31,6 +33,22 @@ public:
 
     // A mesh whose coordinates `toScreen` maps to screen pixels.
     void DrawMesh(const Mesh& mesh, const Affine2& toScreen, Color tint = Color::White());
+    // The same from its picture, made once per content and size (see MeshTextureCache);
+    // `content` must change whenever the mesh does. Draws the mesh itself when pictures are
+    // off or none can be made.
+    void DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint = Color::White());
+
+    // Vector sprites and cached meshes drawn from pictures (on by default) or rasterised at
+    // every draw.
+    void SetPictures(bool on) { picturesOn_ = on; }
+    bool Pictures() const { return picturesOn_; }
+    const MeshTextureCache& PictureCache() const { return pictures_; }
+    // Called once per frame drawn: lets the picture cache tell a sprite that settled at a new
+    // size from one that changes size every frame.
+    void BeginFrame() { pictures_.NextFrame(); }
+    // Drops every texture made so far; they are made again when next drawn. For a renderer
+    // that lost its textures (device reset).
+    void ForgetTextures();
 
     // A `size` rectangle centred on the transform (particles, flashes).
     void FillQuad(const Transform2D& transform, Vec2 size, Color color, const View2D& view,
@@ -56,10 +74,14 @@ private:
     void Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint,
               Blend blend);
     bool OffScreen(const Rect2& bounds, const Affine2& toScreen) const;
+    // False when no picture could be made.
+    bool DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> scratch_;
     std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
+    MeshTextureCache pictures_;
+    bool picturesOn_ = true;
     DrawStats stats_;
 };
 

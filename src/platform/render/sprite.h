@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_texture_cache.h"
 #include "platform/render/tessellate.h"
 
 namespace eng::render {
@@ -70,8 +71,16 @@ public:
 
     // Tessellated shapes in sprite space, built on first use of each level and kept.
     const Mesh& Geometry(Detail detail = Detail::Full) const;
-    // Call after editing `shapes` of a sprite that was already drawn.
-    void Invalidate() { meshes_ = {}; }
+    // Call after editing `shapes` of a sprite that was already drawn: its geometry and its
+    // pictures are made again.
+    void Invalidate() {
+        meshes_ = {};
+        stamp_.Renew();
+    }
+    // Names the pictures of one level of this sprite's geometry as it is now.
+    std::uint64_t ContentId(Detail detail) const {
+        return stamp_.Id() * kDetailLevels + static_cast<std::uint64_t>(detail);
+    }
 
     // Sprite space to world units around the pivot (no object transform).
     Affine2 LocalToObject() const;
@@ -80,6 +89,7 @@ public:
 
 private:
     mutable std::array<std::shared_ptr<const Mesh>, kDetailLevels> meshes_;
+    ContentStamp stamp_;
 };
 
 // Tessellates every shape in order: for each one its glow (additive), body, then outline.

@@ -37,6 +37,8 @@ public:
     void Draw(const TextLayout& layout, const Label& label, const SDL_FRect& box);
 
     FontMetrics& Metrics();
+    // Drops the cached run textures (the renderer lost them); runs are rendered again on use.
+    void ForgetTextures() { cache_.Clear(); }
     const TextCacheStats& CacheStats() const { return cache_.Stats(); }
 
 private:

@@ -52,7 +52,7 @@ void Image::DrawUI(UIDrawContext& ctx) {
                         fill_.mesh, ui_draw::FillRegion(r, fillMethod, fillOrigin, fillAmount, fillClockwise),
                         {1, 1, 1, 1});
                 }
-                ui_draw::DrawMesh(ctx, fill_.mesh, tint);
+                ui_draw::DrawMesh(ctx, fill_, tint);
             }
             return;
         case ImageType::Simple:
@@ -65,7 +65,7 @@ void Image::DrawUI(UIDrawContext& ctx) {
                     ui_draw::AddPolygons(
                         fill_.mesh, ui_draw::FillRegion(r, FillMethod::Horizontal, 0, 1, true), {1, 1, 1, 1});
                 }
-                ui_draw::DrawMesh(ctx, fill_.mesh, tint);
+                ui_draw::DrawMesh(ctx, fill_, tint);
             }
             return;
     }
@@ -98,7 +98,7 @@ void Image::DrawFrame(UIDrawContext& ctx, Color tint) {
         std::vector<render::Shape> shapes{ui_draw::NeonShape(ui_draw::RoundedRect(r, cornerRadius), style)};
         frame_.mesh = render::BuildSpriteMesh(shapes);
     }
-    ui_draw::DrawMesh(ctx, frame_.mesh, {1, 1, 1, tint.a});
+    ui_draw::DrawMesh(ctx, frame_, {1, 1, 1, tint.a});
 }
 
 void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect& area, Color tint,
@@ -126,7 +126,7 @@ void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect&
     float k = std::sqrt(std::fabs((ctx.toScreen * toDst).Determinant()));
     const render::Mesh& mesh = sp.Geometry(render::DetailForScale(k));
     if (!filled) {
-        ctx.painter.DrawMesh(mesh, ctx.toScreen * toDst, tint);
+        ctx.painter.DrawMesh(sp.ContentId(render::DetailForScale(k)), mesh, ctx.toScreen * toDst, tint);
         return;
     }
     if (fill_.Stale({dst.x, dst.y, dst.width, dst.height, fillAmount, static_cast<float>(fillMethod),
@@ -135,13 +135,13 @@ void Image::DrawSprite(UIDrawContext& ctx, const render::Sprite& sp, const Rect&
                      : k >= 0.3f ? 1.f
                                  : 0.f}) ||
         fillSprite_ != &sp) {
-        fill_.mesh.Clear();
+        if (fillSprite_ != &sp) fill_.Renew();
         fillSprite_ = &sp;
         ui_draw::ClipMesh(mesh, toDst,
                           ui_draw::FillRegion(dst, fillMethod, fillOrigin, fillAmount, fillClockwise),
                           fill_.mesh);
     }
-    ui_draw::DrawMesh(ctx, fill_.mesh, tint);
+    ui_draw::DrawMesh(ctx, fill_, tint);
 }
 
 }  // namespace eng

@@ -97,7 +97,7 @@ void OnOffSwitch::DrawUI(UIDrawContext& ctx) {
                                           ui_draw::NeonShape(ui_draw::RoundedRect(kr, knobR, 8), knobStyle)};
         track_.mesh = render::BuildSpriteMesh(shapes);
     }
-    ui_draw::DrawMesh(ctx, track_.mesh, {1, 1, 1, a});
+    ui_draw::DrawMesh(ctx, track_, {1, 1, 1, a});
     // The caption sits on the side the knob left.
     const std::string& caption = isOn_ ? onLabel : offLabel;
     Rect free = isOn_ ? Rect{r.xMin() + 6, r.yMin(), r.width - 2 * radius - 6, r.height}

@@ -92,7 +92,7 @@ void ProgressBar::DrawUI(UIDrawContext& ctx) {
         }
         mesh_.mesh = render::BuildSpriteMesh(shapes);
     }
-    ui_draw::DrawMesh(ctx, mesh_.mesh, {1, 1, 1, a});
+    ui_draw::DrawMesh(ctx, mesh_, {1, 1, 1, a});
     if (showLabel) {
         std::string text = std::to_string(static_cast<int>(std::floor(percent_ + 0.5f))) + "%";
         ui_draw::DrawCaption(ctx, text, r, std::min(r.height * 0.62f, 28.f),

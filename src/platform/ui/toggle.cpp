@@ -168,7 +168,7 @@ void Toggle::DrawUI(UIDrawContext& ctx) {
         }
         mesh_.mesh = render::BuildSpriteMesh(shapes);
     }
-    ui_draw::DrawMesh(ctx, mesh_.mesh, {1, 1, 1, a});
+    ui_draw::DrawMesh(ctx, mesh_, {1, 1, 1, a});
 }
 
 }  // namespace eng

@@ -75,19 +75,30 @@ render::Shape NeonShape(Polygon points, const NeonStyle& style) {
     return s;
 }
 
-bool MeshCache::Stale(std::initializer_list<float> key) {
-    if (built_ && key.size() == key_.size() && std::equal(key.begin(), key.end(), key_.begin())) return false;
-    key_.assign(key.begin(), key.end());
+void MeshCache::Rebuilt() {
     built_ = true;
     mesh.Clear();
+    content_ = render::NewContentId();
+    ++rebuilds_;
+}
+
+bool MeshCache::Stale(std::initializer_list<float> key) {
+    if (built_ && key.size() == key_.size() && std::equal(key.begin(), key.end(), key_.begin())) {
+        rebuilds_ = 0;
+        return false;
+    }
+    key_.assign(key.begin(), key.end());
+    Rebuilt();
     return true;
 }
 
 bool MeshCache::Stale(const std::vector<float>& key) {
-    if (built_ && key == key_) return false;
+    if (built_ && key == key_) {
+        rebuilds_ = 0;
+        return false;
+    }
     key_ = key;
-    built_ = true;
-    mesh.Clear();
+    Rebuilt();
     return true;
 }
 
@@ -288,6 +299,14 @@ void DrawTexturedPolygons(SDL_Renderer* renderer, SDL_Texture* texture, const SD
 void DrawMesh(UIDrawContext& ctx, const render::Mesh& mesh, Color tint) {
     if (mesh.Empty() || tint.a <= 0) return;
     ctx.painter.DrawMesh(mesh, ctx.toScreen, tint);
+}
+
+void DrawMesh(UIDrawContext& ctx, const MeshCache& cache, Color tint) {
+    if (cache.mesh.Empty() || tint.a <= 0) return;
+    if (cache.changing())
+        ctx.painter.DrawMesh(cache.mesh, ctx.toScreen, tint);
+    else
+        ctx.painter.DrawMesh(cache.content(), cache.mesh, ctx.toScreen, tint);
 }
 
 void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, float fontSize, Color color,

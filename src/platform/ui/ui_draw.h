@@ -29,7 +29,8 @@ struct NeonStyle {
 };
 render::Shape NeonShape(Polygon points, const NeonStyle& style);
 
-// A mesh kept until the numbers it was built from change.
+// A mesh kept until the numbers it was built from change, and drawn from a picture of it
+// while it stays the same.
 class MeshCache {
 public:
     // True when `key` differs from the last one (the caller rebuilds `mesh`).
@@ -37,9 +38,19 @@ public:
     bool Stale(const std::vector<float>& key);
     render::Mesh mesh;
 
+    // For a rebuild the key does not show (another source mesh): the mesh is cleared.
+    void Renew() { Rebuilt(); }
+    // Names the mesh's pictures; new with every rebuild.
+    std::uint64_t content() const { return content_; }
+    // Rebuilt at each of the last draws (dragged, animated): a picture would not be used twice.
+    bool changing() const { return rebuilds_ >= 2; }
+
 private:
+    void Rebuilt();
     std::vector<float> key_;
     bool built_ = false;
+    std::uint64_t content_ = 0;
+    int rebuilds_ = 0;  // in a row
 };
 
 // The part of `r` a fill of `amount` (0..1) covers, as convex polygons (counter-clockwise).
@@ -61,6 +72,8 @@ void DrawTexturedPolygons(SDL_Renderer* renderer, SDL_Texture* texture, const SD
 
 // Draws a mesh in element space.
 void DrawMesh(UIDrawContext& ctx, const render::Mesh& mesh, Color tint = {1, 1, 1, 1});
+// Draws a cached mesh in element space, from its picture unless it keeps changing.
+void DrawMesh(UIDrawContext& ctx, const MeshCache& cache, Color tint = {1, 1, 1, 1});
 
 // A one-line label centred in a box of element space (switch captions, percentages).
 void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, float fontSize, Color color,

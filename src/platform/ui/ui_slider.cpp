@@ -212,7 +212,7 @@ void Slider::DrawUI(UIDrawContext& ctx) {
         shapes.push_back(ui_draw::NeonShape(ui_draw::RoundedRect(kr, kr.width * 0.5f, 8), knob));
         mesh_.mesh = render::BuildSpriteMesh(shapes);
     }
-    ui_draw::DrawMesh(ctx, mesh_.mesh, {1, 1, 1, a});
+    ui_draw::DrawMesh(ctx, mesh_, {1, 1, 1, a});
 }
 
 }  // namespace eng

@@ -98,7 +98,9 @@ TEST_P(ShippedMusic, LoadsLoopsCleanlyAndLastsAboutAMinute) {
     const eng::ClipResult r = eng::SynthCache::Get(kAssets, "Audio/BGM/" + key);
     for (const auto& err : r.errors) ADD_FAILURE() << err.ToString();
     ASSERT_TRUE(r);
-    const eng::PcmClip& c = *r.clip;
+    ASSERT_TRUE(r.stream) << "music plays as a stream";
+    const std::shared_ptr<const eng::PcmClip> whole = r.Samples();
+    const eng::PcmClip& c = *whole;
     EXPECT_EQ(c.channels, 2);
     EXPECT_GE(c.LengthSeconds(), 40.0) << key;
     EXPECT_LE(c.LengthSeconds(), 90.0) << key;
@@ -258,7 +260,7 @@ TEST(RenderClipsToWav, WritesEveryShippedClip) {
         ASSERT_TRUE(eng::LoadWavFile(path, back, error)) << key << ": " << error;
         const eng::ClipResult r = eng::SynthCache::Get(kAssets, folder + key);
         ASSERT_TRUE(r);
-        EXPECT_EQ(back.Frames(), r.clip->Frames()) << key;
+        EXPECT_EQ(back.Frames(), r.Samples()->Frames()) << key;
         EXPECT_NE(printed.find(key), std::string::npos) << key;
     }
     EXPECT_NE(printed.find(std::to_string(clips.size()) + " clips, 0 failed"), std::string::npos) << printed;

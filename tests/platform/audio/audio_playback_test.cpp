@@ -423,7 +423,10 @@ TEST_F(AudioWorldTest, ClipsLoadByResourcePathFromEveryFormat) {
 
     auto music = eng::AudioClip::Load("Audio/BGM/title");
     ASSERT_TRUE(music);
-    EXPECT_TRUE(music->pcm()->HasLoopPoints());
+    ASSERT_TRUE(music->stream()) << "music is made while it plays, not held whole";
+    EXPECT_EQ(music->pcm(), nullptr);
+    EXPECT_LT(music->stream()->loopStart(), music->stream()->loopEnd());
+    EXPECT_EQ(music->samples(), music->stream()->Frames());
 }
 
 TEST_F(AudioWorldTest, BrokenOrMissingClipsGiveNothingAndSayWhichFile) {

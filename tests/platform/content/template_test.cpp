@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/scoped_assets.h"
 #include "platform/engine.h"
 #include "support/temp_dir.h"
@@ -224,6 +226,65 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
     EXPECT_EQ(errors[0].line, 4);
     EXPECT_EQ(errors[1].file, "Scenes/S_X.yaml");
     EXPECT_EQ(errors[1].line, 6);
+    Settings::ResetToDefaults();
+}
+
+// The game's own loads read no sprite sheet whole: a reference is checked for its sheet's file
+// (the sprite itself is looked up when drawn), while the content check names a sprite missing
+// from its sheet with the file and line of the reference.
+TEST_F(TemplateTest, GameLoadsCheckTheSheetFileAndTheContentCheckTheSprite) {
+    testing_support::TempDir dir;
+    dir.Write("settings.yaml", "tags: []\n");
+    dir.Write("Resources/Sprites/Sheet.yaml",
+              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write("Resources/Prefab/NoSuchSprite.yaml",
+              "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Nope\n");
+    dir.Write("Resources/Prefab/NoSuchSheet.yaml",
+              "name: B\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Gone:Red\n");
+    dir.Write("Resources/Prefab/Fine.yaml", "name: C\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Red\n");
+    testing_support::ScopedAssetsDir assets(dir.path());
+    LogCapture log;
+    EXPECT_TRUE(Resources::LoadTemplate("Prefab/Fine"));
+    EXPECT_TRUE(Resources::LoadTemplate("Prefab/NoSuchSprite")) << "its sheet exists; the name waits for the draw";
+    EXPECT_FALSE(Resources::LoadTemplate("Prefab/NoSuchSheet"));
+    EXPECT_TRUE(log.Contains("Resources/Prefab/NoSuchSheet.yaml:4")) << "a missing sheet is still named at load";
+
+    std::filesystem::remove(dir.path() / "Resources/Prefab/NoSuchSheet.yaml");
+    std::vector<std::string> found;
+    for (const ContentError& e : Resources::CheckAll()) found.push_back(e.file + ":" + std::to_string(e.line));
+    EXPECT_EQ(found, std::vector<std::string>{"Resources/Prefab/NoSuchSprite.yaml:4"});
+    Settings::ResetToDefaults();
+}
+
+// One broken reference must not hide the others: a missing sheet met first, then two sprites
+// missing from a sheet that loads, each named with its own file and line; a sheet that does not
+// load is reported once by the sheet check, not once per reference.
+TEST_F(TemplateTest, TheContentCheckNamesEveryMissingSpriteWhateverCameBefore) {
+    testing_support::TempDir dir;
+    dir.Write("settings.yaml", "tags: []\n");
+    dir.Write("Resources/Sprites/Sheet.yaml",
+              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write("Resources/Sprites/Broken.yaml", "sprites: [\n");
+    const auto sprite = [](const std::string& ref) {
+        return "name: T\ncomponents:\n  - type: SpriteRenderer\n    sprite: " + ref + "\n";
+    };
+    dir.Write("Resources/Prefab/A_NoSuchSheet.yaml", sprite("Sprites/Gone:Red"));
+    dir.Write("Resources/Prefab/B_NoSuchSprite.yaml", sprite("Sprites/Sheet:Nope"));
+    dir.Write("Resources/Prefab/C_AnotherMissing.yaml", sprite("Sprites/Sheet:Blue"));
+    dir.Write("Resources/Prefab/D_BrokenSheet.yaml", sprite("Sprites/Broken:Red"));
+    dir.Write("Resources/Prefab/E_BrokenSheetAgain.yaml", sprite("Sprites/Broken:Green"));
+    dir.Write("Resources/Prefab/F_Fine.yaml", sprite("Sprites/Sheet:Red"));
+    testing_support::ScopedAssetsDir assets(dir.path());
+    std::vector<std::string> found;
+    for (const ContentError& e : Resources::CheckAll()) {
+        if (e.file.rfind("Resources/Prefab/", 0) == 0) found.push_back(e.file + ":" + std::to_string(e.line));
+    }
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (std::vector<std::string>{"Resources/Prefab/A_NoSuchSheet.yaml:4",
+                                               "Resources/Prefab/B_NoSuchSprite.yaml:4",
+                                               "Resources/Prefab/C_AnotherMissing.yaml:4"}));
     Settings::ResetToDefaults();
 }
 

@@ -1,4 +1,5 @@
 // Rigid bodies: impulses, gravity, body kinds, transform sync, children and mass.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/physics/physics_test_util.h"
@@ -178,6 +179,26 @@ TEST_F(PhysicsTest, DynamicBodiesWriteBackPositionAndRotation) {
     EXPECT_NEAR(g->transform()->position().x, 1, 1e-3f);
     EXPECT_NEAR(g->transform()->localRotationZ(), 90, 0.1f);
     EXPECT_NEAR(rb->angularVelocity(), 90, 1e-3f);
+}
+
+// A body moves a little in the step it falls asleep; its object must end up there too.
+TEST_F(PhysicsTest, BodiesFallingAsleepLeaveTheirObjectsWhereTheyCameToRest) {
+    Floor();
+    std::vector<Rigidbody2D*> bodies;
+    for (int i = 0; i < 6; ++i) {
+        // Tilted boxes rock before they settle.
+        GameObject* g = Box("Crate", {2.f * static_cast<float>(i), 0.6f + 0.3f * static_cast<float>(i)}, {1, 1});
+        g->transform()->SetRotationZ(10.f * static_cast<float>(i));
+        bodies.push_back(g->GetComponent<Rigidbody2D>());
+    }
+    for (int n = 0; n < 600 && std::any_of(bodies.begin(), bodies.end(), [](auto* b) { return b->IsAwake(); }); ++n)
+        Step();
+    for (Rigidbody2D* rb : bodies) {
+        ASSERT_FALSE(rb->IsAwake());
+        EXPECT_EQ(rb->transform()->position().x, rb->position().x);
+        EXPECT_EQ(rb->transform()->position().y, rb->position().y);
+        EXPECT_NEAR(std::remainder(rb->transform()->eulerAngles().z - rb->rotation(), 360.f), 0, 1e-4f);
+    }
 }
 
 TEST_F(PhysicsTest, FreezeRotationKeepsTheTransformRotation) {

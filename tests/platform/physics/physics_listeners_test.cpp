@@ -37,6 +37,42 @@ public:
 };
 PURRO_REGISTER_COMPONENT(TriggerChild)
 
+// Counts what it is told, per hook.
+class EnterCounter : public Component {
+    PURRO_COMPONENT(EnterCounter)
+public:
+    template <class V>
+    void Fields(V&) {}
+    int enters = 0;
+    void OnTriggerEnter2D(Collider2D*) override { ++enters; }
+};
+PURRO_REGISTER_COMPONENT(EnterCounter)
+
+class StayCounter : public Component {
+    PURRO_COMPONENT(StayCounter)
+public:
+    template <class V>
+    void Fields(V&) {}
+    int stays = 0;
+    void OnTriggerStay2D(Collider2D*) override { ++stays; }
+};
+PURRO_REGISTER_COMPONENT(StayCounter)
+
+TEST(ContactListenerTypes, ATypeListsTheContactHooksItOverrides) {
+    struct Case {
+        const TypeInfo& type;
+        uint8_t hooks;
+    } cases[] = {
+        {SilentPart::StaticType(), 0},
+        {StayOnly::StaticType(), hooks::kCollisionStay},
+        {TriggerChild::StaticType(), hooks::kTriggerExit},
+        {EnterCounter::StaticType(), hooks::kTriggerEnter},
+        {physics_test::ContactProbe::StaticType(), hooks::kAllContacts},
+        {Rigidbody2D::StaticType(), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.type.contactHooks, c.hooks) << c.type.name;
+}
+
 TEST(ContactListenerTypes, OnlyTypesThatOverrideAHookListen) {
     struct Case {
         const TypeInfo& type;
@@ -59,6 +95,54 @@ TEST_F(PhysicsTest, AListenerBehindASilentComponentStillHearsItsContacts) {
     Probe(g);
     Step(30);
     EXPECT_EQ(physics_test::Matching("Body: CollisionEnter").size(), 1u);
+}
+
+// The body's object handles stays, its trigger child only enters: each side hears only
+// the kinds its components handle.
+TEST_F(PhysicsTest, EachObjectHearsOnlyTheKindsOfContactItsComponentsHandle) {
+    Box("Zone", {0, 0}, {4, 4}, RigidbodyType2D::Static, false);
+    GameObject* body = Make("Body", {0, 0});
+    body->AddComponent<Rigidbody2D>()->SetGravityScale(0);
+    auto* stays = body->AddComponent<StayCounter>();
+    GameObject* sensor = Make("Sensor", {0, 0}, body->transform());
+    auto* circle = sensor->AddComponent<CircleCollider2D>();
+    circle->SetRadius(0.5f);
+    circle->SetIsTrigger(true);
+    auto* enters = sensor->AddComponent<EnterCounter>();
+    Step(5);
+    EXPECT_EQ(enters->enters, 1);
+    EXPECT_EQ(stays->stays, 5) << "one stay a step, from the step the pair began";
+}
+
+TEST_F(PhysicsTest, StaysStartWhenAHandlerComesMidContactAndAfterAnotherLeft) {
+    Box("Zone", {0, 0}, {4, 4}, RigidbodyType2D::Static, false, true);
+    GameObject* ball = Ball("Ball", {0, 0}, 0.5f);
+    ball->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    ball->AddComponent<EnterCounter>();
+    Step(3);  // touching, and nobody in the world handles stays
+    auto* stays = ball->AddComponent<StayCounter>();
+    Step(4);
+    EXPECT_EQ(stays->stays, 4);
+    world.Destroy(stays);
+    Step(1);  // destroyed at the end of this frame, after its step
+    GameObject* other = Ball("Other", {1.2f, 1.2f}, 0.5f);
+    other->GetComponent<Rigidbody2D>()->SetGravityScale(0);
+    auto* late = other->AddComponent<StayCounter>();
+    Step(3);
+    EXPECT_EQ(late->stays, 3) << "a handler that comes after another left is heard too";
+}
+
+// A moving body made over a sleeping one reports the contact without waking anything else.
+TEST_F(PhysicsTest, NewMovingTriggerOverASleepingBodyReportsIt) {
+    Floor();
+    GameObject* crate = Box("Crate", {0, 0.5f}, {1, 1});
+    Step(100);
+    ASSERT_FALSE(crate->GetComponent<Rigidbody2D>()->IsAwake());
+    GameObject* shot = Ball("Shot", {0, 0.5f}, 0.2f, RigidbodyType2D::Kinematic, true);
+    auto* enters = shot->AddComponent<EnterCounter>();
+    Step();
+    EXPECT_EQ(enters->enters, 1);
+    EXPECT_TRUE(shot->GetComponent<Rigidbody2D>()->IsAwake());
 }
 
 TEST_F(PhysicsTest, GetContactsListsTouchingSolidContactsWithNormalsTowardsTheBody) {

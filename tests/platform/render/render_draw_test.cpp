@@ -174,6 +174,7 @@ TEST_F(DrawTest, SmallSpritesUseCoarserGeometryAndStillCoverTheirDisc) {
     r::Sprite s = CircleSprite(100, r::Color::Bytes(0, 255, 0));
     s.shapes[0].segments = 0;  // chosen by size
     s.shapes[0].glow = r::Glow{r::Color::Bytes(0, 0, 255), 20, 1};
+    painter->SetPictures(false);  // counts the triangles of the geometry itself
     painter->ResetStats();
     painter->DrawSprite(s, r::Transform2D{}, r::Color::White(), kPixels);
     int full = painter->Stats().triangles;

@@ -29,6 +29,29 @@ inline int CountPixels(const r::PixelImage& img, const std::function<bool(int, i
     return n;
 }
 
+// The mean difference of the channels over the frame, in 8-bit levels.
+inline double MeanDifference(const r::PixelImage& a, const r::PixelImage& b) {
+    double sum = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    return sum / (double(a.width) * a.height * 3);
+}
+// Pixels of `a` with no pixel within one pixel of them in `b` closer than `by` levels, and
+// the other way round: what differs beyond an edge landing a pixel over.
+inline int DifferingBeyondAPixel(const r::PixelImage& a, const r::PixelImage& b, int by) {
+    auto oneWay = [by](const r::PixelImage& p, const r::PixelImage& q) {
+        return CountPixels(p, [&](int x, int y, SDL_Color c) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    int qx = x + dx, qy = y + dy;
+                    if (qx >= 0 && qy >= 0 && qx < q.width && qy < q.height && Near(c, q.At(qx, qy), by))
+                        return false;
+                }
+            return true;
+        });
+    };
+    return oneWay(a, b) + oneWay(b, a);
+}
 class HeadlessTarget : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,256 @@
+#include "platform/render/mesh_texture_cache.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "platform/core/log.h"
+
+namespace eng::render {
+
+std::uint64_t NewContentId() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+namespace {
+
+// Texels of the whole mesh along one axis at `scale` texels per unit, and the scale rounded
+// to make that a whole number. A mesh with no extent along the axis keeps its scale.
+int ContentTexels(float extent, float& scale) {
+    if (extent <= 1e-4f) return 0;
+    int n = std::max(1, static_cast<int>(std::lround(extent * scale)));
+    scale = static_cast<float>(n) / extent;
+    return n;
+}
+
+constexpr int kMargin = 1;  // texels of nothing round the picture, so no edge is cut
+
+struct Box {
+    int x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;  // inclusive
+    void Grow(int x, int y) {
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+    bool Empty() const { return x1 < x0; }
+    SDL_Rect Rect() const { return {x0, y0, x1 - x0 + 1, y1 - y0 + 1}; }
+};
+
+}  // namespace
+
+MeshTextureCache::MeshTextureCache(SDL_Renderer* renderer, MeshTextureLimits limits)
+    : renderer_(renderer), limits_(limits) {}
+
+MeshTextureCache::~MeshTextureCache() { Clear(); }
+
+const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit, bool mirrorX,
+                                       bool mirrorY) {
+    if (mesh.Empty() || !renderer_) return nullptr;
+    Vec2 scale{std::fabs(texelsPerUnit.x), std::fabs(texelsPerUnit.y)};
+    if (!(scale.x > 0) || !(scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return nullptr;
+    const Rect2& b = mesh.bounds;
+    int cw = ContentTexels(b.max.x - b.min.x, scale.x), ch = ContentTexels(b.max.y - b.min.y, scale.y);
+    // An axis without extent is keyed by its scale, kept apart from texel counts by the sign.
+    Key key{content, cw > 0 ? cw : -static_cast<int>(std::lround(scale.x * 16)),
+            ch > 0 ? ch : -static_cast<int>(std::lround(scale.y * 16)), (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0)};
+    if (auto it = index_.find(key); it != index_.end()) {
+        order_.splice(order_.begin(), order_, it->second);
+        ++stats_.hits;
+        return &it->second->baked;
+    }
+    int w = cw + 2 * kMargin, h = ch + 2 * kMargin;
+    const std::size_t area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (w > limits_.maxSide || h > limits_.maxSide || area * 4 > limits_.maxBytes) {
+        ++stats_.refused;
+        return nullptr;
+    }
+    const bool known = contents_.count(content) != 0;
+    if (area > static_cast<std::size_t>(limits_.sparseArea) && Coverage(content, mesh) < limits_.minCoverage) {
+        ++stats_.refused;
+        return nullptr;
+    }
+    if (known && frame_ > 0) {
+        // Pictured before at another size: wait until this size holds for a second frame.
+        auto [at, fresh] = asked_.try_emplace(key, frame_);
+        if (fresh || at->second >= frame_) {
+            ++stats_.deferred;
+            return nullptr;
+        }
+        asked_.erase(at);
+    }
+    if (!known) contents_[content] = -1;  // coverage not measured (small pictures need not be)
+    Entry e{key, {}, 0};
+    if (!Bake(mesh, scale, w, h, key.mirror, e.baked, e.bytes)) {
+        ++stats_.refused;
+        return nullptr;
+    }
+    ++stats_.bakes;
+    order_.push_front(e);
+    index_[key] = order_.begin();
+    stats_.bytes += e.bytes;
+    EvictOver();
+    stats_.entries = order_.size();
+    return &order_.front().baked;
+}
+
+float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {
+    auto it = contents_.find(content);
+    if (it != contents_.end() && it->second >= 0) return it->second;
+    double sum = 0;
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        Vec2 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
+             c = mesh.positions[mesh.indices[i + 2]];
+        sum += std::fabs(Cross(b - a, c - a)) * 0.5;
+    }
+    const Rect2& r = mesh.bounds;
+    double box = static_cast<double>(r.max.x - r.min.x) * static_cast<double>(r.max.y - r.min.y);
+    // Overlapping triangles (a glow under its body) count twice: an estimate, on the generous side.
+    float share = box > 0 ? static_cast<float>(std::min(1.0, sum / box)) : 1.0f;
+    contents_[content] = share;
+    return share;
+}
+
+void MeshTextureCache::NextFrame() {
+    ++frame_;
+    // Sizes asked for once and never again (a zoom passing through) are forgotten.
+    std::erase_if(asked_, [this](const auto& kv) { return kv.second < frame_ - 1; });
+    // Contents of sprites long gone: their pictures were evicted; keep the record bounded.
+    if (contents_.size() > 4 * limits_.maxEntries + 1024) {
+        contents_.clear();
+        for (const Entry& e : order_) contents_[e.key.content] = -1;
+    }
+}
+
+bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirror, BakedMesh& out,
+                            std::size_t& bytes) {
+    out.width = w;
+    out.height = h;
+    out.texelsPerUnit = scale;
+    out.origin = {mesh.bounds.min.x - kMargin / scale.x, mesh.bounds.max.y + kMargin / scale.y};
+
+    // Rasterised by SDL's own software renderer onto transparent black: the colour channels
+    // then hold P and alpha 1 - Q (adding leaves alpha alone, blending covers).
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) {
+        Log::Error(std::string("render: cannot make a surface for a sprite picture: ") + SDL_GetError());
+        return false;
+    }
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
+    if (!soft) {
+        Log::Error(std::string("render: cannot rasterise a sprite picture: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    const std::size_t n = mesh.positions.size();
+    scratch_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Vec2 p = mesh.positions[i];
+        float x = (p.x - out.origin.x) * scale.x, y = (out.origin.y - p.y) * scale.y;
+        // A mirrored picture is the mirrored mesh rasterised, not mirrored texels: SDL samples
+        // at pixel corners, so mirrored texels would sit a texel off.
+        if (mirror & 1) x = static_cast<float>(w) - x;
+        if (mirror & 2) y = static_cast<float>(h) - y;
+        scratch_[i] = {{x, y}, mesh.colors[i], {0, 0}};
+    }
+    for (const MeshRun& run : mesh.runs) {
+        SDL_SetRenderDrawBlendMode(soft, run.blend == Blend::Add ? SDL_BLENDMODE_ADD
+                                         : run.opaque              ? SDL_BLENDMODE_NONE
+                                                                   : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(soft, nullptr, scratch_.data(), static_cast<int>(n),
+                           mesh.indices.data() + run.firstIndex, run.indexCount);
+    }
+    SDL_RenderFlush(soft);
+    SDL_DestroyRenderer(soft);
+
+    // Split into the normal layer (coverage, and as much of P as it can carry) and the rest,
+    // which is added; each cut to the box of its texels.
+    std::vector<Uint32> normal(static_cast<std::size_t>(w) * h), add(static_cast<std::size_t>(w) * h);
+    Box nb, ab;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                                            static_cast<std::ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < w; ++x) {
+            Uint32 v = row[x];
+            int a = static_cast<int>(v >> 24);
+            int p[3] = {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
+                        static_cast<int>(v & 255)};
+            int c[3] = {0, 0, 0}, extra[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                int carried = std::min(p[k], a);
+                c[k] = a > 0 ? (carried * 255 + a / 2) / a : 0;
+                // What rounding the straight colour loses goes to the added layer too.
+                int shown = (c[k] * a + 127) / 255;
+                extra[k] = std::max(0, p[k] - shown);
+            }
+            const int tx = x, ty = y;
+            std::size_t i = static_cast<std::size_t>(ty) * w + tx;
+            if (a > 0) {
+                normal[i] = (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(c[0]) << 16) |
+                            (static_cast<Uint32>(c[1]) << 8) | static_cast<Uint32>(c[2]);
+                nb.Grow(tx, ty);
+            }
+            if (extra[0] | extra[1] | extra[2]) {
+                add[i] = 0xFF000000u | (static_cast<Uint32>(extra[0]) << 16) | (static_cast<Uint32>(extra[1]) << 8) |
+                         static_cast<Uint32>(extra[2]);
+                ab.Grow(tx, ty);
+            }
+        }
+    }
+    SDL_FreeSurface(surface);
+
+    bytes = 0;
+    auto upload = [&](const std::vector<Uint32>& pixels, const Box& box, SDL_BlendMode mode, TextureLayer& layer) {
+        if (box.Empty()) return true;
+        layer.box = box.Rect();
+        layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                          layer.box.w, layer.box.h);
+        if (!layer.texture) return false;
+        const Uint32* first = pixels.data() + static_cast<std::size_t>(layer.box.y) * w + layer.box.x;
+        if (SDL_UpdateTexture(layer.texture, nullptr, first, w * 4) != 0) return false;
+        SDL_SetTextureBlendMode(layer.texture, mode);
+        SDL_SetTextureScaleMode(layer.texture, SDL_ScaleModeLinear);
+        bytes += static_cast<std::size_t>(layer.box.w) * layer.box.h * 4;
+        return true;
+    };
+    if (!upload(normal, nb, SDL_BLENDMODE_BLEND, out.normal) || !upload(add, ab, SDL_BLENDMODE_ADD, out.add)) {
+        Log::Error(std::string("render: cannot make a sprite texture: ") + SDL_GetError());
+        if (out.normal.texture) SDL_DestroyTexture(out.normal.texture);
+        if (out.add.texture) SDL_DestroyTexture(out.add.texture);
+        out = {};
+        return false;
+    }
+    return true;
+}
+
+void MeshTextureCache::Destroy(Entry& e) {
+    if (e.baked.normal.texture) SDL_DestroyTexture(e.baked.normal.texture);
+    if (e.baked.add.texture) SDL_DestroyTexture(e.baked.add.texture);
+    e.baked.normal.texture = e.baked.add.texture = nullptr;
+    stats_.bytes -= e.bytes;
+}
+
+void MeshTextureCache::EvictOver() {
+    // Never the newest: it is about to be drawn.
+    while (order_.size() > 1 && (order_.size() > limits_.maxEntries || stats_.bytes > limits_.maxBytes)) {
+        Entry& last = order_.back();
+        Destroy(last);
+        index_.erase(last.key);
+        order_.pop_back();
+        ++stats_.evictions;
+    }
+}
+
+void MeshTextureCache::Clear() {
+    for (Entry& e : order_) Destroy(e);
+    order_.clear();
+    index_.clear();
+    asked_.clear();
+    contents_.clear();
+    stats_.entries = 0;
+    stats_.bytes = 0;
+}
+
+}  // namespace eng::render

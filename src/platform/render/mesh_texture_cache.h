@@ -1,0 +1,146 @@
+#pragma once
+// Meshes rasterised once into textures and drawn as quads afterwards (sprites, UI frames).
+//
+// A mesh mixes runs that blend normally with runs that add light (a glow under a body). Drawn
+// in order onto any background they give `P + background * Q`: a colour P and a coverage Q
+// per pixel, whatever the order of the runs. No one texture blended one way can give that on
+// every renderer, so a picture is kept as two layers: one that blends normally (coverage and
+// the colour it can carry) and one that adds the light left over. Drawn one after the other
+// they give what drawing the mesh gives, to 8-bit rounding.
+//
+// Pictures are keyed by a content id (NewContentId(); a new one whenever the content changes)
+// and their size in output pixels, so a sprite drawn at a new size or with new colours gets a
+// new picture and never a stale one. The cache is bounded by bytes and by entries; the least
+// recently used pictures go first.
+#include <SDL2/SDL_render.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/mesh.h"
+
+namespace eng::render {
+
+// A process-wide id for a piece of drawable content, never handed out twice.
+std::uint64_t NewContentId();
+
+// A content id that a copy does not share: a copied sprite may be edited apart from its
+// original, so it must not find the original's pictures.
+class ContentStamp {
+public:
+    ContentStamp() = default;
+    ContentStamp(const ContentStamp&) {}
+    ContentStamp& operator=(const ContentStamp&) {
+        Renew();
+        return *this;
+    }
+    std::uint64_t Id() const { return id_; }
+    void Renew() { id_ = NewContentId(); }
+
+private:
+    std::uint64_t id_ = NewContentId();
+};
+
+struct MeshTextureLimits {
+    // 64 MB of texels covers several thousand small sprite pictures and a few large ones.
+    std::size_t maxBytes = 64u << 20;
+    std::size_t maxEntries = 4096;
+    // A picture wider or taller than this is drawn as a mesh instead (camera zoomed far in).
+    int maxSide = 2048;
+    // A large picture whose mesh covers less than this share of it (thin lines across a
+    // wide box) costs more to copy than its mesh does to draw, and is not made.
+    float minCoverage = 0.3f;
+    int sparseArea = 128 * 128;  // texels above which the share counts
+};
+
+struct MeshTextureStats {
+    std::size_t hits = 0, bakes = 0, evictions = 0;
+    std::size_t refused = 0;   // too large, too sparse, or SDL failed
+    std::size_t deferred = 0;  // a new size not yet settled (a zoom, a scale tween)
+    std::size_t entries = 0, bytes = 0;
+};
+
+// One layer of a picture: its texture and where it lies in the picture, in texels.
+struct TextureLayer {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect box{0, 0, 0, 0};
+    explicit operator bool() const { return texture != nullptr; }
+};
+
+struct BakedMesh {
+    TextureLayer normal;  // blended normally
+    TextureLayer add;     // added
+    int width = 0, height = 0;  // the whole picture, texels, with its margin
+    Vec2 origin;                // the mesh-space point at the (unmirrored) picture's top-left corner
+    Vec2 texelsPerUnit;         // texels per mesh unit the picture was rasterised at (x, y)
+};
+
+class MeshTextureCache {
+public:
+    explicit MeshTextureCache(SDL_Renderer* renderer, MeshTextureLimits limits = {});
+    ~MeshTextureCache();
+    MeshTextureCache(const MeshTextureCache&) = delete;
+    MeshTextureCache& operator=(const MeshTextureCache&) = delete;
+
+    // The picture of `mesh` (whose content `content` names) at about `texelsPerUnit` texels per
+    // mesh unit, made on a miss. The scale is rounded so the mesh covers a whole number of
+    // texels. `mirrorX`/`mirrorY` keep a mirrored copy, so that an upright sprite is always a
+    // plain copy of texels, whichever way it faces. Null when the mesh is empty, the picture
+    // would be too large, or SDL fails.
+    const BakedMesh* Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit, bool mirrorX = false,
+                         bool mirrorY = false);
+
+    // Destroys every texture (the renderer lost its textures, or is going away).
+    void Clear();
+
+    // Starts a frame. A sprite already pictured that is asked for at a new size gets its new
+    // picture only once that size is asked for again in a later frame: while it zooms or
+    // scales every frame, it is drawn as a mesh and no picture is made for one frame's use.
+    // Without frames counted every new size is pictured at once.
+    void NextFrame();
+
+    const MeshTextureStats& Stats() const { return stats_; }
+    const MeshTextureLimits& Limits() const { return limits_; }
+
+private:
+    struct Key {
+        std::uint64_t content;
+        int w, h, mirror;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const {
+            std::uint64_t h = k.content * 0x9E3779B97F4A7C15ull;
+            h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.w)) << 32) ^
+                 static_cast<std::uint32_t>(k.h) ^ (static_cast<std::uint64_t>(k.mirror) << 60);
+            return static_cast<std::size_t>(h ^ (h >> 29));
+        }
+    };
+    struct Entry {
+        Key key;
+        BakedMesh baked;
+        std::size_t bytes = 0;
+    };
+
+    bool Bake(const Mesh& mesh, Vec2 scale, int width, int height, int mirror, BakedMesh& out, std::size_t& bytes);
+    void Destroy(Entry& e);
+    void EvictOver();
+
+    // The share of its box a mesh's triangles cover, worked out once per content.
+    float Coverage(std::uint64_t content, const Mesh& mesh);
+
+    SDL_Renderer* renderer_;
+    MeshTextureLimits limits_;
+    std::int64_t frame_ = 0;
+    std::unordered_map<std::uint64_t, float> contents_;  // pictured or measured: coverage
+    std::unordered_map<Key, std::int64_t, KeyHash> asked_;  // new sizes waiting: the frame asked
+    std::list<Entry> order_;  // front: most recently used
+    std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
+    MeshTextureStats stats_;
+    std::vector<SDL_Vertex> scratch_;
+};
+
+}  // namespace eng::render
