@@ -45,7 +45,11 @@ void MixVoices(benchmark::State& state, int voices) {
 }
 
 void BM_MixAudibleVoices(benchmark::State& state) { MixVoices(state, static_cast<int>(state.range(0))); }
-BENCHMARK(BM_MixAudibleVoices)->Arg(1)->Arg(8)->Arg(eng::AudioSystem::kMaxAudibleVoices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixAudibleVoices)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(eng::AudioSystem::kMaxAudibleVoices)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_MixOverVoiceLimit(benchmark::State& state) {
     MixVoices(state, static_cast<int>(state.range(0)));

@@ -62,7 +62,8 @@ void BM_InstantiateAndDestroy10k(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<eng::GameObject*> objs;
         objs.reserve(10000);
-        for (int i = 0; i < 10000; ++i) objs.push_back(world.Instantiate(t->root(), eng::Vector3{1, 2, 0}, 0));
+        for (int i = 0; i < 10000; ++i)
+            objs.push_back(world.Instantiate(t->root(), eng::Vector3{1, 2, 0}, 0));
         for (auto* o : objs) world.Destroy(o);
         world.Frame(1.f / 60);
     }

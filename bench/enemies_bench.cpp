@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* kKinds[] = {"Chara_Enemy01_Walker", "Chara_Enemy02_Hopper", "Chara_Enemy03_Flyer",
+const char* kKinds[] = {"Chara_Enemy01_Walker",  "Chara_Enemy02_Hopper", "Chara_Enemy03_Flyer",
                         "Chara_Enemy04_Charger", "Chara_Enemy05_Turret", "Chara_Enemy06_Shield",
-                        "Chara_Enemy07_Swarm", "Chara_Enemy08_Sniper"};
+                        "Chara_Enemy07_Swarm",   "Chara_Enemy08_Sniper"};
 
 void BM_EnemiesOnOneFloor(benchmark::State& state) {
     auto data = std::filesystem::temp_directory_path() / "purro-bench-enemies";

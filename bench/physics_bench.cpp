@@ -241,13 +241,15 @@ void BM_PhysicsOverhead(benchmark::State& state) {
         const double median = (ratios[rounds / 2 - 1] + ratios[rounds / 2]) / 2;
         const int steps = rounds * perRound;
         std::printf("physics overhead ratio: %.3f\n", median);
-        std::printf("  median of %d rounds of %d steps (quartiles %.3f to %.3f); total time ratio %.3f:\n"
-                    "  ours %.3f ms/step, raw Box2D %.3f ms/step over %d steps each\n",
-                    rounds, perRound, ratios[rounds / 4], ratios[rounds * 3 / 4], tOurs / tRaw,
-                    1e3 * tOurs / steps, 1e3 * tRaw / steps, steps);
-        std::printf("  same simulation: trigger enters+exits %lld / %lld, largest placement difference %.2g m\n",
-                    static_cast<long long>(oursEvents), static_cast<long long>(rawEvents),
-                    LargestDrift(ours.Placements(), raw.Placements()));
+        std::printf(
+            "  median of %d rounds of %d steps (quartiles %.3f to %.3f); total time ratio %.3f:\n"
+            "  ours %.3f ms/step, raw Box2D %.3f ms/step over %d steps each\n",
+            rounds, perRound, ratios[rounds / 4], ratios[rounds * 3 / 4], tOurs / tRaw, 1e3 * tOurs / steps,
+            1e3 * tRaw / steps, steps);
+        std::printf(
+            "  same simulation: trigger enters+exits %lld / %lld, largest placement difference %.2g m\n",
+            static_cast<long long>(oursEvents), static_cast<long long>(rawEvents),
+            LargestDrift(ours.Placements(), raw.Placements()));
         state.counters["ratio"] = median;
         state.counters["total_ratio"] = tOurs / tRaw;
         state.counters["ours_ms_per_step"] = 1e3 * tOurs / steps;

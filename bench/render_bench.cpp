@@ -68,12 +68,8 @@ void DrawSprites(benchmark::State& state, bool withGlow) {
         benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_VectorSprites(benchmark::State& state) {
-    DrawSprites(state, true);
-}
-void BM_VectorSpritesNoGlow(benchmark::State& state) {
-    DrawSprites(state, false);
-}
+void BM_VectorSprites(benchmark::State& state) { DrawSprites(state, true); }
+void BM_VectorSpritesNoGlow(benchmark::State& state) { DrawSprites(state, false); }
 
 // The CPU side alone: transforming and submitting cached geometry, all of it off screen.
 void BM_VectorSpritesCulled(benchmark::State& state) {

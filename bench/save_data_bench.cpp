@@ -25,18 +25,10 @@ void Fill(eng::SaveData& s, int n) {
     for (int i = 0; i < n; ++i) {
         const std::string k = "key" + std::to_string(i);
         switch (i % 4) {
-            case 0:
-                s.SaveInt(k, i);
-                break;
-            case 1:
-                s.SaveFloat(k, static_cast<float>(i) / 7.0f);
-                break;
-            case 2:
-                s.SaveString(k, "ぷろ text " + std::to_string(i));
-                break;
-            default:
-                s.SaveStringList(k, {"S1", "S2", "S3"});
-                break;
+            case 0: s.SaveInt(k, i); break;
+            case 1: s.SaveFloat(k, static_cast<float>(i) / 7.0f); break;
+            case 2: s.SaveString(k, "ぷろ text " + std::to_string(i)); break;
+            default: s.SaveStringList(k, {"S1", "S2", "S3"}); break;
         }
     }
 }

@@ -177,10 +177,11 @@ void BM_SpriteDrawRatio(benchmark::State& state) {
         double median = (ratios[rounds / 2 - 1] + ratios[rounds / 2]) / 2;
         const r::DrawStats& st = s.render->painter()->Stats();
         std::printf("sprite draw ratio: %.3f\n", median);
-        std::printf("  render system %.2f ms/frame, raw SDL quads %.2f ms/frame, %d frames each; "
-                    "%zu sprites, %zu pictures cached\n",
-                    1e3 * tOurs / rounds, 1e3 * tRaw / rounds, rounds, s.sprites.size(),
-                    s.render->painter()->PictureCache().Stats().entries);
+        std::printf(
+            "  render system %.2f ms/frame, raw SDL quads %.2f ms/frame, %d frames each; "
+            "%zu sprites, %zu pictures cached\n",
+            1e3 * tOurs / rounds, 1e3 * tRaw / rounds, rounds, s.sprites.size(),
+            s.render->painter()->PictureCache().Stats().entries);
         state.counters["ratio"] = median;
         state.counters["ours_ms"] = 1e3 * tOurs / rounds;
         state.counters["raw_ms"] = 1e3 * tRaw / rounds;

@@ -85,30 +85,46 @@ bool ParseArgs(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "render-audio") {
             o.renderAudio = true;
             if (!value(o.renderAudioDir)) return false;
-        }
-        else if (a == "--headless") o.headless = true;
+        } else if (a == "--headless") o.headless = true;
         else if (a == "bench-stress") o.benchStress = true;
         else if (a == "--render") o.render = true;
         else if (a == "--scale") {
-            if (!number(o.scale, [](const std::string& s, size_t* u) { return std::stod(s, u); })) return false;
-            if (!(o.scale > 0 && o.scale <= 100)) { error = "--scale must be in (0, 100]"; return false; }
-        }
-        else if (a == "--scene") { if (!value(o.scene)) return false; }
-        else if (a == "--input") { if (!value(o.input)) return false; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return false; }
-        else if (a == "--assets") { if (!value(o.assets)) return false; }
-        else if (a == "--screenshot") { if (!value(o.screenshot)) return false; }
-        else if (a == "--report") { if (!value(o.report)) return false; }
-        else if (a == "--frames") {
-            if (!number(o.frames, [](const std::string& s, size_t* u) { return std::stol(s, u); })) return false;
-            if (o.frames < 0) { error = "--frames must not be negative"; return false; }
+            if (!number(o.scale, [](const std::string& s, size_t* u) { return std::stod(s, u); }))
+                return false;
+            if (!(o.scale > 0 && o.scale <= 100)) {
+                error = "--scale must be in (0, 100]";
+                return false;
+            }
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return false;
+        } else if (a == "--input") {
+            if (!value(o.input)) return false;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return false;
+        } else if (a == "--assets") {
+            if (!value(o.assets)) return false;
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshot)) return false;
+        } else if (a == "--report") {
+            if (!value(o.report)) return false;
+        } else if (a == "--frames") {
+            if (!number(o.frames, [](const std::string& s, size_t* u) { return std::stol(s, u); }))
+                return false;
+            if (o.frames < 0) {
+                error = "--frames must not be negative";
+                return false;
+            }
             o.framesGiven = true;
         } else if (a == "--seed") {
-            if (!number(o.seed, [](const std::string& s, size_t* u) { return std::stoull(s, u); })) return false;
+            if (!number(o.seed, [](const std::string& s, size_t* u) { return std::stoull(s, u); }))
+                return false;
             o.seedGiven = true;
         } else if (a == "--dt") {
             if (!number(o.dt, [](const std::string& s, size_t* u) { return std::stod(s, u); })) return false;
-            if (!(o.dt > 0 && o.dt <= 1)) { error = "--dt must be in (0, 1]"; return false; }
+            if (!(o.dt > 0 && o.dt <= 1)) {
+                error = "--dt must be in (0, 1]";
+                return false;
+            }
         } else {
             error = "unknown argument '" + a + "'";
             return false;
@@ -123,7 +139,8 @@ fs::path FindAssets(const std::string& given, const char* argv0) {
     if (!given.empty()) return given;
     if (const char* env = std::getenv("PURRO_ASSETS"); env && *env) return env;
     fs::path exe = fs::weakly_canonical(fs::path(argv0), ec).parent_path();
-    for (fs::path p : {exe / "assets", exe.parent_path() / "assets", exe / "../share/purro/assets", fs::path("assets")})
+    for (fs::path p :
+         {exe / "assets", exe.parent_path() / "assets", exe / "../share/purro/assets", fs::path("assets")})
         if (ok(p)) return p;
 #ifdef PURRO_SOURCE_ASSETS
     if (ok(PURRO_SOURCE_ASSETS)) return PURRO_SOURCE_ASSETS;
@@ -268,7 +285,8 @@ int RunGame(const Options& o) {
             for (; n < o.frames && !StopRequested(world) && !world.quitRequested(); ++n)
                 world.Frame(static_cast<float>(o.dt));
             if (!o.screenshot.empty()) {
-                if (world.CaptureScreenshot(o.screenshot)) std::printf("screenshot %s\n", o.screenshot.c_str());
+                if (world.CaptureScreenshot(o.screenshot))
+                    std::printf("screenshot %s\n", o.screenshot.c_str());
                 else {
                     std::fprintf(stderr, "purro: could not write the screenshot %s\n", o.screenshot.c_str());
                     rc = 1;
@@ -278,20 +296,22 @@ int RunGame(const Options& o) {
                 std::string why;
                 if (purro::WriteRunReport(o.report, &why)) std::printf("report %s\n", o.report.c_str());
                 else {
-                    std::fprintf(stderr, "purro: could not write the report %s: %s\n", o.report.c_str(), why.c_str());
+                    std::fprintf(stderr, "purro: could not write the report %s: %s\n", o.report.c_str(),
+                                 why.c_str());
                     rc = 1;
                 }
             }
             if (world.hookErrors() > 0) {
-                std::printf("ran %ld frames with %lld errors\n", n, static_cast<long long>(world.hookErrors()));
+                std::printf("ran %ld frames with %lld errors\n", n,
+                            static_cast<long long>(world.hookErrors()));
                 rc = 1;
             } else {
                 std::printf("ran %ld frames\n", n);
             }
         } else {
             if (!world.WindowOwned()) {
-                plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                                               SDL_WINDOW_RESIZABLE);
+                plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
+                                               720, SDL_WINDOW_RESIZABLE);
                 if (!plainWindow) {
                     std::fprintf(stderr, "purro: cannot open the game window: %s\n", SDL_GetError());
                     rc = 1;

@@ -11,8 +11,8 @@
 class C_InterstitialAdManager : public SingletonComponent<C_InterstitialAdManager> {
     PURRO_COMPONENT(C_InterstitialAdManager)
 public:
-    bool m_TestAppFlg = false;      // true: no ad of either kind is shown
-    std::string ios_Interstitial;   // not used
+    bool m_TestAppFlg = false;         // true: no ad of either kind is shown
+    std::string ios_Interstitial;      // not used
     std::string android_Interstitial;  // empty: the build setting ads.interstitial_unit
     std::unique_ptr<eng::ads::InterstitialAd> interstitial;
     eng::ads::AdRequest request;

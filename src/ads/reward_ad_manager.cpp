@@ -63,7 +63,9 @@ void RewardAdManager::HandleRewardBasedVideoOpened() {}
 void RewardAdManager::HandleRewardBasedVideoStarted() {}
 void RewardAdManager::HandleRewardBasedVideoLeftApplication() {}
 
-void RewardAdManager::HandleRewardBasedVideoFailedToLoad(const eng::ads::AdError&) { StartCoroutine(Reconnect()); }
+void RewardAdManager::HandleRewardBasedVideoFailedToLoad(const eng::ads::AdError&) {
+    StartCoroutine(Reconnect());
+}
 
 void RewardAdManager::HandleRewardBasedVideoRewarded(const eng::ads::Reward&) {
     if (rewardedHandler) rewardedHandler();

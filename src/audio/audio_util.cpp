@@ -117,7 +117,8 @@ void AudioUtil::StopAudioType(AudioType s_StopAudioType, const std::string& s_ex
         }
 }
 
-void AudioUtil::StopAndPlay(const std::string& key, AudioType audioType, GameObject* obj, bool is3d, bool isLoop) {
+void AudioUtil::StopAndPlay(const std::string& key, AudioType audioType, GameObject* obj, bool is3d,
+                            bool isLoop) {
     StopAudioType(audioType, key);
     Play(key, audioType, obj, is3d, isLoop);
 }

@@ -54,8 +54,8 @@ public:
     void PlayBGM(const std::string& key);
     void Stop(const std::string& key, AudioType audioType);
     void StopAudioType(AudioType s_StopAudioType, const std::string& s_exckey);
-    void StopAndPlay(const std::string& key, AudioType audioType, eng::GameObject* obj = nullptr, bool is3d = false,
-                     bool isLoop = false);
+    void StopAndPlay(const std::string& key, AudioType audioType, eng::GameObject* obj = nullptr,
+                     bool is3d = false, bool isLoop = false);
     void Clear();
     void MuteOn();
     void MuteOff();

@@ -6,10 +6,8 @@ PURRO_REGISTER_COMPONENT(Pausable)
 
 void Pausable::Update() {
     if (pausing != prevPausing) {
-        if (pausing)
-            Pause();
-        else
-            Resume();
+        if (pausing) Pause();
+        else Resume();
         prevPausing = pausing;
     }
 }

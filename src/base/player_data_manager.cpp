@@ -19,22 +19,15 @@ C_PlayerDataManager::C_Hooks& C_PlayerDataManager::Hooks() {
 
 namespace {
 
-std::string SaveFileLabel() {
-    return eng::SaveData::Default().File().filename().string();
-}
+std::string SaveFileLabel() { return eng::SaveData::Default().File().filename().string(); }
 
 const char* KindName(eng::SaveValueType t) {
     switch (t) {
-        case eng::SaveValueType::Bool:
-            return "a boolean";
-        case eng::SaveValueType::Int:
-            return "an integer";
-        case eng::SaveValueType::Float:
-            return "a number";
-        case eng::SaveValueType::String:
-            return "a string";
-        case eng::SaveValueType::StringList:
-            return "a list of strings";
+        case eng::SaveValueType::Bool: return "a boolean";
+        case eng::SaveValueType::Int: return "an integer";
+        case eng::SaveValueType::Float: return "a number";
+        case eng::SaveValueType::String: return "a string";
+        case eng::SaveValueType::StringList: return "a list of strings";
     }
     return "a value";
 }
@@ -157,10 +150,8 @@ void C_PlayerDataManager::PlayerDataSave() {
     store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
     store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
     store.SaveString(kOptionDataKey, options.c_str());
-    if (m_InputBindings.empty())
-        store.DeleteKey(kInputBindingsKey);
-    else
-        store.SaveString(kInputBindingsKey, m_InputBindings);
+    if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
+    else store.SaveString(kInputBindingsKey, m_InputBindings);
     store.Save();
     store.SetSaveOnWrite(true);
 }
@@ -285,10 +276,8 @@ void C_PlayerDataManager::SetNextCharaRandomEvolution() {
 }
 
 void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {
-    if (form)
-        m_NowCharaEvolution = *form;
-    else
-        m_NowCharaEvolution.reset();
+    if (form) m_NowCharaEvolution = *form;
+    else m_NowCharaEvolution.reset();
 }
 
 const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {

@@ -23,10 +23,8 @@ public:
             case SDL_CONTROLLERAXISMOTION:
             case SDL_JOYBUTTONDOWN:
             case SDL_JOYAXISMOTION:
-            case SDL_JOYHATMOTION:
-                return C_SceneManager::LoadingScreenShown();
-            default:
-                return false;
+            case SDL_JOYHATMOTION: return C_SceneManager::LoadingScreenShown();
+            default: return false;
         }
     }
 };

@@ -57,10 +57,6 @@ int UniUtil::GetDigit(int num) {
     return static_cast<int>(std::log10(static_cast<float>(num))) + 1;
 }
 
-bool UniUtil::CheckRate(int rate) {
-    return eng::Random::Range(0, 100) < rate;
-}
+bool UniUtil::CheckRate(int rate) { return eng::Random::Range(0, 100) < rate; }
 
-bool UniUtil::CheckRate(float rate) {
-    return eng::Random::Range(0.f, 1.f) * 100.f < rate;
-}
+bool UniUtil::CheckRate(float rate) { return eng::Random::Range(0.f, 1.f) * 100.f < rate; }

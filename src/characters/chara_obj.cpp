@@ -20,12 +20,9 @@ bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg pu
     using T = weapon_kinds::AttackTiming;
     using P = C_ObjectStatus::PushFlg;
     switch (timing) {
-        case T::PushStart:
-            return push == P::PushStart;
-        case T::PushLong:
-            return push == P::PushLong;
-        case T::PushEnd:
-            return push == P::PushEnd;
+        case T::PushStart: return push == P::PushStart;
+        case T::PushLong: return push == P::PushLong;
+        case T::PushEnd: return push == P::PushEnd;
     }
     return false;
 }
@@ -135,10 +132,8 @@ void C_CharaObj::Update() {
     if (!C.m_CharaNonFlipFlg && m_FlipChara) {
         eng::Transform* flip = m_FlipChara->transform();
         eng::Vector3 sc = flip->localScale();
-        if (m_CharaLookVec == EN_CharaMoveVec::Right)
-            flip->SetLocalScale({-1, sc.y, sc.z});
-        else if (m_CharaLookVec == EN_CharaMoveVec::Left)
-            flip->SetLocalScale({1, sc.y, sc.z});
+        if (m_CharaLookVec == EN_CharaMoveVec::Right) flip->SetLocalScale({-1, sc.y, sc.z});
+        else if (m_CharaLookVec == EN_CharaMoveVec::Left) flip->SetLocalScale({1, sc.y, sc.z});
     }
 
     // 11: jump.

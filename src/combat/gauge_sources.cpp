@@ -16,16 +16,10 @@ FindCharaFn& CharaFinder() {
 }
 }  // namespace
 
-void SetGaugePlayerSource(GaugePlayerFn fn) {
-    PlayerSource() = std::move(fn);
-}
-void SetCharaFinder(FindCharaFn fn) {
-    CharaFinder() = std::move(fn);
-}
+void SetGaugePlayerSource(GaugePlayerFn fn) { PlayerSource() = std::move(fn); }
+void SetCharaFinder(FindCharaFn fn) { CharaFinder() = std::move(fn); }
 
-eng::GameObject* GaugePlayer() {
-    return PlayerSource() ? PlayerSource()() : nullptr;
-}
+eng::GameObject* GaugePlayer() { return PlayerSource() ? PlayerSource()() : nullptr; }
 
 eng::GameObject* FindCharaByName(const std::string& name) {
     return CharaFinder() ? CharaFinder()(name) : nullptr;

@@ -60,10 +60,8 @@ void C_HitFlash::Paint(Look look) {
     for (auto& p : m_Renderers) {
         if (!p.renderer) continue;
         eng::Color c = p.color;
-        if (look == Look::Flash)
-            c = m_FlashColor.WithAlpha(m_FlashColor.a * p.color.a);
-        else if (look == Look::Dim)
-            c.a *= m_DimAlpha;
+        if (look == Look::Flash) c = m_FlashColor.WithAlpha(m_FlashColor.a * p.color.a);
+        else if (look == Look::Dim) c.a *= m_DimAlpha;
         p.renderer->SetColor(c);
     }
 }

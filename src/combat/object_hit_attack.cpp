@@ -26,8 +26,7 @@ bool ShakeOption() {
 }  // namespace
 
 void C_ObjectHitAttack::Start() {
-    if (m_MasterObject)
-        gameObject()->SetLayer(m_MasterObject->layer());
+    if (m_MasterObject) gameObject()->SetLayer(m_MasterObject->layer());
     else
         eng::Log::Error("C_ObjectHitAttack on '" + gameObject()->name() +
                         "' has no m_MasterObject; it keeps its own layer");

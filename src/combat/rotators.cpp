@@ -24,9 +24,7 @@ float Normalized(float degrees) {
 
 }  // namespace
 
-void C_RotateTransform::Update() {
-    Turn(eng::InputDevices::Active().LeftStick());
-}
+void C_RotateTransform::Update() { Turn(eng::InputDevices::Active().LeftStick()); }
 
 void C_RotateTransform::Turn(eng::Vector2 stick) {
     if (!m_SetTransform) return;

@@ -41,10 +41,8 @@ void C_CharaAISystem::ChangeID(int id) {
     auto axis = [&](float& out, bool toTarget, bool random, int vec, float self, float other) {
         if (toTarget) {
             if (target) {
-                if (self < other)
-                    out = power;
-                else if (self > other)
-                    out = -power;
+                if (self < other) out = power;
+                else if (self > other) out = -power;
             }
         } else if (random) {
             out = power * static_cast<float>(eng::Random::Range(-1, 2));
@@ -110,12 +108,9 @@ void C_CharaAISystem::DropTarget() {
 void C_CharaAISystem::MoveStep() {
     if (!m_CharaObj || !m_CharaSt) return;
     if (!m_ObjectSt || m_ObjectSt->m_PushFlg == PushFlg::NonPush) {
-        if (m_MoveVec.x < 0)
-            m_CharaObj->m_CharaLookVec = MoveVec::Left;
-        else if (m_MoveVec.x > 0)
-            m_CharaObj->m_CharaLookVec = MoveVec::Right;
-        else
-            m_CharaObj->m_CharaLookVec = MoveVec::Idle;
+        if (m_MoveVec.x < 0) m_CharaObj->m_CharaLookVec = MoveVec::Left;
+        else if (m_MoveVec.x > 0) m_CharaObj->m_CharaLookVec = MoveVec::Right;
+        else m_CharaObj->m_CharaLookVec = MoveVec::Idle;
     }
     m_CharaObj->m_MoveVec += m_MoveVec * m_CharaSt->m_MoveSpeed;
 }
@@ -152,8 +147,7 @@ void C_CharaAISystem::Update() {
             ChangeID(GONextID());
             break;
         case en_CharaAction::Slide:
-        case en_CharaAction::Attacking:
-            break;
+        case en_CharaAction::Attacking: break;
     }
 
     if (m_NowAIAction.m_TimerEndFlg && m_ActionTimer < 0) ChangeID(GONextID());

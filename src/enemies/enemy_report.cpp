@@ -25,17 +25,13 @@ void WatchRunStarts() {
     eng::World::Current().AddActiveSceneChanged([](eng::Scene*, eng::Scene*) { ResetStats(); }, data);
 }
 
-void NoteSpawn(const std::string& kind) {
-    ++KindMap()[kind].spawned;
-}
+void NoteSpawn(const std::string& kind) { ++KindMap()[kind].spawned; }
 void NoteGone(const std::string& kind, bool defeated) {
     auto& k = KindMap()[kind];
     ++k.gone;
     if (defeated) ++k.defeated;
 }
-void NoteAttack(const std::string& kind) {
-    ++KindMap()[kind].attacks;
-}
+void NoteAttack(const std::string& kind) { ++KindMap()[kind].attacks; }
 void NoteBoss(const eng::GameObject* boss, int phase, float hitPoints) {
     if (!boss) return;
     auto& b = BossMap()[boss->name()];
@@ -43,12 +39,8 @@ void NoteBoss(const eng::GameObject* boss, int phase, float hitPoints) {
     b.hit_points = hitPoints;
 }
 
-const std::map<std::string, KindStats>& Kinds() {
-    return KindMap();
-}
-const std::map<std::string, BossStats>& Bosses() {
-    return BossMap();
-}
+const std::map<std::string, KindStats>& Kinds() { return KindMap(); }
+const std::map<std::string, BossStats>& Bosses() { return BossMap(); }
 void ResetStats() {
     KindMap().clear();
     BossMap().clear();

@@ -16,10 +16,8 @@ void C_GhostMode::Start() {
 
 void C_GhostMode::Update() {
     const float dt = eng::Time::deltaTime();
-    if (!m_GhostFlg)
-        m_ChangeTimeCount -= dt;
-    else if (m_GhostTimerCount < 0)
-        m_ChangeTimeCount += dt;
+    if (!m_GhostFlg) m_ChangeTimeCount -= dt;
+    else if (m_GhostTimerCount < 0) m_ChangeTimeCount += dt;
 
     if (m_ChangeTimeCount < 0) {
         m_ChangeTimeCount = 0;

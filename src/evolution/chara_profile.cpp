@@ -9,9 +9,7 @@ std::string C_CharaLinesData::C_CharaLineObj::GetLine() const {
     return m_LineList[static_cast<size_t>(i)];
 }
 
-void C_CharaLinesData::Update() {
-    m_LineCooldown -= eng::Time::deltaTime();
-}
+void C_CharaLinesData::Update() { m_LineCooldown -= eng::Time::deltaTime(); }
 
 const C_CharaLinesData::C_CharaLineObj* C_CharaLinesData::GetLineNameSearch(const std::string& s_Name) const {
     for (const auto& group : m_CharaLineObjList)

@@ -48,9 +48,7 @@ std::string FanfareMessage() {
     return line;
 }
 
-const std::vector<std::string>& EvolvedThisRun() {
-    return g_evolved;
-}
+const std::vector<std::string>& EvolvedThisRun() { return g_evolved; }
 
 void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
     const C_EvolutionChara* form = data.GetNowCharaEvolution();

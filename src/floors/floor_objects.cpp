@@ -77,15 +77,11 @@ void C_MapGimmickObject::Update() {
     st.m_DestroyTimer -= eng::Time::deltaTime();
 }
 
-void C_MapGimmickObject::OpenAnimeEnd() {
-    Drop();
-}
+void C_MapGimmickObject::OpenAnimeEnd() { Drop(); }
 
 // ---------------------------------------------------------------- random placeholder
 
-int C_CreateRandomObject::PickIndex(int n) {
-    return n <= 1 ? 0 : eng::Random::Range(0, n - 1);
-}
+int C_CreateRandomObject::PickIndex(int n) { return n <= 1 ? 0 : eng::Random::Range(0, n - 1); }
 
 void C_CreateRandomObject::Start() {
     if (m_RandomObjList.empty()) return;

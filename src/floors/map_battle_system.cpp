@@ -216,10 +216,8 @@ void C_MapBattleSystem::StartGateAnimation() {
             if (lampRef) eng::DOKill(lampRef.get());
             if (self) self->m_NowAction = en_NowAction::Finish;
         };
-        if (downRef)
-            eng::DOLocalMoveY(downRef.get(), -5, 1).OnComplete(finish);
-        else
-            finish();
+        if (downRef) eng::DOLocalMoveY(downRef.get(), -5, 1).OnComplete(finish);
+        else finish();
     });
 }
 

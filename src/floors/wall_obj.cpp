@@ -14,12 +14,8 @@ void C_WallObj::SetMoveFlg(bool on) {
         if (auto* anim = child->GetComponent<eng::Animator>()) anim->SetBool("MoveFlg", on);
 }
 
-void C_WallObj::OnEnable() {
-    SetMoveFlg(true);
-}
-void C_WallObj::OnDisable() {
-    SetMoveFlg(false);
-}
+void C_WallObj::OnEnable() { SetMoveFlg(true); }
+void C_WallObj::OnDisable() { SetMoveFlg(false); }
 
 void C_WallObj::Update() {
     C_MapSystemManager* floors = C_MapSystemManager::Instance();

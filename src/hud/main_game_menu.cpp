@@ -40,13 +40,9 @@ const bool kReport = purro::RegisterRunReport(11, [](YAML::Node& root) {
 
 // ---------------------------------------------------------------- the panel
 
-void C_MainGameManuMain::OnEnable() {
-    eng::Time::SetTimeScale(0);
-}
+void C_MainGameManuMain::OnEnable() { eng::Time::SetTimeScale(0); }
 
-void C_MainGameManuMain::OnDisable() {
-    eng::Time::SetTimeScale(1);
-}
+void C_MainGameManuMain::OnDisable() { eng::Time::SetTimeScale(1); }
 
 void C_MainGameManuMain::ReturnToModeSelect() {
     eng::Time::SetTimeScale(1);
@@ -58,9 +54,7 @@ void C_MainGameManuMain::ReturnToModeSelect() {
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange("S_TitleMenu");
 }
 
-void C_MainGameManuMain::ContinueGame() {
-    gameObject()->SetActive(false);
-}
+void C_MainGameManuMain::ContinueGame() { gameObject()->SetActive(false); }
 
 // ---------------------------------------------------------------- opening and closing
 
@@ -102,10 +96,8 @@ void C_MainGameMenuSwitch::MenuClose() {
 }
 
 void C_MainGameMenuSwitch::MenuToggle() {
-    if (IsOpen())
-        MenuClose();
-    else
-        MenuOpen();
+    if (IsOpen()) MenuClose();
+    else MenuOpen();
 }
 
 void C_MainGameMenuSwitch::Update() {

@@ -80,10 +80,8 @@ void C_MainUIManager::InitUIObj() {
     for (size_t i = 0; i < status->m_WeaponPointList.size(); ++i) {
         eng::GameObject* go = eng::Instantiate(panelTpl, kWeaponStatusPos, 0);
         Adopt(go, m_CharaStatusUIAll.get(), panelTpl, static_cast<int>(i));
-        if (auto* panel = go->GetComponent<C_UI_WeaponStatus>())
-            panel->m_WeaponSlotNum = static_cast<int>(i);
-        else
-            eng::Log::Error("C_MainUIManager: the weapon panel template has no C_UI_WeaponStatus");
+        if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) panel->m_WeaponSlotNum = static_cast<int>(i);
+        else eng::Log::Error("C_MainUIManager: the weapon panel template has no C_UI_WeaponStatus");
         m_UIObjList.push_back({go});
     }
 }

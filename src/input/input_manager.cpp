@@ -50,9 +50,7 @@ void C_InputManager::Update() {
     PlayerInput();
 }
 
-void C_InputManager::PlayerInput() {
-    PlayerInputControl();
-}
+void C_InputManager::PlayerInput() { PlayerInputControl(); }
 
 std::optional<eng::Vector2> C_InputManager::MouseAim() const {
     eng::InputSystem* input = eng::InputSystem::Current();
@@ -129,14 +127,10 @@ void C_InputManager::PlayerInputControl() {
     }
     if (objStatus->m_PushFlg == Push::NonPush) {
         Vec dir = Vec::Idle;
-        if (move.x < -m_MoveButtonInputXMin)
-            dir = Vec::Left;
-        else if (move.x > m_MoveButtonInputXMin)
-            dir = Vec::Right;
-        else if (move.y < -m_MoveButtonInputYMin)
-            dir = Vec::Down;
-        else if (move.y > m_MoveButtonInputYMin)
-            dir = Vec::Up;
+        if (move.x < -m_MoveButtonInputXMin) dir = Vec::Left;
+        else if (move.x > m_MoveButtonInputXMin) dir = Vec::Right;
+        else if (move.y < -m_MoveButtonInputYMin) dir = Vec::Down;
+        else if (move.y > m_MoveButtonInputYMin) dir = Vec::Up;
         if (dir != Vec::Idle) {
             chara->m_CharaLookVec = dir;
             chara->m_CharaMoveVec = dir;

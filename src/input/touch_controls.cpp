@@ -84,9 +84,7 @@ void Joystick::OnEndDrag() {
     transform()->SetLocalScale({0, 0, 0});
 }
 
-void Joystick::OnEndPress() {
-    OnEndDrag();
-}
+void Joystick::OnEndPress() { OnEndDrag(); }
 
 eng::Vector3 Joystick::GetTouchPointInWorld() const {
     eng::TouchEventSource* source = eng::TouchEventSource::InstanceOrNull();
@@ -139,13 +137,9 @@ void C_UIHoldButton::SimulateGauges(bool simulated) {
         if (auto* body = child->GetComponent<eng::Rigidbody2D>()) body->SetSimulated(simulated);
 }
 
-void C_UIHoldButton::Start() {
-    SimulateGauges(false);
-}
+void C_UIHoldButton::Start() { SimulateGauges(false); }
 
-void C_UIHoldButton::Update() {
-    m_PushCoolDownCounter -= eng::Time::deltaTime();
-}
+void C_UIHoldButton::Update() { m_PushCoolDownCounter -= eng::Time::deltaTime(); }
 
 void C_UIHoldButton::PushSwitch() {
     if (m_PushCoolDownCounter > 0) return;
@@ -211,9 +205,7 @@ void C_DropButtonObject::OnDrop(eng::PointerEventData& e) {
 
 // ---------------------------------------------------------------- showing the controls
 
-bool purro::TouchScreenPresent() {
-    return SDL_GetNumTouchDevices() > 0;
-}
+bool purro::TouchScreenPresent() { return SDL_GetNumTouchDevices() > 0; }
 
 bool C_TouchControlsShow::TouchInput() {
     eng::InputSystem* input = eng::InputSystem::Current();

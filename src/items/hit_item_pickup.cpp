@@ -9,13 +9,9 @@
 
 PURRO_REGISTER_COMPONENT(C_HitItemPickUp)
 
-void C_HitItemPickUp::Start() {
-    m_PickUpItemObjList.clear();
-}
+void C_HitItemPickUp::Start() { m_PickUpItemObjList.clear(); }
 
-void C_HitItemPickUp::OnEnable() {
-    StartCoroutine(PickUpLoop());
-}
+void C_HitItemPickUp::OnEnable() { StartCoroutine(PickUpLoop()); }
 
 eng::Routine C_HitItemPickUp::PickUpLoop() {
     // Stopped with the object's deactivation; activation starts it again.

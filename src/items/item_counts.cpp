@@ -11,15 +11,9 @@ ItemCounts& ItemCounts::Run() {
 void ItemCounts::Add(C_ItemObj::en_ItemType type, int amount) {
     ItemCounts& c = Run();
     switch (type) {
-        case C_ItemObj::en_ItemType::Coin:
-            c.coins += amount;
-            break;
-        case C_ItemObj::en_ItemType::Purronomin:
-            c.purronomin += amount;
-            break;
-        case C_ItemObj::en_ItemType::Portion:
-            c.potions += amount;
-            break;
+        case C_ItemObj::en_ItemType::Coin: c.coins += amount; break;
+        case C_ItemObj::en_ItemType::Purronomin: c.purronomin += amount; break;
+        case C_ItemObj::en_ItemType::Portion: c.potions += amount; break;
     }
 }
 

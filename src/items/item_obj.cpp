@@ -36,20 +36,15 @@ void C_ItemObj::ItemAction() {
             data->AddScore(m_GetPurronomin * 1000);
             ItemCounts::Add(m_ItemType, m_GetPurronomin);
             break;
-        case en_ItemType::Portion:
-            ItemCounts::Add(m_ItemType, 1);
-            break;
+        case en_ItemType::Portion: ItemCounts::Add(m_ItemType, 1); break;
     }
 }
 
 std::string C_ItemObj::CreatePickUpMessage() const {
     switch (m_ItemType) {
-        case en_ItemType::Coin:
-            return m_ItemNameJp + std::to_string(m_GetCoinAll) + "を入手";
-        case en_ItemType::Purronomin:
-            return m_ItemNameJp + std::to_string(m_GetPurronomin) + "を入手";
-        case en_ItemType::Portion:
-            return "";
+        case en_ItemType::Coin: return m_ItemNameJp + std::to_string(m_GetCoinAll) + "を入手";
+        case en_ItemType::Purronomin: return m_ItemNameJp + std::to_string(m_GetPurronomin) + "を入手";
+        case en_ItemType::Portion: return "";
     }
     return "";
 }

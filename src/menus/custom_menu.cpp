@@ -11,17 +11,11 @@ PURRO_REGISTER_COMPONENT(C_CustomMenu)
 PURRO_REGISTER_COMPONENT(C_GameDebugObj)
 PURRO_REGISTER_COMPONENT(C_ScreenShotObj)
 
-void C_CharaCustomMain::Start() {
-    MenuHidePickUps();
-}
+void C_CharaCustomMain::Start() { MenuHidePickUps(); }
 
-void C_CustomMenu::ReturnToModeSelect() {
-    MenuSceneChange("S_TitleMenu");
-}
+void C_CustomMenu::ReturnToModeSelect() { MenuSceneChange("S_TitleMenu"); }
 
-std::string C_GameDebugObj::CaptureFileName(int second) {
-    return std::to_string(second) + "_asd.png";
-}
+std::string C_GameDebugObj::CaptureFileName(int second) { return std::to_string(second) + "_asd.png"; }
 
 int C_GameDebugObj::CurrentSecond() {
     std::time_t now = std::time(nullptr);

@@ -30,9 +30,7 @@ void C_EvoCharaButton::EvoCharaButtonPush() {
     MenuSceneChange("S_EvoStatusMenu");
 }
 
-void C_EvoStatusMenu::ReturnToCustomMenu() {
-    MenuSceneChange("S_CustomMenu");
-}
+void C_EvoStatusMenu::ReturnToCustomMenu() { MenuSceneChange("S_CustomMenu"); }
 
 namespace {
 // The status screen open now, for the run report.
@@ -49,7 +47,8 @@ const bool kReport = purro::RegisterRunReport(85, [](YAML::Node& root) {
     auto* status = menu->m_PlayerObj ? menu->m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
     for (const auto& panel : menu->WeaponPanels()) {
         auto* ui = panel ? panel->GetComponent<C_UI_WeaponStatus>() : nullptr;
-        if (!ui || !status || ui->m_WeaponSlotNum >= static_cast<int>(status->m_WeaponPointList.size())) continue;
+        if (!ui || !status || ui->m_WeaponSlotNum >= static_cast<int>(status->m_WeaponPointList.size()))
+            continue;
         const auto& p = status->m_WeaponPointList[static_cast<size_t>(ui->m_WeaponSlotNum)];
         if (p.m_WeaponObj) weapons.push_back(p.m_WeaponObj->name());
     }
@@ -103,7 +102,8 @@ void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {
         size_t at = 0;
         for (size_t i = 0; i < known.size(); ++i)
             if (shown && known[i]->m_Name == shown->m_Name) at = i + 1;
-        m_FormIndexText->SetText(known.empty() ? "" : std::to_string(at) + " / " + std::to_string(known.size()));
+        m_FormIndexText->SetText(known.empty() ? ""
+                                               : std::to_string(at) + " / " + std::to_string(known.size()));
     }
 }
 
@@ -190,7 +190,8 @@ void C_EvoStatusMenuMain::RebuildWeaponList() {
                 line->transform()->SetParent(m_WeaponListPoint->transform(), false);
                 if (auto* rt = line->GetComponent<eng::RectTransform>())
                     rt->SetAnchoredPosition({0, y - (height + detailHeight) / 2});
-                if (auto* text = line->GetComponent<eng::RichText>()) text->SetText(WeaponDetailText(p.m_WeaponObj.get()));
+                if (auto* text = line->GetComponent<eng::RichText>())
+                    text->SetText(WeaponDetailText(p.m_WeaponObj.get()));
                 m_WeaponDetails.emplace_back(line);
             }
             if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) {
@@ -198,8 +199,8 @@ void C_EvoStatusMenuMain::RebuildWeaponList() {
                 panel->m_WeaponSlotNum = static_cast<int>(i);
                 panel->Refresh(m_PlayerObj.get());  // right from the first drawn frame
             } else {
-                eng::Log::Error("C_EvoStatusMenuMain: the weapon panel template \"" + m_WeaponStatusPrefab.path +
-                                "\" carries no C_UI_WeaponStatus");
+                eng::Log::Error("C_EvoStatusMenuMain: the weapon panel template \"" +
+                                m_WeaponStatusPrefab.path + "\" carries no C_UI_WeaponStatus");
             }
             m_WeaponPanels.emplace_back(go);
         }
@@ -244,13 +245,9 @@ void C_EvoStatusMenuMain::StepForm(int step) {
     ShowForm(known[static_cast<size_t>(next)]);
 }
 
-void C_EvoStatusMenuMain::NextForm() {
-    StepForm(1);
-}
+void C_EvoStatusMenuMain::NextForm() { StepForm(1); }
 
-void C_EvoStatusMenuMain::PrevForm() {
-    StepForm(-1);
-}
+void C_EvoStatusMenuMain::PrevForm() { StepForm(-1); }
 
 void C_CharaEvoListButtonMaster::Start() {
     auto* charas = C_CharaManager::Instance();

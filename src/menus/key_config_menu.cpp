@@ -27,21 +27,15 @@ bool AllDefaults(const eng::PlayerActionSet& set) {
     return true;
 }
 
-std::string Quoted(const eng::BindingSource& b) {
-    return "「" + b.Name() + "」";
-}
+std::string Quoted(const eng::BindingSource& b) { return "「" + b.Name() + "」"; }
 
 const char* kListenHint = "キーかボタンを押してください（Escでやめる）";
 const char* kIdleHint = "「追加」で押したキーやボタンを登録します。1つの操作に4つまで。";
 
 }  // namespace
 
-void C_KeyConfigMenu::SetActionSetFactory(ActionSetFactory f) {
-    Factory() = std::move(f);
-}
-const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() {
-    return Factory();
-}
+void C_KeyConfigMenu::SetActionSetFactory(ActionSetFactory f) { Factory() = std::move(f); }
+const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() { return Factory(); }
 
 std::string C_KeyConfigMenu::ActionLabel(const std::string& actionName) {
     static const std::map<std::string, std::string> labels = {

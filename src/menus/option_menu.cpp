@@ -140,15 +140,9 @@ PURRO_OPTION_FLAG(ControlModeAutoAttack, m_ControlMode, C_PlayerDataManager::EN_
 PURRO_OPTION_FLAG(ControlModeManualAttack, m_ControlMode, C_PlayerDataManager::EN_ControlMode::ManualAttack)
 #undef PURRO_OPTION_FLAG
 
-void C_OptionAction::CameraRangeShort() {
-    CameraRange(0);
-}
-void C_OptionAction::CameraRangeMiddle() {
-    CameraRange(1);
-}
-void C_OptionAction::CameraRangeLong() {
-    CameraRange(2);
-}
+void C_OptionAction::CameraRangeShort() { CameraRange(0); }
+void C_OptionAction::CameraRangeMiddle() { CameraRange(1); }
+void C_OptionAction::CameraRangeLong() { CameraRange(2); }
 
 void C_OptionAction::CameraRange(int num) {
     if (m_NowProc != en_NowProc::Main) return;
@@ -220,15 +214,9 @@ bool C_OptionAction::OpenLink(const char* settingKey) {
     return eng::App::OpenURL(url);  // refuses anything but http and https
 }
 
-void C_OptionAction::TwiterLink() {
-    OpenLink(kTwitterLinkKey);
-}
-void C_OptionAction::StoreLink() {
-    OpenLink(kStoreLinkKey);
-}
-void C_OptionAction::privacyLink() {
-    OpenLink(kPrivacyLinkKey);
-}
+void C_OptionAction::TwiterLink() { OpenLink(kTwitterLinkKey); }
+void C_OptionAction::StoreLink() { OpenLink(kStoreLinkKey); }
+void C_OptionAction::privacyLink() { OpenLink(kPrivacyLinkKey); }
 
 // ---------------------------------------------------------------- data reset
 

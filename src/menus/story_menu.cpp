@@ -14,9 +14,7 @@ PURRO_REGISTER_COMPONENT(C_StoryPart)
 
 // ---------------------------------------------------------------- story list
 
-void C_StoryPartMain::Start() {
-    MenuHidePickUps();
-}
+void C_StoryPartMain::Start() { MenuHidePickUps(); }
 
 void C_StorySelectButton::StorySelectButtonPush() {
     if (m_UnKnownObj && m_UnKnownObj->activeSelf()) return;  // locked
@@ -95,9 +93,7 @@ void C_StoryPart::Start() {
     if (m_NextMarkObj) m_NextMarkObj->SetActive(false);
 }
 
-void C_StoryPart::Update() {
-    SelectStory();
-}
+void C_StoryPart::Update() { SelectStory(); }
 
 bool C_StoryPart::PagePressed() {
     if (eng::RawInput::GetMouseButtonDown(0)) return true;
@@ -130,8 +126,7 @@ void C_StoryPart::SelectStory() {
             break;
         case en_StoryStatus::PagePlay:
         case en_StoryStatus::Idle:
-        case en_StoryStatus::PageEnd:
-            break;
+        case en_StoryStatus::PageEnd: break;
     }
 }
 
@@ -185,6 +180,4 @@ void C_StoryPart::PageUp() {
     PageUpDate();
 }
 
-void C_StoryPart::ReturnToStorySelectMenu() {
-    MenuSceneChange("S_StoryMenu");
-}
+void C_StoryPart::ReturnToStorySelectMenu() { MenuSceneChange("S_StoryMenu"); }

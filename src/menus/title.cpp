@@ -47,9 +47,7 @@ void C_TitleAction::TouchCheck() {
     if (eng::RawInput::GetMouseButtonDown(0)) ChangeScene("S_TitleMenu");
 }
 
-void C_TitleAction::StartButtonPush() {
-    ChangeScene("S_TitleMenu");
-}
+void C_TitleAction::StartButtonPush() { ChangeScene("S_TitleMenu"); }
 
 void C_TitleMenuMain::Start() {
     HidePickUps();
@@ -58,18 +56,10 @@ void C_TitleMenuMain::Start() {
         audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
 }
 
-void C_TitleMenu::GameStartButtonPush() {
-    ChangeScene("S_PurroMain");
-}
-void C_TitleMenu::CustomButtonPush() {
-    ChangeScene("S_CustomMenu");
-}
-void C_TitleMenu::OptionButtonPush() {
-    ChangeScene("S_OptionMenu");
-}
-void C_TitleMenu::StoryButtonPush() {
-    ChangeScene("S_StoryMenu");
-}
+void C_TitleMenu::GameStartButtonPush() { ChangeScene("S_PurroMain"); }
+void C_TitleMenu::CustomButtonPush() { ChangeScene("S_CustomMenu"); }
+void C_TitleMenu::OptionButtonPush() { ChangeScene("S_OptionMenu"); }
+void C_TitleMenu::StoryButtonPush() { ChangeScene("S_StoryMenu"); }
 
 void C_VersionText::Start() {
     if (m_VersionText) m_VersionText->SetText("v" + std::string(eng::App::Version()));

@@ -65,10 +65,8 @@ void C_GameMain::Start() {
             eng::Log::Error("C_GameMain: no input manager template \"Prefab/GO_InputManager\"");
         } else {
             eng::GameObject* input = eng::Instantiate(inputTemplate, transform()->position(), 0);
-            if (auto* manager = input->GetComponent<C_InputManager>())
-                manager->Player1 = player;
-            else
-                eng::Log::Error("C_GameMain: \"Prefab/GO_InputManager\" carries no C_InputManager");
+            if (auto* manager = input->GetComponent<C_InputManager>()) manager->Player1 = player;
+            else eng::Log::Error("C_GameMain: \"Prefab/GO_InputManager\" carries no C_InputManager");
         }
     }
 
@@ -140,13 +138,9 @@ void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }
 
-void C_ResultUI::Retry() {
-    LeaveRun("S_PurroMain");
-}
+void C_ResultUI::Retry() { LeaveRun("S_PurroMain"); }
 
-void C_ResultUI::ReturnToModeSelect() {
-    LeaveRun("S_TitleMenu");
-}
+void C_ResultUI::ReturnToModeSelect() { LeaveRun("S_TitleMenu"); }
 
 // ---------------------------------------------------------------- back to the title
 

@@ -13,7 +13,8 @@ public:
     static constexpr const char* kPlayerName = "Chara_Player1";
     static constexpr const char* kGreeting = "DODネットワークに侵入成功しました。";
     static constexpr const char* kSwipeHint = "画面スワイプで移動が可能です";
-    static constexpr const char* kDesktopHint = "矢印キーかWASDで移動、Spaceでジャンプ、Zで攻撃、マウスでねらえます";
+    static constexpr const char* kDesktopHint =
+        "矢印キーかWASDで移動、Spaceでジャンプ、Zで攻撃、マウスでねらえます";
     // The second opening line: how to move, for the screen the player has.
     static const char* ControlsHint(bool touchScreen) { return touchScreen ? kSwipeHint : kDesktopHint; }
 

@@ -19,9 +19,7 @@ int WeightedPick(const List& list, Weight weight) {
     return -1;
 }
 
-float Draw(eng::Vector2 range) {
-    return eng::Random::Range(range.x, range.y);
-}
+float Draw(eng::Vector2 range) { return eng::Random::Range(range.x, range.y); }
 
 template <class List>
 const typename List::value_type* UniformEntry(const List& list) {
@@ -93,9 +91,7 @@ void C_RandomWeaponCreateManager::CreateRandomName() {
     }
 }
 
-void C_RandomWeaponCreateManager::Start() {
-    CreateRandomWeapon();
-}
+void C_RandomWeaponCreateManager::Start() { CreateRandomWeapon(); }
 
 bool C_RandomWeaponCreateManager::CreateRandomWeapon() {
     auto fail = [&](const std::string& why) {

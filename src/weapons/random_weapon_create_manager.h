@@ -173,29 +173,21 @@ public:
         v("m_RareRatePresetList", m_RareRatePresetList);
     }
 
-    void Init() override {
-        ComponentWithInit::Init();
-    }
+    void Init() override { ComponentWithInit::Init(); }
     void Start() override;
 
     const C_WeaponCategory* WeaponCategorySelect() const;
     float GetPresetRareRate(const std::string& s_PresetName, WS::en_Rarity s_Rarity) const;
     void WeaponRandomPartsSet();
     void CreateRandomName();
-    void RandomWeaponManagerInit() {
-        m_CreateNameJp.clear();
-    }
-    void CreaterNameInit() {
-        m_CreateNameJp.clear();
-    }
+    void RandomWeaponManagerInit() { m_CreateNameJp.clear(); }
+    void CreaterNameInit() { m_CreateNameJp.clear(); }
 
     // One whole generation; false (with a logged line naming what was missing) when the
     // tables cannot produce a weapon. Nothing is added to the weapon manager then.
     bool CreateRandomWeapon();
     // The last generated entry (valid after a successful CreateRandomWeapon).
-    const C_WeaponManager::RandomCreateWeaponObj& lastCreated() const {
-        return m_LastCreated;
-    }
+    const C_WeaponManager::RandomCreateWeaponObj& lastCreated() const { return m_LastCreated; }
 
 private:
     C_WeaponManager::RandomCreateWeaponObj m_LastCreated;

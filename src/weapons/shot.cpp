@@ -120,11 +120,10 @@ void C_ShotObj::OnTriggerEnter2D(eng::Collider2D* other) {
 }
 
 void C_ShotObj::OnTriggerExit2D(eng::Collider2D* other) {
-    std::erase_if(m_PassingTiles, [other](const eng::Ref<eng::TileMap>& m) { return !m || m.get() == other; });
+    std::erase_if(m_PassingTiles,
+                  [other](const eng::Ref<eng::TileMap>& m) { return !m || m.get() == other; });
 }
-void C_ShotObj::OnCollisionEnter2D(const eng::Collision2D& c) {
-    NoteContact(c.collider);
-}
+void C_ShotObj::OnCollisionEnter2D(const eng::Collision2D& c) { NoteContact(c.collider); }
 
 PURRO_REGISTER_COMPONENT(C_ShotObj)
 
@@ -146,9 +145,7 @@ void C_ShotImpact::OnTriggerEnter2D(eng::Collider2D*) {
     // The hit attack has seen the contact: a pass through one-way tiles ends here.
     if (auto* shot = GetComponent<C_ShotObj>()) shot->RestoreHitDestroy();
 }
-void C_ShotImpact::OnCollisionEnter2D(const eng::Collision2D&) {
-    ImpactFromContact(*this);
-}
+void C_ShotImpact::OnCollisionEnter2D(const eng::Collision2D&) { ImpactFromContact(*this); }
 
 void C_ShotImpact::Impact(C_ObjectStatus* target, float damage) {
     auto* own = GetComponent<C_ObjectStatus>();
@@ -226,9 +223,7 @@ PURRO_REGISTER_COMPONENT(C_ShotType_HomingShot)
 
 // ---- C_BulletUpdate ----
 
-void C_BulletUpdate::Start() {
-    StartCoroutine(Step());
-}
+void C_BulletUpdate::Start() { StartCoroutine(Step()); }
 
 eng::Routine C_BulletUpdate::Step() {
     for (;;) {

@@ -89,9 +89,7 @@ eng::GameObject* C_WeaponManager::CharaWeaponEqulipmentName(const std::string& s
 
 namespace {
 
-C_WeaponSlot* SlotsOf(C_CharaStatus& c) {
-    return c.m_WeaponSlot.As<C_WeaponSlot>().get();
-}
+C_WeaponSlot* SlotsOf(C_CharaStatus& c) { return c.m_WeaponSlot.As<C_WeaponSlot>().get(); }
 
 // The database entry a caller handed over, by value or by pointer.
 const C_WeaponManager::WeaponObj* AsWeaponObj(const std::any& a) {
@@ -101,9 +99,7 @@ const C_WeaponManager::WeaponObj* AsWeaponObj(const std::any& a) {
     return nullptr;
 }
 
-C_WeaponManager* Manager() {
-    return C_WeaponManager::Instance();
-}
+C_WeaponManager* Manager() { return C_WeaponManager::Instance(); }
 
 const bool kHooks = [] {
     auto& h = C_CharaStatus::Hooks();
@@ -127,10 +123,8 @@ const bool kHooks = [] {
         C_WeaponSlot::C_WeaponObj entry;
         entry.m_SetPointName = point;
         if (const auto* w = AsWeaponObj(weapon)) entry.m_WeaponObj.SetAll(*w);
-        if (sl->GetWeaponPointCheck(point))
-            sl->SetWeaponObjSetPointName(point, entry);
-        else
-            sl->m_WeaponObjList.push_back(entry);
+        if (sl->GetWeaponPointCheck(point)) sl->SetWeaponObjSetPointName(point, entry);
+        else sl->m_WeaponObjList.push_back(entry);
     };
     h.weaponAllUnEquipment = [](C_CharaStatus& c) { C_WeaponManager::WeaponAllUnEquipment(&c); };
     h.weaponEqulipmentName = [](eng::GameObject* chara, const std::string& point,
@@ -186,8 +180,9 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
     YAML::Node cursor;  // null while there is none
     if (status)
         for (auto& p : status->m_WeaponPointList) {
-            auto* wo = p.m_WeaponObj && !p.m_WeaponObj->destroyPending() ? p.m_WeaponObj->GetComponent<C_WeaponObj>()
-                                                                        : nullptr;
+            auto* wo = p.m_WeaponObj && !p.m_WeaponObj->destroyPending()
+                           ? p.m_WeaponObj->GetComponent<C_WeaponObj>()
+                           : nullptr;
             if (!wo || !wo->m_UI_TargetCir) continue;
             eng::Vector3 at = wo->m_UI_TargetCir->transform()->position();
             cursor.push_back(at.x);
@@ -214,7 +209,5 @@ Figures& Current() {
     static Figures f;
     return f;
 }
-void Reset() {
-    Current() = Figures{};
-}
+void Reset() { Current() = Figures{}; }
 }  // namespace weapon_stats

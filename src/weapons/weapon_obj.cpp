@@ -18,9 +18,7 @@ using PushFlg = C_ObjectStatus::PushFlg;
 
 namespace {
 
-float Spread(float a) {
-    return eng::Random::Range(-a, a);
-}
+float Spread(float a) { return eng::Random::Range(-a, a); }
 
 void PlaySE(const char* key) {
     if (auto* audio = AudioUtil::Instance())
@@ -68,10 +66,8 @@ void C_WeaponObj::Update() {
     TargetCursor();
     if (!m_CharaStatus->m_ManualAttackFlg && m_CharaStatus->m_AutoAttackModeFlg) TargetAutoAttack();
     m_MoveAttackCounter -= dt;
-    if (m_ShotFlg)
-        CharaAttack();
-    else
-        BulletUpdateAction();
+    if (m_ShotFlg) CharaAttack();
+    else BulletUpdateAction();
     ShotCoolDown -= dt;
     if (!m_ReloadFlg && s.m_MagazineCount <= 0) {
         m_ReloadFlg = true;

@@ -30,9 +30,7 @@ void C_WeaponStatus::C_BulletObj::ShotRotate() {
     m_NowRot = x;
 }
 
-void C_WeaponStatus::C_BulletObj::TimerCountDown() {
-    TimerCountDown(eng::Time::deltaTime());
-}
+void C_WeaponStatus::C_BulletObj::TimerCountDown() { TimerCountDown(eng::Time::deltaTime()); }
 
 void C_WeaponStatus::SetAll(const C_WeaponStatus& s) {
     m_WeaponNameJp = s.m_WeaponNameJp;

@@ -43,8 +43,7 @@ void C_StartWeaponSet::WeaponSet() {
         if (!entry)
             eng::Log::Error("C_StartWeaponSet: '" + gameObject()->name() + "' starts with \"" + weaponName +
                             "\", which the weapon database does not list");
-        else
-            status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, std::any(*entry));
+        else status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, std::any(*entry));
         status->CharaWeaponSet();
     }
 }
@@ -69,12 +68,9 @@ void C_WeaponSlotChangeButton::WeaponSlotChange() {
     auto* c = player ? player->GetComponent<C_CharaStatus>() : nullptr;
     if (!c) return;
     int next;
-    if (c->m_NowCharaWeapon == 1)
-        next = 0;
-    else if (c->m_NowCharaWeapon == 0)
-        next = 1;
-    else
-        return;
+    if (c->m_NowCharaWeapon == 1) next = 0;
+    else if (c->m_NowCharaWeapon == 0) next = 1;
+    else return;
     if (auto* audio = AudioUtil::Instance())
         audio->Play("SE14_WeaponChange", AudioUtil::AudioType::SE, nullptr, false, false);
     c->m_NowCharaWeapon = next;

@@ -53,7 +53,8 @@ TEST_P(PercentToDecibels, ConvertBothWaysWithoutClamping) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, PercentToDecibels,
                          ::testing::Values(PercentCase{0, -80}, PercentCase{50, -35}, PercentCase{100, 10},
-                                           PercentCase{25, -57.5f}, PercentCase{120, 28}, PercentCase{-10, -89}));
+                                           PercentCase{25, -57.5f}, PercentCase{120, 28},
+                                           PercentCase{-10, -89}));
 
 TEST_F(AudioUtilTest, TheSfxAndMusicLevelsAreSeparate) {
     util().SetSEVolumeParcent(100);

@@ -155,7 +155,8 @@ void CheckFloor(GameObject* floor, bool boss, bool planned = true) {
         EXPECT_LE(set.m_CreateCount.x, set.m_CreateCount.y);
         EXPECT_GT(C_MapBattleSystem::OpenWeight(set.m_SelectEnemyList, 0), 0)
             << "something can drop from the start";
-        for (auto& entry : set.m_SelectEnemyList) EXPECT_NE(entry.m_PopObj.get(), nullptr) << entry.m_PopObj.path;
+        for (auto& entry : set.m_SelectEnemyList)
+            EXPECT_NE(entry.m_PopObj.get(), nullptr) << entry.m_PopObj.path;
     }
 }
 

@@ -35,8 +35,10 @@ children:
 )";
 
 std::string WeaponYaml(const std::string& name, const std::string& jp, const std::string& type) {
-    return "name: " + name + "\ncomponents:\n  - type: TovrelEditer.C_WeaponStatus\n    m_WeaponNameJp: " + jp +
-           "\n    m_WeaponType: " + type + "\n    m_MagazineCountMax: 5\n  - type: C_ObjectStatus\n"
+    return "name: " + name +
+           "\ncomponents:\n  - type: TovrelEditer.C_WeaponStatus\n    m_WeaponNameJp: " + jp +
+           "\n    m_WeaponType: " + type +
+           "\n    m_MagazineCountMax: 5\n  - type: C_ObjectStatus\n"
            "  - type: C_WeaponObj\n";
 }
 
@@ -59,7 +61,8 @@ struct EvoStatusTest : ::testing::Test {
         }
         assets.Write("Resources/Prefab/Point.yaml", "name: Point\nposition: [0.25, 0.5]\n");
         assets.Write("Resources/Prefab/Weapon/Gun.yaml", WeaponYaml("Gun", "ガン", "LongRangeWeapon"));
-        assets.Write("Resources/Prefab/Weapon/Blade.yaml", WeaponYaml("Blade", "ブレード", "ShortRangeWeapon"));
+        assets.Write("Resources/Prefab/Weapon/Blade.yaml",
+                     WeaponYaml("Blade", "ブレード", "ShortRangeWeapon"));
         Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);
@@ -268,23 +271,28 @@ TEST_F(EvoStatusTest, EachWeaponsLineGivesItsNumbers) {
         int emitters;
         const char* line;
     } cases[] = {
-        {"a gun", "    m_WeaponType: LongRangeWeapon\n    m_Range: 0.75\n    m_ShotPowoer: 12\n"
-                  "    m_ShotParFrame: 0.25\n    m_MagazineCountMax: 12\n    m_ReloadCountMax: 1.2\n",
+        {"a gun",
+         "    m_WeaponType: LongRangeWeapon\n    m_Range: 0.75\n    m_ShotPowoer: 12\n"
+         "    m_ShotParFrame: 0.25\n    m_MagazineCountMax: 12\n    m_ReloadCountMax: 1.2\n",
          1, "威力 10  射程 9.0  毎秒 4.0発  弾 12  装填 1.2秒"},
-        {"a shot gun's pellets each hit", "    m_WeaponType: LongRangeWeapon\n    m_Range: 0.5\n    m_ShotPowoer: 10\n"
-                                          "    m_ShotParFrame: 0.5\n    m_MagazineCountMax: 4\n    m_ReloadCountMax: 2\n",
+        {"a shot gun's pellets each hit",
+         "    m_WeaponType: LongRangeWeapon\n    m_Range: 0.5\n    m_ShotPowoer: 10\n"
+         "    m_ShotParFrame: 0.5\n    m_MagazineCountMax: 4\n    m_ReloadCountMax: 2\n",
          7, "威力 10×7  射程 5.0  毎秒 2.0発  弾 4  装填 2.0秒"},
-        {"a gun that never runs dry", "    m_WeaponType: LongRangeWeapon\n    m_Range: 1\n    m_ShotPowoer: 3\n"
-                                      "    m_NoMagazineFlg: true\n    m_ReloadCountMax: 0.5\n",
+        {"a gun that never runs dry",
+         "    m_WeaponType: LongRangeWeapon\n    m_Range: 1\n    m_ShotPowoer: 3\n"
+         "    m_NoMagazineFlg: true\n    m_ReloadCountMax: 0.5\n",
          1, "威力 10  射程 3.0  弾 ∞  装填 0.5秒"},
-        {"a blade without a magazine", "    m_WeaponType: ShortRangeWeapon\n    m_ShotParFrame: 0.5\n    m_NoMagazineFlg: true\n",
-         1, "威力 10  毎秒 2.0回"},
-        {"an assist weapon", "    m_WeaponType: AssistWeapon\n    m_ShotParFrame: 0.5\n", 1, "ふれると威力 10"},
+        {"a blade without a magazine",
+         "    m_WeaponType: ShortRangeWeapon\n    m_ShotParFrame: 0.5\n    m_NoMagazineFlg: true\n", 1,
+         "威力 10  毎秒 2.0回"},
+        {"an assist weapon", "    m_WeaponType: AssistWeapon\n    m_ShotParFrame: 0.5\n", 1,
+         "ふれると威力 10"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        std::string yaml = "name: W\ncomponents:\n  - type: TovrelEditer.C_WeaponStatus\n" + std::string(k.status) +
-                           "    m_BulletObjList:\n";
+        std::string yaml = "name: W\ncomponents:\n  - type: TovrelEditer.C_WeaponStatus\n" +
+                           std::string(k.status) + "    m_BulletObjList:\n";
         for (int i = 0; i < k.emitters; ++i) yaml += "      - m_Obj: Prefab/Point\n";
         yaml += "  - type: C_ObjectStatus\n    m_AttackPoint: 10\n";
         assets.Write("Resources/Prefab/W.yaml", yaml);

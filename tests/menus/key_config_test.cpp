@@ -56,9 +56,7 @@ struct KeyConfigTest : ::testing::Test {
     }
 };
 
-BindingSource K(SDL_Scancode k) {
-    return BindingSource::Key(k);
-}
+BindingSource K(SDL_Scancode k) { return BindingSource::Key(k); }
 
 }  // namespace
 

@@ -11,9 +11,7 @@ using testing_support::RunPurro;
 namespace fs = std::filesystem;
 
 namespace {
-std::string SourceAssets() {
-    return PURRO_SOURCE_ASSETS;
-}
+std::string SourceAssets() { return PURRO_SOURCE_ASSETS; }
 }  // namespace
 
 TEST(CommandLine, HeadlessStartsAtTheTitleAfterTheManagerScene) {
@@ -70,9 +68,9 @@ TEST(CommandLine, CheckPassesOnShippedAssetsAndNamesABrokenTemplate) {
 TEST(CommandLine, BrokenContentTheStartNeedsStopsItWithTheFileAndLine) {
     struct Case {
         const char* name;
-        const char* file;     // relative to the assets folder
-        const char* append;   // added to the end of the file
-        const char* expected; // in the output
+        const char* file;      // relative to the assets folder
+        const char* append;    // added to the end of the file
+        const char* expected;  // in the output
     };
     const Case cases[] = {
         {"settings", "settings.yaml", "\nlayers: [unclosed\n", "settings.yaml:"},

@@ -14,7 +14,8 @@ using testing_support::RunPurro;
 
 namespace {
 
-YAML::Node ClickThrough(const testing_support::TempDir& dir, const std::string& name, const std::string& input) {
+YAML::Node ClickThrough(const testing_support::TempDir& dir, const std::string& name,
+                        const std::string& input) {
     auto file = dir.path() / (name + ".txt");
     std::ofstream(file) << input;
     auto report = dir.path() / (name + ".yaml");

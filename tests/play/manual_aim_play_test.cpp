@@ -19,9 +19,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-std::string Quote(const std::filesystem::path& p) {
-    return "'" + p.string() + "'";
-}
+std::string Quote(const std::filesystem::path& p) { return "'" + p.string() + "'"; }
 
 struct ManualAimPlay : ::testing::Test {
     testing_support::TempDir dir;
@@ -31,10 +29,12 @@ struct ManualAimPlay : ::testing::Test {
     void SetUp() override {
         std::ofstream(dir.path() / "options.txt") << "0.5 pointer down 1068 360\n0.6 pointer up 1068 360\n";
         auto report = dir.path() / "options.yaml";
-        auto r = RunPurro("--headless --scene S_OptionMenu --frames 90 --seed 1 --data-dir " + Quote(manualData) +
-                          " --input " + Quote(dir.path() / "options.txt") + " --report " + Quote(report));
+        auto r =
+            RunPurro("--headless --scene S_OptionMenu --frames 90 --seed 1 --data-dir " + Quote(manualData) +
+                     " --input " + Quote(dir.path() / "options.txt") + " --report " + Quote(report));
         ASSERT_EQ(r.exitCode, 0) << r.output;
-        ASSERT_EQ(YAML::LoadFile(report.string())["options"]["control_mode"].as<std::string>(), "ManualAttack");
+        ASSERT_EQ(YAML::LoadFile(report.string())["options"]["control_mode"].as<std::string>(),
+                  "ManualAttack");
     }
 
     // The main game in manual mode with the replayed input; returns the run report.
@@ -58,8 +58,9 @@ struct ManualAimPlay : ::testing::Test {
 // middle of the screen's lower half; the main game has no target in reach of the start point,
 // so every shot is aimed by hand.
 const char* kMouse = "0.5 pointer down 1000 250\n4.5 pointer move 200 450\n";
-const char* kStick = "0.5 pad axis rightx 0.7\n0.5 pad axis righty -0.7\n"
-                     "4.5 pad axis rightx -0.9\n4.5 pad axis righty -0.3\n";
+const char* kStick =
+    "0.5 pad axis rightx 0.7\n0.5 pad axis righty -0.7\n"
+    "4.5 pad axis rightx -0.9\n4.5 pad axis righty -0.3\n";
 
 TEST_F(ManualAimPlay, CursorFollowsTheMouseOrTheStickAndShotsFlyAtIt) {
     struct Case {
@@ -96,7 +97,8 @@ TEST_F(ManualAimPlay, CursorFollowsTheMouseOrTheStickAndShotsFlyAtIt) {
         // gun's spread of 2 degrees.
         const float want = std::atan2(ay - last["y"].as<float>(), ax - last["x"].as<float>()) * 180 / kPi;
         float diff = std::fmod(last["angle"].as<float>() - want + 540.f, 360.f) - 180.f;
-        EXPECT_LE(std::fabs(diff), 2.01f) << "shot at " << last["angle"].as<float>() << ", cursor at " << want;
+        EXPECT_LE(std::fabs(diff), 2.01f)
+            << "shot at " << last["angle"].as<float>() << ", cursor at " << want;
     }
 }
 

@@ -136,5 +136,6 @@ TEST(OptionsAndPause, TheHudsSlotButtonSwitchesThePlayersWeapons) {
     EXPECT_EQ(weapons(pressed), (std::vector<std::string>{"ShotGun01", "Katana01"}));
     const PlayRun twice = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
                                Click(0.8f, 1200, 276) + Click(1.7f, 1200, 276));
-    EXPECT_EQ(weapons(twice), (std::vector<std::string>{"HandGun01", "Katana01"})) << "back to the first slot";
+    EXPECT_EQ(weapons(twice), (std::vector<std::string>{"HandGun01", "Katana01"}))
+        << "back to the first slot";
 }

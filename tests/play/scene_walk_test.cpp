@@ -74,9 +74,7 @@ Step Pad(std::vector<std::string> buttons) {
     for (auto& b : buttons) s.input.push_back("pad down " + b);
     return s;
 }
-Step Click(int x, int y) {
-    return Step{{"pointer down " + std::to_string(x) + " " + std::to_string(y)}};
-}
+Step Click(int x, int y) { return Step{{"pointer down " + std::to_string(x) + " " + std::to_string(y)}}; }
 
 // Where the controls sit, in reference pixels from the top-left.
 constexpr int kMenuX = 890, kStartY = 250, kCustomY = 355, kOptionY = 450, kStoryY = 545;

@@ -11,7 +11,8 @@ using testing_support::RunPurro;
 
 TEST(WeaponGeneratorPlay, EveryStartGeneratesAWeaponWithoutAnError) {
     testing_support::TempDir dir;
-    auto r = RunPurro("--headless --scene S_Title --frames 2 --seed 3 --data-dir '" + dir.path().string() + "'");
+    auto r =
+        RunPurro("--headless --scene S_Title --frames 2 --seed 3 --data-dir '" + dir.path().string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(r.output.find("C_RandomWeaponCreateManager"), std::string::npos) << r.output;
     auto logged = [&](std::initializer_list<const char*> names) {
@@ -19,9 +20,11 @@ TEST(WeaponGeneratorPlay, EveryStartGeneratesAWeaponWithoutAnError) {
             if (r.output.find(std::string("[info] ") + name + "\n") != std::string::npos) return true;
         return false;
     };
-    EXPECT_TRUE(logged({"Hammer", "Sword", "Katana", "HandGun", "ShotGun", "SniperRifle", "SubMachineGun",
-                        "AssaultRifle"}))
-        << "the chosen category is logged:\n" << r.output;
+    EXPECT_TRUE(logged(
+        {"Hammer", "Sword", "Katana", "HandGun", "ShotGun", "SniperRifle", "SubMachineGun", "AssaultRifle"}))
+        << "the chosen category is logged:\n"
+        << r.output;
     EXPECT_TRUE(logged({"Common", "Rare", "SuperRare", "UltraRare", "LegendaryRare", "EpicRare"}))
-        << "and its rarity:\n" << r.output;
+        << "and its rarity:\n"
+        << r.output;
 }

@@ -236,8 +236,10 @@ TEST_F(ImpactTest, ContactNotesTheTargetsHitPointsBeforeTheDamage) {
 TEST_F(ShotTest, OneWayTilesLetShotsThroughSolidTilesEndThem) {
     // The plain shot, with a hit attack that ends it on walls and floors.
     std::string yaml = kShotYaml;
-    const std::string attack = "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
-    yaml.replace(yaml.find(attack), attack.size(), attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
+    const std::string attack =
+        "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
+    yaml.replace(yaml.find(attack), attack.size(),
+                 attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
     w.Template("Shot/Ending", yaml);
     struct Case {
         const char* what;
@@ -246,7 +248,11 @@ TEST_F(ShotTest, OneWayTilesLetShotsThroughSolidTilesEndThem) {
         bool aliveAfter10;  // the shot climbs 0.1 a frame
         bool aliveAfter40;
     } cases[] = {
-        {"through a one-way row into the open", {"....", "....", "....", "....", "====", "...."}, 0.1f, true, true},
+        {"through a one-way row into the open",
+         {"....", "....", "....", "....", "====", "...."},
+         0.1f,
+         true,
+         true},
         {"born inside a one-way row", {"....", "....", "....", "....", "====", "...."}, 0.75f, true, true},
         {"through a one-way row, then a solid one", {"####", "....", "====", "...."}, 0.1f, true, false},
         {"straight into a solid row", {"####", "...."}, 0.1f, false, false},
@@ -273,8 +279,10 @@ TEST_F(ShotTest, OneWayTilesLetShotsThroughSolidTilesEndThem) {
 
 TEST_F(ShotTest, AShotPassingOneWayTilesStillEndsOnTheFirstTargetItHits) {
     std::string yaml = kShotYaml;
-    const std::string attack = "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
-    yaml.replace(yaml.find(attack), attack.size(), attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
+    const std::string attack =
+        "  - type: C_ObjectHitAttack\n    m_ObjectStatus: { component: C_ObjectStatus }\n";
+    yaml.replace(yaml.find(attack), attack.size(),
+                 attack + "    m_IsTriggerMode: true\n    m_HitMeDestroy: true\n");
     w.Template("Shot/Ending", yaml);
     eng::GameObject* floor = w.world->CreateGameObject("Floor");
     floor->SetTag("Map_Floor");

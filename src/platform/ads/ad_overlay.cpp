@@ -82,9 +82,9 @@ const Mesh& Backdrop() {
         for (float y = 40; y < kH; y += 80) shapes.push_back(Line({P(0, y), P(kW, y)}, 1, grid));
         // Circuit traces running out from the panel, with a node at each bend.
         const Color trace = kMagenta.WithAlpha(0.55f);
-        const float traces[][6] = {{200, 120, 120, 120, 120, 40},   {1080, 600, 1160, 600, 1160, 680},
-                                   {200, 600, 80, 600, 80, 520},    {1080, 120, 1200, 120, 1200, 200},
-                                   {640, 130, 640, 60, 520, 60},    {640, 590, 640, 660, 760, 660}};
+        const float traces[][6] = {{200, 120, 120, 120, 120, 40}, {1080, 600, 1160, 600, 1160, 680},
+                                   {200, 600, 80, 600, 80, 520},  {1080, 120, 1200, 120, 1200, 200},
+                                   {640, 130, 640, 60, 520, 60},  {640, 590, 640, 660, 760, 660}};
         for (auto& t : traces) {
             shapes.push_back(Line({P(t[0], t[1]), P(t[2], t[3]), P(t[4], t[5])}, 3, trace, 8));
             shapes.push_back(Circle(P(t[4], t[5]), 7, kCyan, 10));
@@ -143,7 +143,8 @@ const Mesh& CloseCross() {
 const Mesh& CountdownRing() {
     static const Mesh mesh = [] {
         const SDL_FRect& b = Layout().closeButton;
-        return render::BuildSpriteMesh({Ring(P(b.x + b.w / 2, b.y + b.h / 2), 24, 28, kCyan.WithAlpha(0.5f), 6)});
+        return render::BuildSpriteMesh(
+            {Ring(P(b.x + b.w / 2, b.y + b.h / 2), 24, 28, kCyan.WithAlpha(0.5f), 6)});
     }();
     return mesh;
 }
@@ -176,7 +177,9 @@ const OverlayLayout& Layout() {
     return layout;
 }
 
-bool Inside(const SDL_FRect& r, float x, float y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
+bool Inside(const SDL_FRect& r, float x, float y) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+}
 
 void DrawHouseAd(render::Painter& painter, render::TextRenderer& text, const ShownAd& ad) {
     const OverlayLayout& l = Layout();
@@ -218,8 +221,8 @@ void DrawHouseAd(render::Painter& painter, render::TextRenderer& text, const Sho
     } else {
         painter.DrawMesh(CountdownRing(), canvas);
         const int left = static_cast<int>(std::ceil(ad.closableAfter - t - 1e-4f));
-        Text(text, std::to_string(std::max(left, 1)), l.closeButton, 28, Color::White(), render::HAlign::Center,
-             render::VAlign::Middle);
+        Text(text, std::to_string(std::max(left, 1)), l.closeButton, 28, Color::White(),
+             render::HAlign::Center, render::VAlign::Middle);
     }
 }
 

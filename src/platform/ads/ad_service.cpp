@@ -24,8 +24,9 @@ float SettingNumber(const char* key, float fallback, float lo, float hi) {
     if (end == text.c_str() || *end != '\0' || !(v >= lo && v <= hi)) {
         static std::set<std::string> reported;
         if (reported.insert(std::string(key) + "=" + text).second)
-            Log::Error(std::string("settings.yaml: ") + key + ": expected a number from " + std::to_string(lo) +
-                       " to " + std::to_string(hi) + ", got '" + text + "'; using " + std::to_string(fallback));
+            Log::Error(std::string("settings.yaml: ") + key + ": expected a number from " +
+                       std::to_string(lo) + " to " + std::to_string(hi) + ", got '" + text + "'; using " +
+                       std::to_string(fallback));
         return fallback;
     }
     return v;
@@ -97,7 +98,8 @@ void AdService::Load(uint64_t adId, const std::string& unit, const AdRequest& re
     }
     if (unit.empty()) {
         s.state = SlotState::Idle;
-        Post({adId, Event::FailedToLoad, {AdErrorCode::InvalidRequest, "Invalid request: no ad unit id"}, {}});
+        Post(
+            {adId, Event::FailedToLoad, {AdErrorCode::InvalidRequest, "Invalid request: no ad unit id"}, {}});
         return;
     }
     s.state = SlotState::Loading;
@@ -246,7 +248,8 @@ void AdService::Raise(const Queued& q) {
 void MobileAds::Initialize(const std::string& applicationId) {
     AdService& s = AdService::Get();
     if (applicationId.empty()) {
-        Log::Error("ads: no application identifier (ads.app_id in settings.yaml); ads are initialised without one");
+        Log::Error(
+            "ads: no application identifier (ads.app_id in settings.yaml); ads are initialised without one");
     }
     s.appId_ = applicationId;
     s.initialized_ = true;

@@ -136,10 +136,10 @@ private:
 enum class AdKind { Interstitial, RewardedVideo };
 
 struct Simulation {
-    float loadSeconds = 0.5f;               // from a load request to its loaded or failed event
-    float noFillRate = 0;                   // share of loads that find no ad, 0..1
-    float interstitialClosableAfter = 3;    // seconds before an interstitial can be closed
-    float rewardSeconds = 5;                // a rewarded video's countdown to its reward
+    float loadSeconds = 0.5f;             // from a load request to its loaded or failed event
+    float noFillRate = 0;                 // share of loads that find no ad, 0..1
+    float interstitialClosableAfter = 3;  // seconds before an interstitial can be closed
+    float rewardSeconds = 5;              // a rewarded video's countdown to its reward
 };
 
 // What is on screen now.
@@ -149,7 +149,7 @@ struct ShownAd {
     bool test = false;  // the request named the simulator as a test device
     float elapsed = 0;  // seconds of real time since it opened
     float closableAfter = 0;
-    float rewardAfter = 0;  // rewarded videos only
+    float rewardAfter = 0;                                              // rewarded videos only
     bool closable() const { return elapsed + 1e-4f >= closableAfter; }  // frame steps add up inexactly
 };
 

@@ -27,8 +27,8 @@ void CheckAdSettings(ContentErrors& errors) {
     if (!root.IsMap()) return;
     const YAML::Node ads = root["ads"];
     auto error = [&](const YAML::Node& at, const std::string& key, const std::string& message) {
-        errors.push_back({"settings.yaml", at.Mark().is_null() ? 0 : at.Mark().line + 1, "", "", "ads." + key,
-                          message});
+        errors.push_back(
+            {"settings.yaml", at.Mark().is_null() ? 0 : at.Mark().line + 1, "", "", "ads." + key, message});
     };
     if (!ads) return;  // a content folder without ads; MobileAds.Initialize says so when asked
     if (!ads.IsMap()) {

@@ -49,7 +49,9 @@ const std::string& SampleSprite(const std::vector<AnimationKey<std::string>>& ke
 
 // ---------------------------------------------------------------- system
 
-AnimatorSystem* AnimatorSystem::Of(const World* world) { return world ? world->GetSystem<AnimatorSystem>() : nullptr; }
+AnimatorSystem* AnimatorSystem::Of(const World* world) {
+    return world ? world->GetSystem<AnimatorSystem>() : nullptr;
+}
 
 void AnimatorSystem::AfterRoutines() {
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
@@ -58,7 +60,8 @@ void AnimatorSystem::AfterRoutines() {
     for (auto& r : list) {
         Animator* a = r.get();
         if (!a || !a->isActiveAndEnabled()) continue;
-        a->Step(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+        a->Step(a->updateMode() == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                    : Time::deltaTime());
     }
 }
 
@@ -66,8 +69,9 @@ void Animator::OnEnable() {
     if (auto* sys = AnimatorSystem::Of(World::CurrentOrNull())) {
         auto& list = sys->animators_;
         if (std::find(list.begin(), list.end(), this) == list.end()) {
-            auto at = std::find_if(list.begin(), list.end(),
-                                   [this](const Ref<Animator>& r) { return r && r->instanceId() > instanceId(); });
+            auto at = std::find_if(list.begin(), list.end(), [this](const Ref<Animator>& r) {
+                return r && r->instanceId() > instanceId();
+            });
             list.insert(at, Ref<Animator>(this));
         }
         stepped_ = true;
@@ -85,7 +89,8 @@ void Animator::OnDisable() {
 
 // Without the animator system (bare test worlds) the animator steps in its own per-frame hook.
 void Animator::Update() {
-    if (!stepped_) Step(updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    if (!stepped_)
+        Step(updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
 // ---------------------------------------------------------------- controllers
@@ -149,7 +154,8 @@ void Animator::Bind(std::shared_ptr<const AnimatorController> base,
         return;
     }
     values_.clear();
-    for (auto& p : base_->parameters()) values_.push_back(p.type == AnimatorParameterType::Trigger ? 0 : p.defaultValue);
+    for (auto& p : base_->parameters())
+        values_.push_back(p.type == AnimatorParameterType::Trigger ? 0 : p.defaultValue);
     Enter(base_->defaultState(), 0, true);
 }
 
@@ -171,7 +177,8 @@ int Animator::Parameter(const std::string& name, AnimatorParameterType want, con
         return -1;
     }
     if (base_->parameters()[i].type != want) {
-        warnOnce(std::string(call) + ": parameter '" + name + "' is a " + EnumName(base_->parameters()[i].type));
+        warnOnce(std::string(call) + ": parameter '" + name + "' is a " +
+                 EnumName(base_->parameters()[i].type));
         return -1;
     }
     return i;
@@ -207,7 +214,9 @@ void Animator::ResetTrigger(const std::string& name) {
     if (i >= 0) values_[i] = 0;
 }
 
-bool Animator::HasParameter(const std::string& name) const { return base_ && base_->FindParameter(name) >= 0; }
+bool Animator::HasParameter(const std::string& name) const {
+    return base_ && base_->FindParameter(name) >= 0;
+}
 
 // ---------------------------------------------------------------- states
 
@@ -235,7 +244,8 @@ void Animator::Play(const std::string& stateName, float normalizedTime) {
     EnsureLoaded();
     int s = base_ ? base_->FindState(stateName) : -1;
     if (s < 0) {
-        Log::Warning("Animator on '" + gameObject()->name() + "': Play: there is no state '" + stateName + "'");
+        Log::Warning("Animator on '" + gameObject()->name() + "': Play: there is no state '" + stateName +
+                     "'");
         return;
     }
     state_ = s;  // so that ClipLength() is the new state's
@@ -326,7 +336,8 @@ bool Animator::CallEvent(const AnimationClip& clip, const AnimationEvent& ev) {
     for (Component* c : gameObject()->GetComponents<Component>())
         if (c->Type().FindMethod(ev.function)) receivers.emplace_back(c);
     if (receivers.empty()) {
-        std::string text = "animation event '" + ev.function + "' of clip '" + clip.name + "' has no receiver";
+        std::string text =
+            "animation event '" + ev.function + "' of clip '" + clip.name + "' has no receiver";
         if (std::find(warned_.begin(), warned_.end(), text) == warned_.end()) {
             warned_.push_back(text);
             Log::Error("Animator on '" + gameObject()->name() + "': " + text +
@@ -352,7 +363,9 @@ bool Animator::FireEvents(const AnimationClip& clip, float from, float to, bool 
     // Steps cover (from, to], shifted by a hair so that consecutive steps tile exactly and an
     // event that float sums land just past does not fall between two of them.
     const float lo = from + kEps, hi = to + kEps;
-    auto inStep = [&](float at, bool first) { return (inclusive && first ? at >= from - kEps : at > lo) && at <= hi; };
+    auto inStep = [&](float at, bool first) {
+        return (inclusive && first ? at >= from - kEps : at > lo) && at <= hi;
+    };
     const float len = clip.length;
     if (!clip.loop) {
         for (const AnimationEvent& ev : clip.events)

@@ -99,7 +99,8 @@ private:
         Ref<Component> colorOwner;
         IColorTarget* color = nullptr;
     };
-    void Bind(std::shared_ptr<const AnimatorController> base, std::shared_ptr<const AnimatorOverrideController> oc);
+    void Bind(std::shared_ptr<const AnimatorController> base,
+              std::shared_ptr<const AnimatorOverrideController> oc);
     void EnsureLoaded();
     void Enter(int state, float time, bool fresh);
     void BindTracks();

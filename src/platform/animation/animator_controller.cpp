@@ -365,7 +365,8 @@ struct AnimatorLoader {
         bool ok = true;
         out.to = c.FindState(d.to);
         if (out.to < 0) {
-            Fail(errors, d, "to", d.to.empty() ? "a transition needs the state it goes to" : "unknown state '" + d.to + "'");
+            Fail(errors, d, "to",
+                 d.to.empty() ? "a transition needs the state it goes to" : "unknown state '" + d.to + "'");
             ok = false;
         }
         out.hasExitTime = d.hasExitTime;
@@ -398,8 +399,8 @@ struct AnimatorLoader {
                 ok = false;
             } else if (!boolMode && type != AnimatorParameterType::Int) {
                 Fail(errors, cd, "mode",
-                     std::string("'") + EnumName(cd.mode) + "' compares numbers; '" + cd.parameter + "' is a " +
-                         EnumName(type) + " (use If or IfNot)");
+                     std::string("'") + EnumName(cd.mode) + "' compares numbers; '" + cd.parameter +
+                         "' is a " + EnumName(type) + " (use If or IfNot)");
                 ok = false;
             } else if (!boolMode && !cd.value.given) {
                 Fail(errors, cd, "value", "an Int condition needs the value it compares with");
@@ -529,7 +530,6 @@ std::vector<std::string>& Loading() {
     return v;
 }
 
-
 // Reads and checks a file's text.
 AnimatorAsset ParseAsset(const std::string& text, const std::string& label, ContentErrors& errors,
                          const std::string& resourcePath = {}) {
@@ -544,7 +544,8 @@ AnimatorAsset ParseAsset(const std::string& text, const std::string& label, Cont
         return {};
     }
     if (!root.IsMap()) {
-        errors.push_back({label, 1, "", "", "", "an animator controller is a mapping of states, clips and parameters"});
+        errors.push_back(
+            {label, 1, "", "", "", "an animator controller is a mapping of states, clips and parameters"});
         return {};
     }
     size_t before = errors.size();
@@ -577,7 +578,9 @@ AnimatorAsset LoadCached(const std::string& resourcePath, ContentErrors* sink) {
     auto& loading = Loading();
     if (std::find(loading.begin(), loading.end(), key) != loading.end()) {
         std::string msg = Resources::Label(file) + ": the controller overrides itself";
-        if (sink) sink->push_back({Resources::Label(file), 0, "", "", "controller", "the controller overrides itself"});
+        if (sink)
+            sink->push_back(
+                {Resources::Label(file), 0, "", "", "controller", "the controller overrides itself"});
         else Log::Error(msg);
         return {};
     }
@@ -601,7 +604,8 @@ AnimatorAsset LoadCached(const std::string& resourcePath, ContentErrors* sink) {
 
 }  // namespace
 
-std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const FileDef& f, const YAML::Node& root) {
+std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const FileDef& f,
+                                                                           const YAML::Node& root) {
     bool ok = true;
     auto locate = [&](const char* key) {
         ContentError e{label, 0, "", "", key, ""};
@@ -614,10 +618,13 @@ std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const
         errors.push_back(std::move(e));
         ok = false;
     };
-    if (!f.parameters.empty()) fail("parameters", "an override controller takes its parameters from its controller");
+    if (!f.parameters.empty())
+        fail("parameters", "an override controller takes its parameters from its controller");
     if (!f.states.empty()) fail("states", "an override controller takes its states from its controller");
-    if (!f.anyState.empty()) fail("anyState", "an override controller takes its transitions from its controller");
-    if (f.defaultState.given) fail("defaultState", "an override controller takes its default state from its controller");
+    if (!f.anyState.empty())
+        fail("anyState", "an override controller takes its transitions from its controller");
+    if (f.defaultState.given)
+        fail("defaultState", "an override controller takes its default state from its controller");
     // The base's own problems are reported for its file, not here.
     ContentErrors quiet;
     AnimatorAsset base = LoadCached(f.controller.value, &quiet);
@@ -628,7 +635,8 @@ std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const
         return nullptr;
     }
     if (!base.controller) {
-        fail("controller", "'" + f.controller.value + "' is an override controller itself; name the controller it overrides");
+        fail("controller", "'" + f.controller.value +
+                               "' is an override controller itself; name the controller it overrides");
         return nullptr;
     }
     auto oc = std::make_shared<AnimatorOverrideController>(base.controller);
@@ -649,7 +657,8 @@ std::shared_ptr<const AnimatorOverrideController> AnimatorLoader::Override(const
             if (b >= 0) clip = base.controller->clips()[b];
         }
         if (!clip) {
-            Fail(errors, o, "clip", "unknown clip '" + o.clip + "' (neither in this file nor in its controller)");
+            Fail(errors, o, "clip",
+                 "unknown clip '" + o.clip + "' (neither in this file nor in its controller)");
             ok = false;
             continue;
         }
@@ -685,10 +694,12 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::Parse(const std::string& yamlText,
-                                                                     const std::string& label, ContentErrors& errors) {
+                                                                    const std::string& label,
+                                                                    ContentErrors& errors) {
     AnimatorAsset a = ParseAsset(yamlText, label, errors);
     if (a.override) {
-        errors.push_back({label, 0, "", "", "controller", "this is an override controller, not a controller"});
+        errors.push_back(
+            {label, 0, "", "", "controller", "this is an override controller, not a controller"});
         return nullptr;
     }
     return a.controller;
@@ -699,24 +710,26 @@ AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<const Ani
     if (base_) slots_.resize(base_->clips().size());
 }
 
-std::shared_ptr<const AnimatorOverrideController> AnimatorOverrideController::Load(const std::string& resourcePath) {
+std::shared_ptr<const AnimatorOverrideController> AnimatorOverrideController::Load(
+    const std::string& resourcePath) {
     AnimatorAsset a = LoadCached(resourcePath, nullptr);
     if (a.controller) Log::Error("'" + resourcePath + "' is a controller, not an override controller");
     return a.override;
 }
 
-std::shared_ptr<const AnimatorOverrideController> AnimatorOverrideController::Parse(const std::string& yamlText,
-                                                                                     const std::string& label,
-                                                                                     ContentErrors& errors) {
+std::shared_ptr<const AnimatorOverrideController> AnimatorOverrideController::Parse(
+    const std::string& yamlText, const std::string& label, ContentErrors& errors) {
     AnimatorAsset a = ParseAsset(yamlText, label, errors);
     if (a.controller) {
-        errors.push_back({label, 0, "", "", "controller", "this is a controller, not an override controller"});
+        errors.push_back(
+            {label, 0, "", "", "controller", "this is a controller, not an override controller"});
         return nullptr;
     }
     return a.override;
 }
 
-bool AnimatorOverrideController::SetClip(const std::string& original, std::shared_ptr<const AnimationClip> clip) {
+bool AnimatorOverrideController::SetClip(const std::string& original,
+                                         std::shared_ptr<const AnimationClip> clip) {
     int slot = base_ ? base_->FindClip(original) : -1;
     if (slot < 0) {
         Log::Error("AnimatorOverrideController: the controller has no clip '" + original + "' to override");
@@ -737,7 +750,8 @@ AnimatorAsset LoadAnimatorAsset(const std::string& resourcePath) { return LoadCa
 void ClearAnimatorCache() { Cache().clear(); }
 
 void CheckAnimatorAssets(ContentErrors& errors) {
-    std::vector<fs::path> files = Resources::YamlFilesUnder(Resources::AssetsDir() / "Resources" / "Animation");
+    std::vector<fs::path> files =
+        Resources::YamlFilesUnder(Resources::AssetsDir() / "Resources" / "Animation");
     // Each file afresh (the cache may hold a file as it was); an override's controller comes
     // from the cache, its problems being reported for its own file.
     for (auto& f : files) {

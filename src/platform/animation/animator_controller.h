@@ -136,8 +136,8 @@ public:
     // load as AnimatorOverrideController, not here.
     static std::shared_ptr<const AnimatorController> Load(const std::string& resourcePath);
     // Parses a controller file's text; null when it has problems, all of them in `errors`.
-    static std::shared_ptr<const AnimatorController> Parse(const std::string& yamlText, const std::string& label,
-                                                           ContentErrors& errors);
+    static std::shared_ptr<const AnimatorController> Parse(const std::string& yamlText,
+                                                           const std::string& label, ContentErrors& errors);
 
     // The resource path it was loaded from ("Animation/Player"); empty when parsed from text.
     const std::string& path() const { return path_; }
@@ -168,7 +168,8 @@ public:
     // Loaded once per file; null (problems logged) when missing or broken.
     static std::shared_ptr<const AnimatorOverrideController> Load(const std::string& resourcePath);
     static std::shared_ptr<const AnimatorOverrideController> Parse(const std::string& yamlText,
-                                                                   const std::string& label, ContentErrors& errors);
+                                                                   const std::string& label,
+                                                                   ContentErrors& errors);
 
     const std::shared_ptr<const AnimatorController>& runtimeAnimatorController() const { return base_; }
     // Plays `clip` wherever the base controller plays the clip named `original`; null restores it.

@@ -48,12 +48,9 @@ bool SdlOpen(const std::string& url) {
 
 bool App::IsOpenableURL(std::string_view url) {
     size_t rest;
-    if (StartsWithNoCase(url, "https://"))
-        rest = 8;
-    else if (StartsWithNoCase(url, "http://"))
-        rest = 7;
-    else
-        return false;
+    if (StartsWithNoCase(url, "https://")) rest = 8;
+    else if (StartsWithNoCase(url, "http://")) rest = 7;
+    else return false;
     // A host must follow the scheme.
     if (url.size() == rest || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
     for (unsigned char c : url)
@@ -72,13 +69,9 @@ bool App::OpenURL(std::string_view url) {
     return opener ? opener(address) : SdlOpen(address);
 }
 
-void App::SetURLOpener(URLOpener opener) {
-    Opener() = std::move(opener);
-}
+void App::SetURLOpener(URLOpener opener) { Opener() = std::move(opener); }
 
-std::string_view App::Version() {
-    return PURRO_VERSION;
-}
+std::string_view App::Version() { return PURRO_VERSION; }
 
 void App::Quit() {
     if (auto* w = World::CurrentOrNull()) w->RequestQuit();
@@ -97,12 +90,9 @@ void App::SetReachabilityOverride(std::optional<NetworkReachability> value) {
 
 const char* NetworkReachabilityName(NetworkReachability value) {
     switch (value) {
-        case NetworkReachability::NotReachable:
-            return "NotReachable";
-        case NetworkReachability::ReachableViaCarrierDataNetwork:
-            return "ReachableViaCarrierDataNetwork";
-        case NetworkReachability::ReachableViaLocalAreaNetwork:
-            return "ReachableViaLocalAreaNetwork";
+        case NetworkReachability::NotReachable: return "NotReachable";
+        case NetworkReachability::ReachableViaCarrierDataNetwork: return "ReachableViaCarrierDataNetwork";
+        case NetworkReachability::ReachableViaLocalAreaNetwork: return "ReachableViaLocalAreaNetwork";
     }
     return "?";
 }

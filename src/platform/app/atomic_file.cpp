@@ -18,13 +18,9 @@ namespace {
 
 const ScopedAtomicWriteFault* g_fault = nullptr;
 
-bool Faulty(AtomicWriteStep step) {
-    return g_fault && g_fault->Step() == step;
-}
+bool Faulty(AtomicWriteStep step) { return g_fault && g_fault->Step() == step; }
 
-std::string SysError(int err) {
-    return std::strerror(err);
-}
+std::string SysError(int err) { return std::strerror(err); }
 
 int OpenUniqueTemp(const fs::path& target, fs::path& tempPath, int& err) {
     static std::atomic<unsigned> counter{0};
@@ -82,9 +78,7 @@ void SyncFolder(const fs::path& folder) {
 ScopedAtomicWriteFault::ScopedAtomicWriteFault(AtomicWriteStep s) : previous_(g_fault), step_(s) {
     g_fault = this;
 }
-ScopedAtomicWriteFault::~ScopedAtomicWriteFault() {
-    g_fault = previous_;
-}
+ScopedAtomicWriteFault::~ScopedAtomicWriteFault() { g_fault = previous_; }
 
 bool WriteFileAtomic(const fs::path& path, std::string_view contents, std::string* error) {
     auto fail = [&](const std::string& what, int err, const fs::path& temp) {

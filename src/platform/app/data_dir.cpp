@@ -62,9 +62,7 @@ void DataDir::SetOverride(const fs::path& dir) {
     OverrideSlot() = ec ? dir : abs.lexically_normal();
 }
 
-bool DataDir::HasOverride() {
-    return !OverrideSlot().empty();
-}
+bool DataDir::HasOverride() { return !OverrideSlot().empty(); }
 
 std::optional<fs::path> DataDir::Ensure() {
     fs::path dir = Path();

@@ -8,7 +8,10 @@
 namespace eng {
 
 FramePacer::FramePacer()
-    : now_([] { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }),
+    : now_([] {
+          return static_cast<double>(SDL_GetPerformanceCounter()) /
+                 static_cast<double>(SDL_GetPerformanceFrequency());
+      }),
       sleep_([](double s) {
           if (s >= 0.001) SDL_Delay(static_cast<Uint32>(s * 1000));
           else SDL_Delay(0);  // yield

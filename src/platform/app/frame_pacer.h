@@ -10,8 +10,8 @@ namespace eng {
 
 class FramePacer {
 public:
-    using Clock = std::function<double()>;       // seconds, increasing
-    using Sleep = std::function<void(double)>;   // roughly that many seconds
+    using Clock = std::function<double()>;      // seconds, increasing
+    using Sleep = std::function<void(double)>;  // roughly that many seconds
     // The platform's clock and sleep (SDL's performance counter and SDL_Delay).
     FramePacer();
     FramePacer(Clock now, Sleep sleep) : now_(std::move(now)), sleep_(std::move(sleep)) {}

@@ -54,7 +54,8 @@ std::string ScreenCapture::CaptureNumbered(int superSize) {
     std::string name = std::string(stamp) + ".png";
     std::error_code ec;
     // Several in one second get numbers rather than overwriting one another.
-    for (int n = 2; fs::exists(Resolve(name), ec) && n < 1000; ++n) name = std::string(stamp) + "_" + std::to_string(n) + ".png";
+    for (int n = 2; fs::exists(Resolve(name), ec) && n < 1000; ++n)
+        name = std::string(stamp) + "_" + std::to_string(n) + ".png";
     if (!CaptureScreenshot(name, superSize)) return {};
     std::string written = Resolve(name).string();
     Log::Info("Screenshot saved: " + written);
@@ -63,7 +64,8 @@ std::string ScreenCapture::CaptureNumbered(int superSize) {
 
 void ScreenshotKeySystem::OnEvent(const SDL_Event& e) {
     if (!kEnabled) return;
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) ScreenCapture::CaptureNumbered(2);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12)
+        ScreenCapture::CaptureNumbered(2);
 }
 
 }  // namespace eng

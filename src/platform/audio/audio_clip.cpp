@@ -41,7 +41,9 @@ bool DecodeWithMixer(const std::string& path, PcmClip& out, std::string& error) 
     }
     Mix_Init(MIX_INIT_OGG);
     // Exactly our format, so that the chunk SDL_mixer converts to needs no further work.
-    auto open = [] { return Mix_OpenAudioDevice(PcmClip::kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) == 0; };
+    auto open = [] {
+        return Mix_OpenAudioDevice(PcmClip::kSampleRate, AUDIO_F32SYS, 2, 1024, nullptr, 0) == 0;
+    };
     bool ok = open();
     if (!ok && ownsSubsystem) {
         // No sound device here; nobody else uses audio, so decode on the dummy driver instead.

@@ -24,7 +24,9 @@ public:
     const std::string& name() const { return name_; }  // the key: the file name without folder or extension
     const std::string& path() const { return path_; }  // the resource path it was loaded from
     float length() const { return static_cast<float>(samples()) / PcmClip::kSampleRate; }
-    int64_t samples() const { return pcm_ ? pcm_->Frames() : stream_ ? stream_->Frames() : 0; }  // frames per channel
+    int64_t samples() const {
+        return pcm_ ? pcm_->Frames() : stream_ ? stream_->Frames() : 0;
+    }  // frames per channel
     int channels() const { return pcm_ ? pcm_->channels : MmlStream::channels(); }
     static constexpr int frequency() { return PcmClip::kSampleRate; }
     // Exactly one of the two is set: samples in memory (effects), or music made while it plays.

@@ -130,7 +130,8 @@ std::shared_ptr<AudioMixer> AudioMixer::Parse(const std::string& yamlText, const
     if (mixer->name_.empty()) mixer->name_ = std::filesystem::path(fileLabel).stem().string();
     YAML::Node groups = root["groups"];
     if (!groups || !groups.IsSequence() || groups.size() != 1) {
-        p.Error(groups ? groups : root, "groups", "a mixer has exactly one top group (the master) under 'groups'");
+        p.Error(groups ? groups : root, "groups",
+                "a mixer has exactly one top group (the master) under 'groups'");
     } else {
         p.Group(groups[0], "groups[0]", nullptr);
     }

@@ -29,8 +29,8 @@ public:
     ~AudioSource() override;
 
     // ---- settings (editor fields) ----
-    ClipRef clipPath;         // "clip": loaded on the first Play when no clip was given in code
-    MixerGroupRef output;     // "output": the mixer group it plays through; none = straight out
+    ClipRef clipPath;      // "clip": loaded on the first Play when no clip was given in code
+    MixerGroupRef output;  // "output": the mixer group it plays through; none = straight out
     bool playOnAwake = false;
     bool loop = false;
     int priority = 128;       // 0 (most important) .. 256: the least important go quiet first

@@ -171,7 +171,8 @@ void AudioSystem::EnsureDevice() {
     want.callback = &AudioSystem::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    for (SDL_AudioFormat f : {static_cast<SDL_AudioFormat>(AUDIO_F32SYS), static_cast<SDL_AudioFormat>(AUDIO_S16SYS)}) {
+    for (SDL_AudioFormat f :
+         {static_cast<SDL_AudioFormat>(AUDIO_F32SYS), static_cast<SDL_AudioFormat>(AUDIO_S16SYS)}) {
         want.format = f;
         // No changes allowed: SDL converts to whatever the hardware wants.
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
@@ -346,7 +347,8 @@ std::vector<AudioSource*> AudioSystem::PlayingSources() const {
     return out;
 }
 
-std::shared_ptr<AudioMixer> AudioSystem::CachedMixer(const std::string& resourcePath, const MixerLoader& load) {
+std::shared_ptr<AudioMixer> AudioSystem::CachedMixer(const std::string& resourcePath,
+                                                     const MixerLoader& load) {
     auto it = mixers_.find(resourcePath);
     if (it != mixers_.end()) return it->second;
     return mixers_[resourcePath] = load(resourcePath);  // a missing mixer is reported once

@@ -27,11 +27,11 @@ class AudioListener;
 
 // Playback state of one source, shared with the device thread.
 struct AudioVoice {
-    std::shared_ptr<const PcmClip> pcm;      // an effect's samples, or
+    std::shared_ptr<const PcmClip> pcm;       // an effect's samples, or
     std::shared_ptr<const MmlStream> stream;  // music made while it plays
     std::unique_ptr<MmlPlayhead> head;        // where the stream is being made (set while it plays)
     double frac = 0;                          // of a stream: between the head's frame and the next
-    double position = 0;  // frames into the clip
+    double position = 0;                      // frames into the clip
     double rate = 1;
     bool playing = false;
     bool paused = false;
@@ -41,7 +41,7 @@ struct AudioVoice {
     float gainL = 1, gainR = 1;  // target gains, set on the main thread
     float curL = 1, curR = 1;    // gains reached, ramped towards the target in the mix
     bool registered = false;
-    Ref<AudioSource> source;     // main thread only
+    Ref<AudioSource> source;  // main thread only
 
     int64_t Frames() const { return pcm ? pcm->Frames() : stream ? stream->Frames() : 0; }
     bool HasSound() const { return pcm ? pcm->Frames() > 0 : head && !head->ended(); }

@@ -51,9 +51,7 @@ struct Cmd {
     std::vector<Cmd> body;  // Open: the repeat body once the tree is built
 };
 
-std::string Quote(char c) {
-    return std::string("'") + c + "'";
-}
+std::string Quote(char c) { return std::string("'") + c + "'"; }
 
 struct InstField {
     const char* name;
@@ -217,13 +215,11 @@ private:
             } else if (name == "seed") {
                 if (*v < 0 || *v > 4294967295.0 || *v != std::floor(*v))
                     Error(lineNo, words[0].second, "", "#seed must be a whole number from 0 to 4294967295");
-                else
-                    song_.seed = static_cast<uint64_t>(*v);
+                else song_.seed = static_cast<uint64_t>(*v);
             } else {
                 if (*v < 0 || *v > 4)
                     Error(lineNo, words[0].second, "", "#volume " + words[0].first + " out of range [0, 4]");
-                else
-                    song_.volume = *v;
+                else song_.volume = *v;
             }
             return;
         }
@@ -638,29 +634,20 @@ private:
                     break;
                 }
                 case Op::Tie:
-                    if (st.last != State::Note || st.tie)
-                        Error(c, st.letter, "'&' must follow a note");
-                    else
-                        st.tie = &c;
+                    if (st.last != State::Note || st.tie) Error(c, st.letter, "'&' must follow a note");
+                    else st.tie = &c;
                     break;
-                case Op::Octave:
-                    st.octave = c.value;
-                    break;
+                case Op::Octave: st.octave = c.value; break;
                 case Op::OctaveUp:
                 case Op::OctaveDown: {
                     const int o = st.octave + (c.op == Op::OctaveUp ? 1 : -1);
                     if (o < 0 || o > 8)
                         Error(c, st.letter, "octave " + std::to_string(o) + " out of range [0, 8]");
-                    else
-                        st.octave = o;
+                    else st.octave = o;
                     break;
                 }
-                case Op::Length:
-                    st.defaultLength = c.ticks;
-                    break;
-                case Op::Volume:
-                    st.volume = c.value;
-                    break;
+                case Op::Length: st.defaultLength = c.ticks; break;
+                case Op::Volume: st.volume = c.value; break;
                 case Op::Instrument:
                     if (!song_.instruments.count(c.value)) {
                         Error(c, st.letter,
@@ -670,18 +657,10 @@ private:
                         st.instrument = c.value;
                     }
                     break;
-                case Op::Gate:
-                    st.gate = c.value;
-                    break;
-                case Op::Tempo:
-                    song_.tempos.push_back({st.tick, static_cast<double>(c.value)});
-                    break;
-                case Op::Pan:
-                    st.pan = c.value / 100.0;
-                    break;
-                case Op::Transpose:
-                    st.transpose = c.value;
-                    break;
+                case Op::Gate: st.gate = c.value; break;
+                case Op::Tempo: song_.tempos.push_back({st.tick, static_cast<double>(c.value)}); break;
+                case Op::Pan: st.pan = c.value / 100.0; break;
+                case Op::Transpose: st.transpose = c.value; break;
                 case Op::Loop:
                     if (st.loop) {
                         Error(c, st.letter, "a second loop point 'L' in this channel");
@@ -701,8 +680,7 @@ private:
                     }
                     break;
                 case Op::Break:
-                case Op::Close:
-                    break;  // a break outside its last pass does nothing
+                case Op::Close: break;  // a break outside its last pass does nothing
             }
         }
     }
@@ -746,10 +724,8 @@ private:
                          [](const MmlTempo& a, const MmlTempo& b) { return a.tick < b.tick; });
         std::vector<MmlTempo> tempos{{0, 120}};
         for (const MmlTempo& t : song_.tempos) {
-            if (t.tick == tempos.back().tick)
-                tempos.back() = t;
-            else
-                tempos.push_back(t);
+            if (t.tick == tempos.back().tick) tempos.back() = t;
+            else tempos.push_back(t);
         }
         song_.tempos = std::move(tempos);
 
@@ -780,9 +756,7 @@ private:
 
 }  // namespace
 
-double MidiToHz(double midi) {
-    return 440.0 * std::exp2((midi - 69.0) / 12.0);
-}
+double MidiToHz(double midi) { return 440.0 * std::exp2((midi - 69.0) / 12.0); }
 
 double MmlSong::SecondsAt(int64_t tick) const {
     double seconds = 0;
@@ -801,8 +775,6 @@ int64_t MmlSong::FrameAt(int64_t tick) const {
     return static_cast<int64_t>(std::llround(SecondsAt(tick) * PcmClip::kSampleRate));
 }
 
-MmlParseResult ParseMml(std::string_view text, const std::string& file) {
-    return MmlParser(file).Run(text);
-}
+MmlParseResult ParseMml(std::string_view text, const std::string& file) { return MmlParser(file).Run(text); }
 
 }  // namespace eng

@@ -177,9 +177,7 @@ const std::array<std::vector<DrumLayer>, 12>& Kit() {
     return kit;
 }
 
-int64_t Frames(double seconds) {
-    return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate));
-}
+int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate)); }
 
 uint64_t NoteSeed(uint64_t seed, uint64_t index) {
     uint64_t z = seed * 0x9e3779b97f4a7c15ull + index + 1;  // splitmix64 finaliser
@@ -240,7 +238,8 @@ std::vector<MmlJob> BuildMmlJobs(const MmlSong& song) {
             j.seed = NoteSeed(song.seed, i * 8);
             j.frames = synth::VoiceFrames(inst.voice, j.gate);
             for (const MmlSlur& sl : n.slurs)
-                j.pitch.push_back({song.FrameAt(n.tick + sl.offset) - start, static_cast<double>(sl.midi - n.midi)});
+                j.pitch.push_back(
+                    {song.FrameAt(n.tick + sl.offset) - start, static_cast<double>(sl.midi - n.midi)});
             jobs.push_back(std::move(j));
         }
     }

@@ -79,9 +79,9 @@ private:
     std::vector<MmlJob> jobs_;
     std::vector<uint32_t> byStart_;  // job indices by start frame
     int64_t end_ = 1, loopStart_ = 0, total_ = 1;
-    int layers_ = 1;                 // wrapped copies of the song that still sound at the loop start
-    Layer atLoop_;                   // the song at the loop start
-    std::vector<Layer> tails_;       // the song at end, end + body, ... (the tails folded back)
+    int layers_ = 1;            // wrapped copies of the song that still sound at the loop start
+    Layer atLoop_;              // the song at the loop start
+    std::vector<Layer> tails_;  // the song at end, end + body, ... (the tails folded back)
 };
 
 // Reads a stream's frames in clip order: 0 .. Frames(), and after Wrap() from the loop start again.

@@ -233,12 +233,9 @@ private:
             }
             double* target = nullptr;
             double min = 0, max = 0;
-            if (key == "delay")
-                target = &echo.delay, min = 0.01, max = 2;
-            else if (key == "feedback")
-                target = &echo.feedback, min = 0, max = 0.95;
-            else if (key == "mix")
-                target = &echo.mix, min = 0, max = 1;
+            if (key == "delay") target = &echo.delay, min = 0.01, max = 2;
+            else if (key == "feedback") target = &echo.feedback, min = 0, max = 0.95;
+            else if (key == "mix") target = &echo.mix, min = 0, max = 1;
             if (!target) {
                 Error(line, "echo." + key, "unknown field '" + key + "' in echo (delay, feedback, mix)");
                 continue;
@@ -263,10 +260,8 @@ private:
             }
             if (key == "seed") {
                 if (auto v = Number(kv.second, key, "", 0, 4294967295.0)) {
-                    if (*v != std::floor(*v))
-                        Error(LineOf(kv.second), key, "seed must be a whole number");
-                    else
-                        def.seed = static_cast<uint64_t>(*v);
+                    if (*v != std::floor(*v)) Error(LineOf(kv.second), key, "seed must be a whole number");
+                    else def.seed = static_cast<uint64_t>(*v);
                 }
             } else if (key == "volume") {
                 if (auto v = Number(kv.second, key, "", 0, 4)) def.volume = *v;
@@ -329,9 +324,7 @@ private:
     ContentErrors errors_;
 };
 
-int64_t Frames(double seconds) {
-    return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate));
-}
+int64_t Frames(double seconds) { return static_cast<int64_t>(std::llround(seconds * PcmClip::kSampleRate)); }
 
 double EchoTailSeconds(const SfxEcho& e) {
     if (e.delay <= 0 || e.mix <= 0) return 0;
@@ -354,9 +347,7 @@ uint64_t VoiceSeed(uint64_t seed, size_t index) {
 
 }  // namespace
 
-SfxParseResult ParseSfx(std::string_view text, const std::string& file) {
-    return Parser(file).Run(text);
-}
+SfxParseResult ParseSfx(std::string_view text, const std::string& file) { return Parser(file).Run(text); }
 
 double SfxLengthSeconds(const SfxDef& def) {
     int64_t end = 0;

@@ -17,7 +17,7 @@ namespace eng {
 
 // Effects and recordings are held as samples; music (.mml) as a stream rendered while it plays.
 struct ClipResult {
-    std::shared_ptr<const PcmClip> clip;       // samples; null for music and when there is an error
+    std::shared_ptr<const PcmClip> clip;      // samples; null for music and when there is an error
     std::shared_ptr<const MmlStream> stream;  // music; null otherwise
     ContentErrors errors;
     std::string file;  // the file used, relative to the assets folder; empty when none was found

@@ -41,14 +41,10 @@ inline double Tonal(Wave w, double phase, double dt, double duty) {
             v -= Blep(t2, dt);
             return v - (2.0 * duty - 1.0);  // zero mean whatever the duty
         }
-        case Wave::Saw:
-            return 2.0 * phase - 1.0 - Blep(phase, dt);
-        case Wave::Triangle:
-            return 1.0 - 4.0 * std::fabs(phase - 0.5);
-        case Wave::Sine:
-            return std::sin(2.0 * std::numbers::pi * phase);
-        case Wave::Noise:
-            break;
+        case Wave::Saw: return 2.0 * phase - 1.0 - Blep(phase, dt);
+        case Wave::Triangle: return 1.0 - 4.0 * std::fabs(phase - 0.5);
+        case Wave::Sine: return std::sin(2.0 * std::numbers::pi * phase);
+        case Wave::Noise: break;
     }
     return 0.0;
 }
@@ -74,16 +70,11 @@ std::optional<Wave> ParseWave(std::string_view name) {
 
 const char* WaveName(Wave wave) {
     switch (wave) {
-        case Wave::Square:
-            return "square";
-        case Wave::Saw:
-            return "saw";
-        case Wave::Triangle:
-            return "triangle";
-        case Wave::Sine:
-            return "sine";
-        case Wave::Noise:
-            return "noise";
+        case Wave::Square: return "square";
+        case Wave::Saw: return "saw";
+        case Wave::Triangle: return "triangle";
+        case Wave::Sine: return "sine";
+        case Wave::Noise: return "noise";
     }
     return "?";
 }
@@ -169,7 +160,8 @@ void Voice::Control() {
     const VoiceParams& p = p_;
     const int64_t base = frame_;
     const double t = static_cast<double>(base) / kRate;
-    while (nextPitch_ < pitch_.size() && pitch_[nextPitch_].offset <= base) pitchShift_ = pitch_[nextPitch_++].semitones;
+    while (nextPitch_ < pitch_.size() && pitch_[nextPitch_].offset <= base)
+        pitchShift_ = pitch_[nextPitch_++].semitones;
     const double tp = p.repeat > 0 ? std::fmod(t, p.repeat) : t;
 
     double semis = pitchShift_;
@@ -183,7 +175,8 @@ void Voice::Control() {
     dt_ = freq / kRate;
     dt2_ = std::min(dt_ * detuneRatio_, 0.49);
     duty_ = std::clamp(p.duty + p.dutySweep * tp, 0.02, 0.98);
-    if (useLow_) low_.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance_);
+    if (useLow_)
+        low_.Set(std::clamp(p.lowpass * std::exp2(p.lowpassSweep * t), 10.0, kRate * 0.45), resonance_);
     if (useHigh_) high_.Set(std::clamp(p.highpass * std::exp2(p.highpassSweep * t), 5.0, kRate * 0.45));
 }
 
@@ -224,12 +217,9 @@ int64_t Voice::Run(float* out, int64_t count) {
         } else {
             const double x = std::min(1.0, static_cast<double>(frame - gate_) / (release_ * kRate));
             const double rest = 1.0 - x;
-            if (p.releaseCurve == 1.0)
-                env = releaseStart_ * rest;
-            else if (p.releaseCurve == 2.0)
-                env = releaseStart_ * rest * rest;
-            else
-                env = releaseStart_ * std::pow(rest, p.releaseCurve);
+            if (p.releaseCurve == 1.0) env = releaseStart_ * rest;
+            else if (p.releaseCurve == 2.0) env = releaseStart_ * rest * rest;
+            else env = releaseStart_ * std::pow(rest, p.releaseCurve);
         }
         s *= env;
         if (channels_ == 2) {

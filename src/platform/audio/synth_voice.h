@@ -77,8 +77,8 @@ int64_t VoiceFrames(const VoiceParams& p, int64_t gateFrames);
 // from the same point (the music stream keeps copies at its loop points).
 class Voice {
 public:
-    Voice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed, float gain,
-          int channels);
+    Voice(const VoiceParams& p, int64_t gateFrames, std::span<const PitchPoint> pitch, uint64_t seed,
+          float gain, int channels);
 
     int64_t frames() const { return total_; }  // VoiceFrames of the gate
     int64_t rendered() const { return frame_; }

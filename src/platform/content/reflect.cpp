@@ -164,7 +164,8 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
             int count = static_cast<int>(n.size());
             if (count < minCount || count > maxCount) {
                 ctx.Error(n, "expected a vector of " + std::to_string(minCount) +
-                                 (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers");
+                                 (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) +
+                                 " numbers");
                 return false;
             }
             for (int i = 0; i < count; ++i) tmp[i] = n[i].as<float>();
@@ -205,7 +206,8 @@ bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
     }
     if (n.IsSequence() && (n.size() == 3 || n.size() == 4)) {
         try {
-            Color c{n[0].as<float>(), n[1].as<float>(), n[2].as<float>(), n.size() == 4 ? n[3].as<float>() : 1.f};
+            Color c{n[0].as<float>(), n[1].as<float>(), n[2].as<float>(),
+                    n.size() == 4 ? n[3].as<float>() : 1.f};
             out = c;
             return true;
         } catch (const YAML::Exception&) {

@@ -82,20 +82,20 @@ std::string ContentTypeName(const char* cppName);
 #define PURRO_CONCAT(a, b) PURRO_CONCAT_INNER(a, b)
 
 // Inside the class body of every concrete component.
-#define PURRO_COMPONENT(T)                                                     \
-public:                                                                        \
-    static const ::eng::TypeInfo& StaticType();                                \
+#define PURRO_COMPONENT(T)                      \
+public:                                         \
+    static const ::eng::TypeInfo& StaticType(); \
     const ::eng::TypeInfo& Type() const override { return StaticType(); }
 
 // Once, in the component's .cpp file, at namespace scope (any namespace). Inside a
 // namespace, give the qualified name with PURRO_REGISTER_COMPONENT_AS(T, "Ns::T").
 #define PURRO_REGISTER_COMPONENT(T) PURRO_REGISTER_COMPONENT_AS(T, #T)
-#define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                   \
-    const ::eng::TypeInfo& T::StaticType() {                                   \
-        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME); \
-        return info;                                                           \
-    }                                                                          \
-    namespace {                                                                \
+#define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                                             \
+    const ::eng::TypeInfo& T::StaticType() {                                                             \
+        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME);                     \
+        return info;                                                                                     \
+    }                                                                                                    \
+    namespace {                                                                                          \
     [[maybe_unused]] const ::eng::TypeInfo& PURRO_CONCAT(purro_registered_, __LINE__) = T::StaticType(); \
     }
 

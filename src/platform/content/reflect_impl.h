@@ -23,7 +23,9 @@ template <class E>
 struct EnumTraits;  // specialised with PURRO_ENUM
 
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::entries; };
+concept ReflectedEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::entries;
+};
 
 template <ReflectedEnum E>
 const char* EnumName(E value) {
@@ -157,7 +159,9 @@ struct FieldProbe {
 };
 
 template <class T>
-concept HasFields = requires(T& t, FieldProbe& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldProbe& v) {
+    t.Fields(v);
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -317,7 +321,8 @@ void ReadValue(const YAML::Node& n, T& out, LoadContext& ctx) {
         auto v = EnumFromName<T>(n.Scalar());
         if (!v) {
             std::string names;
-            for (auto& [nm, val] : EnumTraits<T>::entries) names += (names.empty() ? "" : ", ") + std::string(nm);
+            for (auto& [nm, val] : EnumTraits<T>::entries)
+                names += (names.empty() ? "" : ", ") + std::string(nm);
             ctx.Error(n, "unknown enumeration member '" + Echo(n.Scalar()) + "' (one of: " + names + ")");
             return;
         }
@@ -407,7 +412,6 @@ private:
     size_t i_ = 0;
 };
 
-
 // Points references inside a cloned tree at the clone's own objects.
 class RemapVisitor {
 public:
@@ -450,7 +454,8 @@ public:
     void Write(const T& f) {
         if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) e_ << f;
         else if constexpr (ReflectedEnum<T>) e_ << EnumName(f);
-        else if constexpr (std::is_same_v<T, Vector2>) e_ << YAML::Flow << YAML::BeginSeq << f.x << f.y << YAML::EndSeq;
+        else if constexpr (std::is_same_v<T, Vector2>)
+            e_ << YAML::Flow << YAML::BeginSeq << f.x << f.y << YAML::EndSeq;
         else if constexpr (std::is_same_v<T, Vector3>)
             e_ << YAML::Flow << YAML::BeginSeq << f.x << f.y << f.z << YAML::EndSeq;
         else if constexpr (std::is_same_v<T, Color>)
@@ -514,7 +519,9 @@ private:
 };
 
 template <class T>
-concept HasMethods = requires(MethodCollector<T>& v) { T::Methods(v); };
+concept HasMethods = requires(MethodCollector<T>& v) {
+    T::Methods(v);
+};
 
 struct FieldNameVisitor {
     std::vector<std::string>& out;
@@ -619,15 +626,15 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
 #define PURRO_FE_PICK(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
                       _20, _21, _22, _23, _24, NAME, ...)                                                   \
     NAME
-#define PURRO_FOR_EACH(m, T, ...)                                                                      \
-    PURRO_FE_PICK(__VA_ARGS__, PURRO_FE_24, PURRO_FE_23, PURRO_FE_22, PURRO_FE_21, PURRO_FE_20,        \
-                  PURRO_FE_19, PURRO_FE_18, PURRO_FE_17, PURRO_FE_16, PURRO_FE_15, PURRO_FE_14,        \
-                  PURRO_FE_13, PURRO_FE_12, PURRO_FE_11, PURRO_FE_10, PURRO_FE_9, PURRO_FE_8,          \
-                  PURRO_FE_7, PURRO_FE_6, PURRO_FE_5, PURRO_FE_4, PURRO_FE_3, PURRO_FE_2, PURRO_FE_1)  \
+#define PURRO_FOR_EACH(m, T, ...)                                                                            \
+    PURRO_FE_PICK(__VA_ARGS__, PURRO_FE_24, PURRO_FE_23, PURRO_FE_22, PURRO_FE_21, PURRO_FE_20, PURRO_FE_19, \
+                  PURRO_FE_18, PURRO_FE_17, PURRO_FE_16, PURRO_FE_15, PURRO_FE_14, PURRO_FE_13, PURRO_FE_12, \
+                  PURRO_FE_11, PURRO_FE_10, PURRO_FE_9, PURRO_FE_8, PURRO_FE_7, PURRO_FE_6, PURRO_FE_5,      \
+                  PURRO_FE_4, PURRO_FE_3, PURRO_FE_2, PURRO_FE_1)                                            \
     (m, T, __VA_ARGS__)
-#define PURRO_ENUM(T, ...)                                                                  \
-    template <>                                                                             \
-    struct eng::EnumTraits<T> {                                                             \
-        static inline const std::vector<std::pair<const char*, T>> entries = {             \
-            PURRO_FOR_EACH(PURRO_ENUM_ENTRY, T, __VA_ARGS__)};                              \
+#define PURRO_ENUM(T, ...)                                                     \
+    template <>                                                                \
+    struct eng::EnumTraits<T> {                                                \
+        static inline const std::vector<std::pair<const char*, T>> entries = { \
+            PURRO_FOR_EACH(PURRO_ENUM_ENTRY, T, __VA_ARGS__)};                 \
     };

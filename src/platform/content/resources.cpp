@@ -28,7 +28,6 @@ std::vector<Resources::ContentCheck>& ContentChecks() {
 // Templates being parsed, to refuse a template that contains itself.
 std::vector<std::string> g_parsing;
 
-
 }  // namespace
 
 struct ResourceBuilder {
@@ -105,8 +104,8 @@ struct ResourceBuilder {
         ctx.component.clear();
         ctx.currentObject = g.get();
 
-        static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                      "components", "children", "template"};
+        static const char* known[] = {"name",     "tag",   "layer",      "active",   "position",
+                                      "rotation", "scale", "components", "children", "template"};
         for (auto it = n.begin(); it != n.end(); ++it) {
             std::string k = it->first.Scalar();
             bool ok = false;
@@ -159,7 +158,8 @@ struct ResourceBuilder {
                         continue;
                     }
                     if (typeName == "Transform") {
-                        ctx.Error(cn["type"], "the transform is set with position, rotation and scale on the object");
+                        ctx.Error(cn["type"],
+                                  "the transform is set with position, rotation and scale on the object");
                         continue;
                     }
                     std::unique_ptr<Component> c;
@@ -224,7 +224,6 @@ YAML::Node ParseYaml(const std::string& text, const std::string& label, ContentE
     return {};
 }
 }  // namespace
-
 
 namespace {
 unsigned g_contentGeneration = 0;
@@ -341,7 +340,8 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& resourcePat
 }
 
 bool Resources::SceneExists(const std::string& sceneName) {
-    if (sceneName.empty() || sceneName.find('/') != std::string::npos || sceneName.find("..") != std::string::npos)
+    if (sceneName.empty() || sceneName.find('/') != std::string::npos ||
+        sceneName.find("..") != std::string::npos)
         return false;
     std::error_code ec;
     return fs::is_regular_file(g_assets / "Scenes" / (sceneName + ".yaml"), ec);
@@ -416,7 +416,8 @@ ContentErrors Resources::CheckAll() {
                 ParseScene(text, Resources::Label(f), errors);
             } else {
                 // Only object templates live under Prefab/; other folders hold other kinds.
-                g_parsing.push_back(fs::relative(f, g_assets / "Resources", ec).replace_extension().generic_string());
+                g_parsing.push_back(
+                    fs::relative(f, g_assets / "Resources", ec).replace_extension().generic_string());
                 ParseTemplate(text, Resources::Label(f), errors);
                 g_parsing.pop_back();
             }
@@ -434,7 +435,8 @@ ContentErrors Resources::CheckForStart(const std::string& firstScene) {
     if (!Settings::Load(settingsFile.string(), errors)) return errors;
     std::string text;
     if (ReadText(settingsFile, text)) CheckSettingsReferences(text, "settings.yaml", errors);
-    for (const std::string& name : {Settings::ManagerScene(), firstScene.empty() ? Settings::StartScene() : firstScene}) {
+    for (const std::string& name :
+         {Settings::ManagerScene(), firstScene.empty() ? Settings::StartScene() : firstScene}) {
         if (name.empty() || g_scenes.count(name)) continue;
         if (!SceneExists(name)) continue;  // the scene load says so itself
         const fs::path file = g_assets / "Scenes" / (name + ".yaml");
@@ -461,7 +463,8 @@ void DumpObject(const GameObject* g, YAML::Emitter& e) {
     if (g->layer() != 0) e << YAML::Key << "layer" << YAML::Value << Settings::LayerToName(g->layer());
     if (!g->activeSelf()) e << YAML::Key << "active" << YAML::Value << false;
     Vector3 p = g->transform()->localPosition();
-    e << YAML::Key << "position" << YAML::Value << YAML::Flow << YAML::BeginSeq << p.x << p.y << p.z << YAML::EndSeq;
+    e << YAML::Key << "position" << YAML::Value << YAML::Flow << YAML::BeginSeq << p.x << p.y << p.z
+      << YAML::EndSeq;
     if (g->components().size() > 1) {
         e << YAML::Key << "components" << YAML::Value << YAML::BeginSeq;
         for (auto& c : g->components())

@@ -12,7 +12,8 @@
 namespace eng {
 
 namespace {
-const char* kBuiltinTags[] = {"Untagged", "MainCamera", "Respawn", "Finish", "EditorOnly", "Player", "GameController"};
+const char* kBuiltinTags[] = {"Untagged",   "MainCamera", "Respawn",       "Finish",
+                              "EditorOnly", "Player",     "GameController"};
 const char* kBuiltinLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
 }  // namespace
 
@@ -129,9 +130,9 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
     ResetToDefaults();
     Data& d = Get();
     d.root = std::make_shared<YAML::Node>(root);
-    static const char* known[] = {"tags", "layers", "collision", "start_scene", "manager_scene", "scenes",
-                                  "application", "ads", "links", "network", "display",
-                                  "sorting_layers"};
+    static const char* known[] = {"tags",          "layers",  "collision",   "start_scene",
+                                  "manager_scene", "scenes",  "application", "ads",
+                                  "links",         "network", "display",     "sorting_layers"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         std::string k = it->first.Scalar();
         bool ok = false;
@@ -208,7 +209,8 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
         if (auto s = root["scenes"])
             for (auto n : s) d.scenes.push_back(n.Scalar());
     } catch (const YAML::Exception& e) {
-        errors.push_back({label, e.mark.line + 1, "", "", "", std::string("bad settings value: ") + e.what()});
+        errors.push_back(
+            {label, e.mark.line + 1, "", "", "", std::string("bad settings value: ") + e.what()});
     }
 }
 

@@ -11,9 +11,7 @@ namespace eng {
 
 namespace {
 
-int LineOf(const YAML::Node& n) {
-    return n.Mark().is_null() || n.Mark().line < 0 ? 0 : n.Mark().line + 1;
-}
+int LineOf(const YAML::Node& n) { return n.Mark().is_null() || n.Mark().line < 0 ? 0 : n.Mark().line + 1; }
 
 }  // namespace
 

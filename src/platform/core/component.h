@@ -63,9 +63,12 @@ public:
     virtual void OnCollisionExit2D(const Collision2D& /*c*/) {}
 
     // Convenience look-ups on the owning object.
-    template <class T> T* GetComponent() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
 
     // Timed routines, stopped when this object is deactivated or destroyed.
     RoutineId StartCoroutine(Routine routine);

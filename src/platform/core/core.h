@@ -1,5 +1,6 @@
 #pragma once
-// The engine core in one include: objects, components, game objects, the world and its scenes, systems, routines, time, random numbers, maths and logging.
+// The engine core in one include: objects, components, game objects, the world and its scenes, systems,
+// routines, time, random numbers, maths and logging.
 #include "platform/core/component.h"
 #include "platform/core/content_error.h"
 #include "platform/core/game_object.h"

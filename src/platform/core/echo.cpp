@@ -56,8 +56,6 @@ std::string Echo(std::string_view text, size_t limit) {
     return out;
 }
 
-std::string EchoQuoted(std::string_view text, size_t limit) {
-    return "\"" + Echo(text, limit) + "\"";
-}
+std::string EchoQuoted(std::string_view text, size_t limit) { return "\"" + Echo(text, limit) + "\""; }
 
 }  // namespace eng

@@ -144,7 +144,9 @@ void Component::StopAllCoroutines() {
     if (auto* w = World::CurrentOrNull()) w->StopRoutines(this);
 }
 
-void Component::Invoke(std::function<void()> fn, float delay) { World::Current().AddInvoke(this, std::move(fn), delay); }
+void Component::Invoke(std::function<void()> fn, float delay) {
+    World::Current().AddInvoke(this, std::move(fn), delay);
+}
 
 void Component::Invoke(const std::string& method, float delay) {
     const MethodFn* m = Type().FindMethod(method);
@@ -154,7 +156,8 @@ void Component::Invoke(const std::string& method, float delay) {
     }
     MethodFn fn = *m;
     Component* self = this;
-    World::Current().AddInvoke(this, [fn, self] { fn(self, MethodArg{}); }, delay);
+    World::Current().AddInvoke(
+        this, [fn, self] { fn(self, MethodArg{}); }, delay);
 }
 
 void Component::CancelInvoke() {

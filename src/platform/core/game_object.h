@@ -44,13 +44,19 @@ public:
     // Destroy was called and the object goes away at the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
-    template <class T> T* GetComponent() const;
-    template <class T> std::vector<T*> GetComponents() const;
-    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T> T* GetComponentInParent() const;
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
     Component* GetComponent(const TypeInfo& type) const;
-    template <class T> T* AddComponent();
+    template <class T>
+    T* AddComponent();
     Component* AddComponent(const TypeInfo& type);
 
     // Copies an object tree (fields, placement, flags); `table` maps every source object and
@@ -59,7 +65,8 @@ public:
     static void RemapTree(GameObject* root, const RemapTable& table);
 
     // Depth-first walk over this object and its descendants.
-    template <class F> void ForEachInTree(F&& f);
+    template <class F>
+    void ForEachInTree(F&& f);
 
 private:
     friend class World;
@@ -78,10 +85,10 @@ private:
     bool activeInHierarchy_ = false;  // true once placed in a scene with active parents
     bool isTemplate_ = false;
     bool destroyPending_ = false;
-    bool destroyed_ = false;          // destruction hooks ran
+    bool destroyed_ = false;  // destruction hooks ran
     Transform* transform_ = nullptr;
     GameObject* parent_ = nullptr;
-    Scene* scene_ = nullptr;          // set on roots; children ask their root
+    Scene* scene_ = nullptr;  // set on roots; children ask their root
     std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
 };

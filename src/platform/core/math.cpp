@@ -1,6 +1,5 @@
 #include "platform/core/math.h"
 
-
 namespace eng {
 
 namespace {

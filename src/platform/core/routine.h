@@ -14,8 +14,8 @@ enum class WaitKind { None, Frame, GameSeconds, RealSeconds, Until };
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    float until = 0;          // game or real time at which to resume
-    int64_t setFrame = 0;     // never resume in the frame the wait was set
+    float until = 0;       // game or real time at which to resume
+    int64_t setFrame = 0;  // never resume in the frame the wait was set
     std::function<bool()> predicate;
 };
 
@@ -24,7 +24,9 @@ public:
     struct promise_type {
         WaitState wait;
         std::exception_ptr error;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -73,7 +75,8 @@ struct WaitSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {WaitKind::GameSeconds, detail::CurrentGameTime() + seconds, detail::CurrentFrame(), {}};
+        h.promise().wait = {
+            WaitKind::GameSeconds, detail::CurrentGameTime() + seconds, detail::CurrentFrame(), {}};
     }
     void await_resume() const noexcept {}
 };
@@ -82,7 +85,8 @@ struct WaitRealtime {
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(Routine::Handle h) const {
-        h.promise().wait = {WaitKind::RealSeconds, detail::CurrentRealTime() + seconds, detail::CurrentFrame(), {}};
+        h.promise().wait = {
+            WaitKind::RealSeconds, detail::CurrentRealTime() + seconds, detail::CurrentFrame(), {}};
     }
     void await_resume() const noexcept {}
 };

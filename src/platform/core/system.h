@@ -21,17 +21,17 @@ public:
     // Lower runs first within each moment.
     virtual int order() const { return 0; }
 
-    virtual void OnEvent(const SDL_Event& /*e*/) {}       // 1. input, one call per device event
+    virtual void OnEvent(const SDL_Event& /*e*/) {}  // 1. input, one call per device event
     // True to take an event for itself: only its OnEvent then sees it, not the device state the
     // game reads nor the other systems (an ad shown over the game takes the input).
     virtual bool TakesEvent(const SDL_Event& /*e*/) { return false; }
-    virtual void BeginFrame() {}                         // 1. after the events, before time advances
-    virtual void BeforePhysicsStep() {}                  // 3. after the physics-step hooks
-    virtual void PhysicsStep(float /*dt*/) {}            // 3. step the world, deliver contacts
-    virtual void AfterRoutines() {}                      // 6. tweens and delayed calls
-    virtual void LateUpdate() {}                         // 7. after the late hooks (camera follow)
-    virtual void EndOfFrame() {}                         // 8. after destruction and scene changes
-    virtual void Render() {}                             // 9. not in headless runs
+    virtual void BeginFrame() {}               // 1. after the events, before time advances
+    virtual void BeforePhysicsStep() {}        // 3. after the physics-step hooks
+    virtual void PhysicsStep(float /*dt*/) {}  // 3. step the world, deliver contacts
+    virtual void AfterRoutines() {}            // 6. tweens and delayed calls
+    virtual void LateUpdate() {}               // 7. after the late hooks (camera follow)
+    virtual void EndOfFrame() {}               // 8. after destruction and scene changes
+    virtual void Render() {}                   // 9. not in headless runs
 
     // The system that opens the game window says so; others leave it to it.
     virtual bool ownsWindow() const { return false; }
@@ -52,10 +52,10 @@ public:
 }  // namespace eng
 
 // At namespace scope in a module's .cpp: PURRO_REGISTER_SYSTEM(PhysicsSystem)
-#define PURRO_REGISTER_SYSTEM(S)                                                                        \
-    namespace {                                                                                         \
-    [[maybe_unused]] const bool PURRO_CONCAT(purro_system_, __LINE__) = [] {                            \
-        ::eng::SystemRegistry::Register([](::eng::World& w) { return std::make_unique<S>(w); });        \
-        return true;                                                                                    \
-    }();                                                                                                \
+#define PURRO_REGISTER_SYSTEM(S)                                                                 \
+    namespace {                                                                                  \
+    [[maybe_unused]] const bool PURRO_CONCAT(purro_system_, __LINE__) = [] {                     \
+        ::eng::SystemRegistry::Register([](::eng::World& w) { return std::make_unique<S>(w); }); \
+        return true;                                                                             \
+    }();                                                                                         \
     }

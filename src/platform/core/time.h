@@ -12,8 +12,8 @@ public:
     static void SetTimeScale(float s) { scale_ = s < 0 ? 0 : s; }
     static float fixedDeltaTime() { return fixedDelta_; }
     static void SetFixedDeltaTime(float d) { fixedDelta_ = d; }
-    static float time() { return time_; }                         // game time since start
-    static float unscaledTime() { return unscaledTime_; }         // real time since start
+    static float time() { return time_; }                  // game time since start
+    static float unscaledTime() { return unscaledTime_; }  // real time since start
     static float realtimeSinceStartup() { return unscaledTime_; }
     static int64_t frameCount() { return frame_; }
     static bool inFixedStep() { return inFixed_; }

@@ -41,7 +41,6 @@ bool IsValidUtf8(std::string_view text) {
     return true;
 }
 
-
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
@@ -95,9 +94,7 @@ std::string EncodeUtf8(std::u32string_view text) {
     return out;
 }
 
-size_t CountCodePoints(std::string_view text) {
-    return DecodeUtf8(text).size();
-}
+size_t CountCodePoints(std::string_view text) { return DecodeUtf8(text).size(); }
 
 size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
     const auto c = static_cast<uint8_t>(s[i]);
@@ -125,7 +122,8 @@ size_t Utf8SequenceAt(std::string_view s, size_t i, char32_t& cp) {
         if ((cc & 0xC0) != 0x80) return 0;
         v = (v << 6) | (cc & 0x3F);
     }
-    if ((extra == 2 && v < 0x800) || (extra == 3 && v < 0x10000) || (v >= 0xD800 && v <= 0xDFFF) || v > 0x10FFFF)
+    if ((extra == 2 && v < 0x800) || (extra == 3 && v < 0x10000) || (v >= 0xD800 && v <= 0xDFFF) ||
+        v > 0x10FFFF)
         return 0;
     cp = static_cast<char32_t>(v);
     return extra + 1;

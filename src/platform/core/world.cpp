@@ -72,7 +72,8 @@ World* World::CurrentOrNull() { return g_current; }
 System* World::AddSystem(std::unique_ptr<System> s) {
     System* raw = s.get();
     systems_.push_back(std::move(s));
-    std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a->order() < b->order(); });
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](auto& a, auto& b) { return a->order() < b->order(); });
     return raw;
 }
 
@@ -90,7 +91,8 @@ bool World::CaptureScreenshot(const std::string& path, int superSize) {
 
 void World::LogHookError(Component* c, const char* hook, const char* what) {
     ++hookErrors_;
-    std::string who = c ? c->Type().name + "." + hook + " on '" + c->gameObject()->name() + "'" : std::string(hook);
+    std::string who =
+        c ? c->Type().name + "." + hook + " on '" + c->gameObject()->name() + "'" : std::string(hook);
     Log::Error("Exception in " + who + ": " + what);
 }
 

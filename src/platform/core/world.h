@@ -20,8 +20,8 @@ struct WorldConfig {
     bool headless = true;
     float fixedDeltaTime = 1.f / 60.f;  // frame step of headless runs
     uint64_t seed = 0;
-    bool createSystems = true;          // tests may build a bare world
-    bool drawHeadless = false;          // headless runs draw every frame off-screen (to measure drawing)
+    bool createSystems = true;  // tests may build a bare world
+    bool drawHeadless = false;  // headless runs draw every frame off-screen (to measure drawing)
 };
 
 class InputReplay;
@@ -45,10 +45,12 @@ public:
 
     // ---- objects ----
     GameObject* CreateGameObject(const std::string& name, Transform* parent = nullptr);
-    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject* original, Vector3 position, float rotationZ,
                             Transform* parent = nullptr);
-    GameObject* Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ, Transform* parent = nullptr);
+    GameObject* Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ,
+                            Transform* parent = nullptr);
     void Destroy(GameObject* go, float delay = 0);
     void Destroy(Component* c, float delay = 0);
     void DestroyImmediate(GameObject* go);
@@ -238,7 +240,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 inline GameObject* Instantiate(const PrefabRef& p, Vector3 pos, float rotZ, Transform* parent = nullptr) {
     return World::Current().Instantiate(p, pos, rotZ, parent);
 }
-inline GameObject* Instantiate(const GameObject* original, Vector3 pos, float rotZ, Transform* parent = nullptr) {
+inline GameObject* Instantiate(const GameObject* original, Vector3 pos, float rotZ,
+                               Transform* parent = nullptr) {
     return World::Current().Instantiate(original, pos, rotZ, parent);
 }
 inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr) {

@@ -67,7 +67,8 @@ GameObject* World::Instantiate(const GameObject* original, Transform* parent, bo
     return ActivateClone(clone);
 }
 
-GameObject* World::Instantiate(const GameObject* original, Vector3 position, float rotationZ, Transform* parent) {
+GameObject* World::Instantiate(const GameObject* original, Vector3 position, float rotationZ,
+                               Transform* parent) {
     if (!original) {
         Log::Error("The object you want to instantiate is null.");
         return nullptr;
@@ -79,7 +80,8 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, flo
     return ActivateClone(clone);
 }
 
-GameObject* World::Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ, Transform* parent) {
+GameObject* World::Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ,
+                               Transform* parent) {
     GameObject* root = prefab.get();
     if (!root) {
         Log::Error("The object template '" + prefab.path + "' you want to instantiate is missing.");
@@ -285,7 +287,9 @@ void World::DontDestroyOnLoad(GameObject* go) {
     if (!go) return;
     GameObject* root = go;
     while (root->parent_) root = root->parent_;
-    if (root != go) Log::Warning("DontDestroyOnLoad only works for root objects; keeping the root of '" + go->name() + "'");
+    if (root != go)
+        Log::Warning("DontDestroyOnLoad only works for root objects; keeping the root of '" + go->name() +
+                     "'");
     Scene* s = root->scene_;
     if (!s || s == ddol_.get()) return;
     for (auto it = s->roots_.begin(); it != s->roots_.end(); ++it)

@@ -73,9 +73,7 @@ void World::RunRoutines() {
             case WaitKind::Frame: ready = true; break;
             case WaitKind::GameSeconds: ready = Time::time() >= w.until; break;
             case WaitKind::RealSeconds: ready = Time::unscaledTime() >= w.until; break;
-            case WaitKind::Until:
-                try {
-                    ready = !w.predicate || w.predicate();
+            case WaitKind::Until: try { ready = !w.predicate || w.predicate();
                 } catch (const std::exception& ex) {
                     LogHookError(owner, "coroutine condition", ex.what());
                     e->stopped = true;

@@ -41,7 +41,8 @@ bool World::SetActiveScene(Scene* s) {
 
 int World::AddActiveSceneChanged(SceneChanged fn, Object* owner) {
     int id = nextListenerId_++;
-    sceneListeners_.push_back(std::make_unique<Listener>(Listener{id, std::move(fn), Ref<Object>(owner), owner != nullptr}));
+    sceneListeners_.push_back(
+        std::make_unique<Listener>(Listener{id, std::move(fn), Ref<Object>(owner), owner != nullptr}));
     return id;
 }
 
@@ -98,7 +99,8 @@ void World::AdvanceSceneLoads() {
                     op.staged_->roots_.push_back(std::unique_ptr<GameObject>(clone));
                     // References between roots of a scene are remapped after all are cloned.
                 }
-                op.progress_ = roots.empty() ? 0.9f : 0.3f + 0.6f * static_cast<float>(op.cloned_) / roots.size();
+                op.progress_ =
+                    roots.empty() ? 0.9f : 0.3f + 0.6f * static_cast<float>(op.cloned_) / roots.size();
                 if (op.cloned_ >= roots.size()) {
                     op.stage_ = 2;
                     op.progress_ = 0.9f;
@@ -134,7 +136,8 @@ bool World::ActivateStaged(AsyncOperation& op) {
             for (size_t k = 0; k < s->children_.size() && k < d->children_.size(); ++k)
                 pair(s->children_[k].get(), d->children_[k].get());
         };
-        for (size_t k = 0; k < srcRoots.size() && k < dstRoots.size(); ++k) pair(srcRoots[k].get(), dstRoots[k].get());
+        for (size_t k = 0; k < srcRoots.size() && k < dstRoots.size(); ++k)
+            pair(srcRoots[k].get(), dstRoots[k].get());
         for (auto& r : dstRoots) GameObject::RemapTree(r.get(), table);
     }
     Scene* prevActive = activeScene_;

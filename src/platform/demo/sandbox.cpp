@@ -26,7 +26,8 @@ bool FromBelow(const Collision2D& c) { return c.normal.y > 0.5f; }
 
 void SandboxBox::Awake() {
     body_ = GetComponent<Rigidbody2D>();
-    if (!body_) Log::Warning("SandboxBox on '" + gameObject()->name() + "' needs a Rigidbody2D on the same object");
+    if (!body_)
+        Log::Warning("SandboxBox on '" + gameObject()->name() + "' needs a Rigidbody2D on the same object");
 }
 
 void SandboxBox::Update() {

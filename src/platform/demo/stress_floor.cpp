@@ -33,9 +33,7 @@ int WalkSign(int i, double t) {
     auto k = static_cast<int64_t>(std::floor((t + (i % 20) * 0.1) / 2));
     return k % 2 == 0 ? 1 : -1;
 }
-int64_t JumpPeriod(int i, double t) {
-    return static_cast<int64_t>(std::floor((t + (i % 30) * 0.1) / 3));
-}
+int64_t JumpPeriod(int i, double t) { return static_cast<int64_t>(std::floor((t + (i % 30) * 0.1) / 3)); }
 ShotDraw DrawShot(std::minstd_rand& rng, int enemies, bool initial) {
     ShotDraw d;
     d.enemy = std::min(enemies - 1, static_cast<int>(Uniform(rng) * enemies));
@@ -147,10 +145,8 @@ void StressFloor::State::SpawnShot(bool initial, size_t slot) {
     g->GetComponent<Rigidbody2D>()->SetVelocity({d.vx, d.vy});
     auto* shot = g->GetComponent<StressShot>();
     shot->age = d.age;
-    if (slot < shots.size())
-        shots[slot] = shot;
-    else
-        shots.push_back(shot);
+    if (slot < shots.size()) shots[slot] = shot;
+    else shots.push_back(shot);
     ++created;
 }
 
@@ -231,9 +227,7 @@ StressFloor::~StressFloor() {
     if (g_state == state_.get()) g_state = nullptr;
 }
 
-void StressFloor::Frame() {
-    world_->Frame(stress::kFrameDt);
-}
+void StressFloor::Frame() { world_->Frame(stress::kFrameDt); }
 
 void StressFloor::ResetCounters() {
     state_->hits = state_->created = state_->destroyed = state_->jumps = 0;

@@ -34,23 +34,15 @@ constexpr float kFriction = 0.4f;
 constexpr int kWarmupFrames = 60;
 constexpr int kTimedFrames = 3600;
 constexpr unsigned kSeed = 12345;
-inline float EnemyStartX(int i) {
-    return 5.f + 1.3f * static_cast<float>(i);
-}
-inline float PlatformX(int i) {
-    return 10.f + 9.5f * static_cast<float>(i);
-}
-inline float PlatformY(int i) {
-    return 2.f + static_cast<float>(i % 3) * 1.5f;
-}
+inline float EnemyStartX(int i) { return 5.f + 1.3f * static_cast<float>(i); }
+inline float PlatformX(int i) { return 10.f + 9.5f * static_cast<float>(i); }
+inline float PlatformY(int i) { return 2.f + static_cast<float>(i % 3) * 1.5f; }
 // The walking direction (+1 right, -1 left) of enemy i at frame time t.
 int WalkSign(int i, double t);
 // The jump period index of enemy i at frame time t.
 int64_t JumpPeriod(int i, double t);
 // A uniform draw in [0, 1) from the workload's generator.
-inline double Uniform(std::minstd_rand& rng) {
-    return static_cast<double>(rng() - 1) / 2147483646.0;
-}
+inline double Uniform(std::minstd_rand& rng) { return static_cast<double>(rng() - 1) / 2147483646.0; }
 // A new shot: its enemy, velocity and (for the initial shots) age, drawn in the fixed order.
 struct ShotDraw {
     int enemy = 0;

@@ -20,9 +20,7 @@ void UIDemoLog::Report(const std::string& english, const std::string& shown) {
     if (RichText* s = m_Status.get()) s->SetText("ステータス: " + shown);
 }
 
-void UIDemoLog::OnButton(std::string name) {
-    Report("button " + name, name + " を押した");
-}
+void UIDemoLog::OnButton(std::string name) { Report("button " + name, name + " を押した"); }
 
 void UIDemoLog::OnSound(bool on) {
     Report(std::string("sound ") + (on ? "on" : "off"), on ? "効果音 オン" : "効果音 オフ");
@@ -36,12 +34,8 @@ void UIDemoLog::OnRange(std::string name) {
     Report("range " + name, "カメラ範囲 " + name);
 }
 
-void UIDemoLog::OnShakeOn() {
-    Report("shake on", "画面の揺れ オン");
-}
-void UIDemoLog::OnShakeOff() {
-    Report("shake off", "画面の揺れ オフ");
-}
+void UIDemoLog::OnShakeOn() { Report("shake on", "画面の揺れ オン"); }
+void UIDemoLog::OnShakeOff() { Report("shake off", "画面の揺れ オフ"); }
 
 void UIDemoLog::OnVolume(float value) {
     int v = static_cast<int>(std::lround(value));
@@ -61,9 +55,7 @@ void UIDemoLog::OnStory(int number) {
     Report("story " + std::to_string(number), "第" + std::to_string(number) + "話 を選んだ");
 }
 
-void UIDemoLog::OnBack() {
-    Report("back", "もどる");
-}
+void UIDemoLog::OnBack() { Report("back", "もどる"); }
 
 // ---------------------------------------------------------------- drag chip
 

@@ -57,13 +57,15 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
-    return ScreenToWorldPoint({viewport.x * kReferenceWidth, (1 - viewport.y) * kReferenceHeight, viewport.z});
+    return ScreenToWorldPoint(
+        {viewport.x * kReferenceWidth, (1 - viewport.y) * kReferenceHeight, viewport.z});
 }
 
 void Camera::ViewBounds(Vector2& min, Vector2& max) const {
     Affine2 inv = ScreenToWorldMatrix();
     const Vector2 corners[4] = {inv.Apply({0, 0}), inv.Apply({kReferenceWidth, 0}),
-                                inv.Apply({0, kReferenceHeight}), inv.Apply({kReferenceWidth, kReferenceHeight})};
+                                inv.Apply({0, kReferenceHeight}),
+                                inv.Apply({kReferenceWidth, kReferenceHeight})};
     min = max = corners[0];
     for (const Vector2& c : corners) {
         min = {std::min(min.x, c.x), std::min(min.y, c.y)};

@@ -226,7 +226,8 @@ void CameraFollow::Reset(bool centerOnTargets, bool resetSize, bool resetExtensi
 
 void CameraFollow::SetZoom(float zoomFactor, float duration) {
     if (!(zoomFactor > 0)) {
-        Log::Warning("CameraFollow.SetZoom on '" + gameObject()->name() + "': the zoom factor must be above 0");
+        Log::Warning("CameraFollow.SetZoom on '" + gameObject()->name() +
+                     "': the zoom factor must be above 0");
         return;
     }
     float lo = std::min(minZoomFactor, maxZoomFactor), hi = std::max(minZoomFactor, maxZoomFactor);

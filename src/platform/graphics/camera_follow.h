@@ -37,7 +37,7 @@ struct CameraTarget {
 
     // Blend 0..1: how much the target counts while it fades in or out.
     float blend = 1;
-    float blendRate = 0;   // per second; negative while it is being removed
+    float blendRate = 0;  // per second; negative while it is being removed
     bool removing = false;
 
     Vector2 Position() const;
@@ -122,8 +122,9 @@ public:
     // half a turn further (give or take randomness x 180 degrees), and back to rest by the end
     // of `duration`. rotation: the largest turn in degrees (z is used). smoothness: seconds to
     // reach each push. Shakes add up. Random draws go through eng::Random.
-    void Shake(float duration, Vector2 strength, int vibrato = 10, float randomness = 0.1f, float initialAngle = -1,
-               Vector3 rotation = {}, float smoothness = 0.1f, bool ignoreTimeScale = false);
+    void Shake(float duration, Vector2 strength, int vibrato = 10, float randomness = 0.1f,
+               float initialAngle = -1, Vector3 rotation = {}, float smoothness = 0.1f,
+               bool ignoreTimeScale = false);
     void StopShaking();
     bool IsShaking() const { return !shakes_.empty(); }
     // The shake displacement applied this frame (x, y; z: turn in degrees).

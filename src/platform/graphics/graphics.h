@@ -1,5 +1,6 @@
 #pragma once
-// The scene's drawing components in one include: the render system, renderers for sprites, text meshes, tile maps, particles and trails, the camera and camera follow.
+// The scene's drawing components in one include: the render system, renderers for sprites, text meshes, tile
+// maps, particles and trails, the camera and camera follow.
 #include "platform/graphics/camera.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/graphics/particles.h"

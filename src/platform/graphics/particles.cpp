@@ -244,7 +244,8 @@ void ParticleSystem::Draw(RenderContext& ctx) {
     if (particles_.empty()) return;
     Affine2 toWorld = space_ == ParticleSpace::Local ? transform()->WorldMatrix() : Affine2{};
     const render::Affine2 toScreen = ctx.worldView.toScreen * R(toWorld);
-    const render::Blend blend = blend_ == ParticleBlend::Additive ? render::Blend::Add : render::Blend::Normal;
+    const render::Blend blend =
+        blend_ == ParticleBlend::Additive ? render::Blend::Add : render::Blend::Normal;
 
     if (const render::Sprite* s = ResolvedSprite()) {
         // The sprite's own blend modes, or all additive for light-like effects.
@@ -257,8 +258,8 @@ void ParticleSystem::Draw(RenderContext& ctx) {
                 toScreen * render::Affine2::TRS(p.position, p.rotation, {size, size}) * s->LocalToObject();
             float k = std::sqrt(std::fabs(m.Determinant()));
             render::Detail detail = render::DetailForScale(k);
-            ctx.painter.DrawMesh(blend == render::Blend::Add ? AdditiveMesh(*s, detail) : s->Geometry(detail), m,
-                                 c);
+            ctx.painter.DrawMesh(blend == render::Blend::Add ? AdditiveMesh(*s, detail) : s->Geometry(detail),
+                                 m, c);
         }
         return;
     }

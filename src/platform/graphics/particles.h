@@ -46,9 +46,9 @@ PURRO_ENUM(eng::ParticleBlend, Alpha, Additive)
 namespace eng {
 
 struct ParticleBurst {
-    float time = 0;     // seconds into each cycle of the system
+    float time = 0;  // seconds into each cycle of the system
     int count = 10;
-    int cycles = 1;     // how many times it fires
+    int cycles = 1;         // how many times it fires
     float interval = 0.1f;  // between cycles
 
     template <class V>
@@ -231,12 +231,12 @@ private:
     bool cycleFresh_ = false;  // the next emission step starts a cycle (bursts at 0 fire)
     float time_ = 0;
     float delayLeft_ = 0;
-    double rateCarry_ = 0;     // fractional particles owed by the rate
+    double rateCarry_ = 0;  // fractional particles owed by the rate
     Vector2 boundsMin_, boundsMax_;
     mutable const render::Sprite* resolved_ = nullptr;
     mutable std::string resolvedPath_;
     mutable bool resolvedOnce_ = false;
-    render::Mesh batch_;  // soft dots of one pass
+    render::Mesh batch_;                                        // soft dots of one pass
     std::array<render::Mesh, render::kDetailLevels> additive_;  // the sprite's mesh, all additive
     const render::Sprite* additiveFor_ = nullptr;
 };

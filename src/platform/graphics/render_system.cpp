@@ -55,7 +55,8 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
         if (auto [it, fresh] = sheetBroken.try_emplace(file, false); fresh) {
             const size_t before = probe.Errors().size();
             probe.GetSheet(file);
-            it->second = probe.Errors().size() > before && !Resources::FindFile(file, {".yaml", ".png"}).empty();
+            it->second =
+                probe.Errors().size() > before && !Resources::FindFile(file, {".yaml", ".png"}).empty();
         }
         if (sheetBroken[file] || probe.GetSprite(path)) return {};
         return "reference to a missing sprite '" + Echo(path) + "'";
@@ -137,7 +138,8 @@ bool RenderSystem::EnsureDevice() {
 int RenderSystem::AddPass(int order, PassFn fn, Object* owner) {
     int id = nextId_++;
     passes_.push_back({id, order, std::move(fn), Ref<Object>(owner), owner != nullptr});
-    std::stable_sort(passes_.begin(), passes_.end(), [](const Pass& a, const Pass& b) { return a.order < b.order; });
+    std::stable_sort(passes_.begin(), passes_.end(),
+                     [](const Pass& a, const Pass& b) { return a.order < b.order; });
     return id;
 }
 
@@ -149,7 +151,8 @@ void RenderSystem::OnEvent(const SDL_Event& e) {
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
         bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         if (e.key.keysym.scancode == SDL_SCANCODE_F11 ||
-            (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)))
+            (alt && (e.key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                     e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)))
             ToggleFullscreen();
     } else if (e.type == SDL_RENDER_DEVICE_RESET) {
         // The renderer's textures are gone: drop every handle to them, so none is drawn again.
@@ -164,13 +167,9 @@ void RenderSystem::ForgetTextures() {
     if (text_) text_->ForgetTextures();
 }
 
-void RenderSystem::ToggleFullscreen() {
-    SetFullscreenChoice(!fullscreen_);
-}
+void RenderSystem::ToggleFullscreen() { SetFullscreenChoice(!fullscreen_); }
 
-bool RenderSystem::FullscreenChoice() {
-    return Prefs::GetInt(kFullScreenPref, 0) == 1;
-}
+bool RenderSystem::FullscreenChoice() { return Prefs::GetInt(kFullScreenPref, 0) == 1; }
 
 void RenderSystem::SetFullscreenChoice(bool on) {
     Prefs::SetInt(kFullScreenPref, on ? 1 : 0);
@@ -193,7 +192,10 @@ void RenderSystem::DrawFrame() {
     Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
     device_->BeginFrame(bg);
     painter_->BeginFrame();
-    RenderContext ctx{*painter_, *text_, Sprites(), cam,
+    RenderContext ctx{*painter_,
+                      *text_,
+                      Sprites(),
+                      cam,
                       render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
                       render::View2D::Canvas()};
     auto passes = passes_;  // a pass may add or remove passes

@@ -16,15 +16,14 @@ namespace eng {
 
 class Camera;
 
-
 // What a pass draws with.
 struct RenderContext {
     render::Painter& painter;
     render::TextRenderer& text;
     render::SpriteLibrary& sprites;
-    const Camera* camera;        // the main camera, or null
-    render::View2D worldView;    // world units to reference pixels (y down)
-    render::View2D canvasView;   // canvas units (1 px, y up from the bottom) to reference pixels
+    const Camera* camera;       // the main camera, or null
+    render::View2D worldView;   // world units to reference pixels (y down)
+    render::View2D canvasView;  // canvas units (1 px, y up from the bottom) to reference pixels
 };
 
 // Draw order of the standard passes; lower draws first.

@@ -123,7 +123,9 @@ WorldRenderer::~WorldRenderer() {
     }
 }
 
-WorldRenderer* WorldRenderer::Of(const World* world) { return world ? world->GetSystem<WorldRenderer>() : nullptr; }
+WorldRenderer* WorldRenderer::Of(const World* world) {
+    return world ? world->GetSystem<WorldRenderer>() : nullptr;
+}
 
 void WorldRenderer::Add(Renderer* r) {
     r->system_ = this;
@@ -176,8 +178,10 @@ void WorldRenderer::DrawRenderers(RenderContext& ctx) {
     {
         const render::Affine2& v = ctx.worldView.toScreen;
         Affine2 toWorld = Affine2{v.a, v.b, v.c, v.d, v.tx, v.ty}.Inverse();
-        const float w = static_cast<float>(render::kReferenceWidth), h = static_cast<float>(render::kReferenceHeight);
-        Vector2 c[4] = {toWorld.Apply({0, 0}), toWorld.Apply({w, 0}), toWorld.Apply({0, h}), toWorld.Apply({w, h})};
+        const float w = static_cast<float>(render::kReferenceWidth),
+                    h = static_cast<float>(render::kReferenceHeight);
+        Vector2 c[4] = {toWorld.Apply({0, 0}), toWorld.Apply({w, 0}), toWorld.Apply({0, h}),
+                        toWorld.Apply({w, h})};
         lo = hi = c[0];
         for (auto& p : c) {
             lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
@@ -243,7 +247,8 @@ void WorldRenderer::DrawColliderOutlines(RenderContext& ctx) {
         // Lines of two pixels on screen, whatever the zoom; triggers and bodies get a faint fill.
         if (o.closed && pts.size() >= 3 && (o.isTrigger || o.bodyType != RigidbodyType2D::Static))
             render::AddPolygonFill(b, render::WithoutRepeats(pts, true), c.WithAlpha(0.12f).ToSDL());
-        render::AddStroke(b, render::WithoutRepeats(pts, o.closed), o.closed, 2.0f, c.WithAlpha(0.9f).ToSDL());
+        render::AddStroke(b, render::WithoutRepeats(pts, o.closed), o.closed, 2.0f,
+                          c.WithAlpha(0.9f).ToSDL());
         if (o.isCircle) {
             // A spoke shows the body's turn.
             render::Vec2 centre = view.Apply(o.center);

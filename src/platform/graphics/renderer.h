@@ -103,7 +103,7 @@ private:
     std::string sortingLayer_ = "Default";
     std::string warnedLayer_;
     int sortingOrder_ = 0;
-    int layerIndex_ = 0;       // resolved by the world renderer when the layer list changes
+    int layerIndex_ = 0;  // resolved by the world renderer when the layer list changes
     uint64_t layerGen_ = 0;
     WorldRenderer* system_ = nullptr;
     size_t slot_ = SIZE_MAX;
@@ -125,9 +125,9 @@ public:
     void BeginFrame() override;
 
     struct Stats {
-        int drawn = 0;    // renderers drawn in the last pass
-        int culled = 0;   // outside the view
-        int empty = 0;    // nothing to draw
+        int drawn = 0;   // renderers drawn in the last pass
+        int culled = 0;  // outside the view
+        int empty = 0;   // nothing to draw
     };
     const Stats& stats() const { return stats_; }
     // Frames this renderer has drawn; isVisible() compares against it.

@@ -18,7 +18,7 @@ render::Label TextData::ToLabel(float pixelsPerUnit) const {
     l.visibleCharacters = visibleCharacters;
     l.color = color;
     l.fontSize = std::max(1, static_cast<int>(std::lround(size * pixelsPerUnit)));
-    l.hAlign = alignment == TextAlignment::Left     ? render::HAlign::Left
+    l.hAlign = alignment == TextAlignment::Left    ? render::HAlign::Left
                : alignment == TextAlignment::Right ? render::HAlign::Right
                                                    : render::HAlign::Center;
     l.vAlign = verticalAlignment == TextVerticalAlignment::Top      ? render::VAlign::Top

@@ -60,7 +60,8 @@ struct TextData {
         v("verticalAlignment", verticalAlignment);
         render_detail::CheckedField(v, "wrapWidth", wrapWidth, render_detail::NotNegative("wrapWidth"));
         render_detail::CheckedField(v, "lineSpacing", lineSpacing, render_detail::Positive("lineSpacing"));
-        render_detail::CheckedField(v, "outlineWidth", outlineWidth, render_detail::NotNegative("outlineWidth"));
+        render_detail::CheckedField(v, "outlineWidth", outlineWidth,
+                                    render_detail::NotNegative("outlineWidth"));
         v("outlineColor", outlineColor);
         v("richText", richText);
     }

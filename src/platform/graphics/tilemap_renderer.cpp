@@ -26,14 +26,14 @@ Color Scaled(Color c, float k, float alpha) {
 bool SameLegend(const std::vector<TileLegendEntry>& a, const std::vector<TileLegendEntry>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].character != b[i].character || a[i].kind != b[i].kind || a[i].sprite.path != b[i].sprite.path ||
-            !(a[i].color == b[i].color))
+        if (a[i].character != b[i].character || a[i].kind != b[i].kind ||
+            a[i].sprite.path != b[i].sprite.path || !(a[i].color == b[i].color))
             return false;
     return true;
 }
 
-void Quad(render::MeshBuilder& b, render::Vec2 p0, render::Vec2 p1, render::Vec2 p2, render::Vec2 p3, SDL_Color c0,
-          SDL_Color c1, SDL_Color c2, SDL_Color c3) {
+void Quad(render::MeshBuilder& b, render::Vec2 p0, render::Vec2 p1, render::Vec2 p2, render::Vec2 p3,
+          SDL_Color c0, SDL_Color c1, SDL_Color c2, SDL_Color c3) {
     int i0 = b.Vertex(p0, c0), i1 = b.Vertex(p1, c1), i2 = b.Vertex(p2, c2), i3 = b.Vertex(p3, c3);
     b.Triangle(i0, i1, i2);
     b.Triangle(i0, i2, i3);
@@ -84,8 +84,9 @@ const render::Mesh& TilemapRenderer::Geometry() {
     // Compared field by field each frame; copied only when something changed.
     bool same = hasMesh_ && built_.rows == map->rows() && SameLegend(built_.legend, map->legend()) &&
                 built_.tileSize == map->tileSize() && built_.origin == map->origin() + map->offset() &&
-                built_.solid == solidColor_ && built_.oneWay == oneWayColor_ && built_.decoration == decorationColor_ &&
-                built_.shade == bodyShade_ && built_.rim == rimWidth_ && built_.glowWidth == glowWidth_ &&
+                built_.solid == solidColor_ && built_.oneWay == oneWayColor_ &&
+                built_.decoration == decorationColor_ && built_.shade == bodyShade_ &&
+                built_.rim == rimWidth_ && built_.glowWidth == glowWidth_ &&
                 built_.glowStrength == glowStrength_ && built_.seams == cellSeams_;
     if (!same) {
         built_ = Current(*map);
@@ -171,8 +172,10 @@ void TilemapRenderer::Build(const TileMap& map) {
                 if (!block(c, r)) continue;
                 TileRect t = rect(c, r);
                 Color col = ColorOf(map, c, r, TileKind::Solid);
-                SDL_Color edge = Sdl(col.WithAlpha(std::min(1.f, glowStrength_))), none = Sdl(col.WithAlpha(0));
-                bool up = !block(c, r - 1), down = !block(c, r + 1), left = !block(c - 1, r), right = !block(c + 1, r);
+                SDL_Color edge = Sdl(col.WithAlpha(std::min(1.f, glowStrength_))),
+                          none = Sdl(col.WithAlpha(0));
+                bool up = !block(c, r - 1), down = !block(c, r + 1), left = !block(c - 1, r),
+                     right = !block(c + 1, r);
                 auto corner = [&](render::Vec2 p, render::Vec2 dx, render::Vec2 dy) {
                     std::vector<render::Vec2> arc;
                     for (int i = 0; i <= 6; ++i) {
@@ -211,12 +214,13 @@ void TilemapRenderer::Build(const TileMap& map) {
             float line = std::max(rim, 0.08f * s), top = t.max.y;
             b.SetBlend(render::Blend::Add);
             SDL_Color veil = Sdl(col.WithAlpha(0.22f)), none = Sdl(col.WithAlpha(0));
-            Quad(b, {t.min.x, top - 0.45f * s}, {t.max.x, top - 0.45f * s}, {t.max.x, top}, {t.min.x, top}, none, none,
-                 veil, veil);
+            Quad(b, {t.min.x, top - 0.45f * s}, {t.max.x, top - 0.45f * s}, {t.max.x, top}, {t.min.x, top},
+                 none, none, veil, veil);
             if (glow > 0 && glowStrength_ > 0) {
                 SDL_Color g = Sdl(col.WithAlpha(std::min(1.f, glowStrength_)));
                 float h = glow * 0.6f;
-                Quad(b, {t.min.x, top}, {t.max.x, top}, {t.max.x, top + h}, {t.min.x, top + h}, g, g, none, none);
+                Quad(b, {t.min.x, top}, {t.max.x, top}, {t.max.x, top + h}, {t.min.x, top + h}, g, g, none,
+                     none);
             }
             b.SetBlend(render::Blend::Normal);
             Rect(b, {t.min.x, top - line}, {t.max.x, top}, Sdl(Scaled(col, 1.0f, 1)));
@@ -231,8 +235,10 @@ void TilemapRenderer::Build(const TileMap& map) {
             render::Vec2 centre = V((t.min + t.max) * 0.5f);
             b.SetBlend(render::Blend::Add);
             // A halo fading out from the lamp, then its bright core.
-            render::OffsetLoop halo = render::ClosedOffsetLoop(render::CirclePoints(centre, 0.1f * s, 20), render::LineJoin::Round);
-            render::BandStop stops[] = {{0, Sdl(col.WithAlpha(0.55f))}, {0.12f * s, Sdl(col.WithAlpha(0.2f))},
+            render::OffsetLoop halo =
+                render::ClosedOffsetLoop(render::CirclePoints(centre, 0.1f * s, 20), render::LineJoin::Round);
+            render::BandStop stops[] = {{0, Sdl(col.WithAlpha(0.55f))},
+                                        {0.12f * s, Sdl(col.WithAlpha(0.2f))},
                                         {0.45f * s, Sdl(col.WithAlpha(0))}};
             render::AddBand(b, halo, stops);
             b.SetBlend(render::Blend::Normal);

@@ -83,7 +83,8 @@ void TrailRenderer::Step() {
         return;
     }
     Vector2 pos = transform()->position().xy();
-    if (points_.empty() || Vector2::Distance(points_.back().position, pos) >= std::max(minVertexDistance_, 1e-6f))
+    if (points_.empty() ||
+        Vector2::Distance(points_.back().position, pos) >= std::max(minVertexDistance_, 1e-6f))
         points_.push_back({pos, now});
     head_ = {pos, now};
     // The object itself ends the ribbon, unless it stands on the point just left.

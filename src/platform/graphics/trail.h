@@ -84,7 +84,7 @@ private:
     std::vector<Point> points_;  // left behind, oldest first
     Point head_{};               // where the object is now
     bool hasHead_ = false;
-    bool stepped_ = false;       // by the trail system this frame
+    bool stepped_ = false;  // by the trail system this frame
     render::Mesh mesh_;
     std::vector<render::Vec2> screen_;  // scratch of Draw
     std::vector<float> ages_;

@@ -26,7 +26,8 @@ void BindingListenOptions::LogBindingRejected(PlayerAction& /*action*/, const Bi
 
 void PlayerAction::AddDefaultBinding(const BindingSource& binding) {
     if (binding.IsNone()) return;
-    if (std::find(defaults_.begin(), defaults_.end(), binding) == defaults_.end()) defaults_.push_back(binding);
+    if (std::find(defaults_.begin(), defaults_.end(), binding) == defaults_.end())
+        defaults_.push_back(binding);
     AddBinding(binding);
 }
 
@@ -99,7 +100,8 @@ void PlayerActionSet::Destroy() {
 }
 
 PlayerAction* PlayerActionSet::CreatePlayerAction(const std::string& name) {
-    if (GetPlayerActionByName(name)) throw std::invalid_argument("the action set already has an action named '" + name + "'");
+    if (GetPlayerActionByName(name))
+        throw std::invalid_argument("the action set already has an action named '" + name + "'");
     actions_.push_back(std::unique_ptr<PlayerAction>(new PlayerAction(*this, name)));
     actionList_.push_back(actions_.back().get());
     return actionList_.back();
@@ -107,22 +109,26 @@ PlayerAction* PlayerActionSet::CreatePlayerAction(const std::string& name) {
 
 namespace {
 void CheckOwn(const PlayerActionSet& set, const PlayerAction* a) {
-    if (!a || &a->Owner() != &set) throw std::invalid_argument("a composite action is made of actions of its own set");
+    if (!a || &a->Owner() != &set)
+        throw std::invalid_argument("a composite action is made of actions of its own set");
 }
 }  // namespace
 
-PlayerOneAxisAction* PlayerActionSet::CreateOneAxisPlayerAction(PlayerAction* negative, PlayerAction* positive) {
+PlayerOneAxisAction* PlayerActionSet::CreateOneAxisPlayerAction(PlayerAction* negative,
+                                                                PlayerAction* positive) {
     CheckOwn(*this, negative);
     CheckOwn(*this, positive);
     oneAxis_.push_back(std::unique_ptr<PlayerOneAxisAction>(new PlayerOneAxisAction(negative, positive)));
     return oneAxis_.back().get();
 }
 
-PlayerTwoAxisAction* PlayerActionSet::CreateTwoAxisPlayerAction(PlayerAction* negativeX, PlayerAction* positiveX,
-                                                                PlayerAction* negativeY, PlayerAction* positiveY) {
+PlayerTwoAxisAction* PlayerActionSet::CreateTwoAxisPlayerAction(PlayerAction* negativeX,
+                                                                PlayerAction* positiveX,
+                                                                PlayerAction* negativeY,
+                                                                PlayerAction* positiveY) {
     for (PlayerAction* a : {negativeX, positiveX, negativeY, positiveY}) CheckOwn(*this, a);
-    twoAxis_.push_back(
-        std::unique_ptr<PlayerTwoAxisAction>(new PlayerTwoAxisAction(negativeX, positiveX, negativeY, positiveY)));
+    twoAxis_.push_back(std::unique_ptr<PlayerTwoAxisAction>(
+        new PlayerTwoAxisAction(negativeX, positiveX, negativeY, positiveY)));
     return twoAxis_.back().get();
 }
 
@@ -140,10 +146,12 @@ void PlayerActionSet::Update() {
 
     if (!listening_ || !input) return;
     const BindingListenOptions& o = listenOptions;
-    std::vector<BindingSource> held =
-        input->HeldSources(o.includeKeys, o.includeMouseButtons, o.includeControllers, o.includeUnknownControllers);
+    std::vector<BindingSource> held = input->HeldSources(o.includeKeys, o.includeMouseButtons,
+                                                         o.includeControllers, o.includeUnknownControllers);
     // What was held when listening began is heard again only after it is let go.
-    std::erase_if(ignored_, [&](const BindingSource& b) { return std::find(held.begin(), held.end(), b) == held.end(); });
+    std::erase_if(ignored_, [&](const BindingSource& b) {
+        return std::find(held.begin(), held.end(), b) == held.end();
+    });
     for (const BindingSource& b : held) {
         if (std::find(ignored_.begin(), ignored_.end(), b) != ignored_.end()) continue;
         ignored_.push_back(b);
@@ -173,7 +181,8 @@ void PlayerActionSet::HandleFound(PlayerAction& action, const BindingSource& fou
         return;
     }
     if (action.HasBinding(found)) {
-        if (o.onBindingRejected) o.onBindingRejected(action, found, BindingSourceRejectionType::DuplicateBindingOnAction);
+        if (o.onBindingRejected)
+            o.onBindingRejected(action, found, BindingSourceRejectionType::DuplicateBindingOnAction);
         return;
     }
     if (o.unsetDuplicateBindingsOnSet)
@@ -270,7 +279,8 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
             }
             bindings.push_back(*b);
         }
-        if (listenOptions.maxAllowedBindings > 0 && static_cast<int>(bindings.size()) > listenOptions.maxAllowedBindings)
+        if (listenOptions.maxAllowedBindings > 0 &&
+            static_cast<int>(bindings.size()) > listenOptions.maxAllowedBindings)
             fail(list, name,
                  std::to_string(bindings.size()) + " bindings, at most " +
                      std::to_string(listenOptions.maxAllowedBindings) + " are allowed");

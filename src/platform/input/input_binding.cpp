@@ -77,9 +77,7 @@ BindingSource BindingSource::HeardFrom(std::string deviceName, PadStyle style) c
     return b;
 }
 
-std::string BindingSource::Name() const {
-    return Name(style_ ? *style_ : InputDevices::DisplayStyle());
-}
+std::string BindingSource::Name() const { return Name(style_ ? *style_ : InputDevices::DisplayStyle()); }
 
 std::string BindingSource::Name(PadStyle style) const {
     switch (kind_) {

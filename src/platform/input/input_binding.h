@@ -56,7 +56,9 @@ static_assert(static_cast<int>(PadControl::Touchpad) + 1 == kPadButtonCount,
               "pad buttons follow SDL's game controller buttons one to one");
 
 constexpr bool IsPadButton(PadControl c) { return static_cast<int>(c) < kPadButtonCount; }
-constexpr SDL_GameControllerButton ToSdlButton(PadControl c) { return static_cast<SDL_GameControllerButton>(c); }
+constexpr SDL_GameControllerButton ToSdlButton(PadControl c) {
+    return static_cast<SDL_GameControllerButton>(c);
+}
 constexpr PadControl FromSdlButton(SDL_GameControllerButton b) { return static_cast<PadControl>(b); }
 
 enum class MouseControl : uint8_t { LeftButton, RightButton, MiddleButton };

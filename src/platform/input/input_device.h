@@ -35,7 +35,9 @@ public:
     SDL_GameControllerType type() const { return type_; }
     PadStyle style() const { return PadStyleOf(type_); }
     // SDL identified the kind of pad (the touch pad counts as known).
-    bool IsKnownType() const { return kind_ == InputDeviceKind::Touch || type_ != SDL_CONTROLLER_TYPE_UNKNOWN; }
+    bool IsKnownType() const {
+        return kind_ == InputDeviceKind::Touch || type_ != SDL_CONTROLLER_TYPE_UNKNOWN;
+    }
 
     // 0..1 after the dead zones; stick directions are the parts of the stick along them.
     float GetControl(PadControl c) const { return values_[static_cast<size_t>(c)]; }

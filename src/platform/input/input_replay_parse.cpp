@@ -16,9 +16,7 @@ namespace {
 constexpr double kMaxTime = 1e6;        // seconds; about eleven days of play
 constexpr double kMaxPointer = 100000;  // reference pixels either way from the origin
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t';
-}
+bool IsSpace(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);

@@ -70,8 +70,9 @@ void InputSystem::SetDeadZone(DeadZoneTarget target, DeadZone dz) {
     DeadZone fixed{std::clamp(dz.lower, 0.f, 0.99f), std::clamp(dz.upper, 0.f, 1.f)};
     if (fixed.upper <= fixed.lower) fixed.upper = std::min(1.f, fixed.lower + 0.01f);
     if (fixed.lower != dz.lower || fixed.upper != dz.upper)
-        Log::Warning(std::string("Dead zone of ") + EnumName(target) + " must satisfy 0 <= lower < upper <= 1; using " +
-                     std::to_string(fixed.lower) + " .. " + std::to_string(fixed.upper));
+        Log::Warning(std::string("Dead zone of ") + EnumName(target) +
+                     " must satisfy 0 <= lower < upper <= 1; using " + std::to_string(fixed.lower) + " .. " +
+                     std::to_string(fixed.upper));
     deadZones_[static_cast<size_t>(target)] = fixed;
 }
 
@@ -120,8 +121,8 @@ void InputSystem::OnEvent(const SDL_Event& e) {
         }
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERAXISMOTION: {
-            bool used = e.type == SDL_CONTROLLERBUTTONDOWN ||
-                        std::fabs(e.caxis.value / 32767.f) > kActivityThreshold;
+            bool used =
+                e.type == SDL_CONTROLLERBUTTONDOWN || std::fabs(e.caxis.value / 32767.f) > kActivityThreshold;
             // RawInput has just taken the event and names the pad it came from.
             if (used && RawInput::activePad() >= 0) {
                 activeSlot_ = RawInput::activePad();
@@ -149,7 +150,8 @@ void InputSystem::EndOfFrame() {
 
 void InputSystem::RefreshDevices() {
     devices_.clear();
-    const DeadZone leftDz = GetDeadZone(DeadZoneTarget::LeftStick), rightDz = GetDeadZone(DeadZoneTarget::RightStick),
+    const DeadZone leftDz = GetDeadZone(DeadZoneTarget::LeftStick),
+                   rightDz = GetDeadZone(DeadZoneTarget::RightStick),
                    triggerDz = GetDeadZone(DeadZoneTarget::Triggers);
     for (int slot = 0; slot < RawInput::kMaxPads; ++slot) {
         if (!RawInput::padConnected(slot)) continue;
@@ -161,7 +163,8 @@ void InputSystem::RefreshDevices() {
         for (int b = 0; b < kPadButtonCount; ++b) {
             auto button = static_cast<SDL_GameControllerButton>(b);
             // A press and release within one frame still counts for that frame.
-            d.values_[b] = RawInput::GetPadButton(slot, button) || RawInput::GetPadButtonDown(slot, button) ? 1.f : 0.f;
+            d.values_[b] =
+                RawInput::GetPadButton(slot, button) || RawInput::GetPadButtonDown(slot, button) ? 1.f : 0.f;
         }
         auto axis = [&](SDL_GameControllerAxis a) { return RawInput::GetPadAxis(slot, a); };
         d.values_[static_cast<size_t>(PadControl::LeftTrigger)] =
@@ -169,8 +172,10 @@ void InputSystem::RefreshDevices() {
         d.values_[static_cast<size_t>(PadControl::RightTrigger)] =
             std::max(0.f, ApplyDeadZone(axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), triggerDz));
         // SDL's stick y grows downwards.
-        d.left_ = ApplyDeadZone(Vector2{axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)}, leftDz);
-        d.right_ = ApplyDeadZone(Vector2{axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)}, rightDz);
+        d.left_ =
+            ApplyDeadZone(Vector2{axis(SDL_CONTROLLER_AXIS_LEFTX), -axis(SDL_CONTROLLER_AXIS_LEFTY)}, leftDz);
+        d.right_ = ApplyDeadZone(Vector2{axis(SDL_CONTROLLER_AXIS_RIGHTX), -axis(SDL_CONTROLLER_AXIS_RIGHTY)},
+                                 rightDz);
         SetDirections(d.values_, d.left_, PadControl::LeftStickLeft);
         SetDirections(d.values_, d.right_, PadControl::RightStickLeft);
         devices_.push_back(std::move(d));
@@ -200,7 +205,8 @@ void InputSystem::RefreshDevices() {
 float InputSystem::BindingValue(const BindingSource& b) const {
     switch (b.kind()) {
         case BindingSource::Kind::None: return 0;
-        case BindingSource::Kind::Key: return RawInput::GetKey(b.key()) || RawInput::GetKeyDown(b.key()) ? 1.f : 0.f;
+        case BindingSource::Kind::Key:
+            return RawInput::GetKey(b.key()) || RawInput::GetKeyDown(b.key()) ? 1.f : 0.f;
         case BindingSource::Kind::Mouse: {
             auto i = static_cast<size_t>(b.mouse());
             return i < mouseHeld_.size() && (mouseHeld_[i] || mouseDown_[i]) ? 1.f : 0.f;
@@ -224,13 +230,15 @@ std::vector<BindingSource> InputSystem::HeldSources(bool keys, bool mouse, bool 
         }
     if (mouse)
         for (int i = 0; i < kMouseControlCount; ++i)
-            if (mouseHeld_[i] || mouseDown_[i]) out.push_back(BindingSource::Mouse(static_cast<MouseControl>(i)));
+            if (mouseHeld_[i] || mouseDown_[i])
+                out.push_back(BindingSource::Mouse(static_cast<MouseControl>(i)));
     if (controllers)
         for (auto& d : devices_) {
             if (!d.IsKnownType() && !unknownControllers) continue;
             for (int c = 0; c < kPadControlCount; ++c) {
                 auto pc = static_cast<PadControl>(c);
-                if (d.GetControl(pc) > kListenThreshold) out.push_back(BindingSource::Pad(pc).HeardFrom(d.name(), d.style()));
+                if (d.GetControl(pc) > kListenThreshold)
+                    out.push_back(BindingSource::Pad(pc).HeardFrom(d.name(), d.style()));
             }
         }
     return out;

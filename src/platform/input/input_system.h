@@ -52,7 +52,8 @@ public:
     // Inputs the player gives now (held, or pressed and released within the frame), in a
     // fixed order: keys, mouse buttons, then pad controls device by device. Pad controls
     // count from half way; each comes with the device it was heard from.
-    std::vector<BindingSource> HeldSources(bool keys, bool mouse, bool controllers, bool unknownControllers) const;
+    std::vector<BindingSource> HeldSources(bool keys, bool mouse, bool controllers,
+                                           bool unknownControllers) const;
 
     // ---- action sets ----
     void Attach(PlayerActionSet* set);
@@ -76,8 +77,8 @@ private:
     std::array<DeadZone, 3> deadZones_{DeadZone{0.2f, 0.9f}, DeadZone{0.2f, 0.9f}, DeadZone{0.1f, 0.9f}};
     std::vector<InputDevice> devices_;
     InputDevice touch_;
-    int activeSlot_ = -1;        // pad slot of the active device
-    bool touchActive_ = false;   // the touch pad is the active device
+    int activeSlot_ = -1;       // pad slot of the active device
+    bool touchActive_ = false;  // the touch pad is the active device
     bool fingerSeen_ = false;
     std::array<bool, kMouseControlCount> mouseHeld_{}, mouseDown_{};
     std::vector<PlayerActionSet*> sets_;

@@ -49,10 +49,18 @@ int TouchEventSource::Add(Kind kind, PressHandler press, DragHandler drag, Objec
     return listeners_.back()->id;
 }
 
-int TouchEventSource::AddBeginPress(PressHandler fn, Object* owner) { return Add(Kind::BeginPress, std::move(fn), {}, owner); }
-int TouchEventSource::AddEndPress(PressHandler fn, Object* owner) { return Add(Kind::EndPress, std::move(fn), {}, owner); }
-int TouchEventSource::AddDrag(DragHandler fn, Object* owner) { return Add(Kind::Drag, {}, std::move(fn), owner); }
-int TouchEventSource::AddEndDrag(PressHandler fn, Object* owner) { return Add(Kind::EndDrag, std::move(fn), {}, owner); }
+int TouchEventSource::AddBeginPress(PressHandler fn, Object* owner) {
+    return Add(Kind::BeginPress, std::move(fn), {}, owner);
+}
+int TouchEventSource::AddEndPress(PressHandler fn, Object* owner) {
+    return Add(Kind::EndPress, std::move(fn), {}, owner);
+}
+int TouchEventSource::AddDrag(DragHandler fn, Object* owner) {
+    return Add(Kind::Drag, {}, std::move(fn), owner);
+}
+int TouchEventSource::AddEndDrag(PressHandler fn, Object* owner) {
+    return Add(Kind::EndDrag, std::move(fn), {}, owner);
+}
 
 void TouchEventSource::RemoveListener(int id) {
     for (auto& l : listeners_)
@@ -73,7 +81,9 @@ size_t TouchEventSource::listenerCount() const {
     return n;
 }
 
-Vector2 TouchEventSource::pointerPosition() const { return pressed_ ? position_ : RawInput::pointerPosition(); }
+Vector2 TouchEventSource::pointerPosition() const {
+    return pressed_ ? position_ : RawInput::pointerPosition();
+}
 
 void TouchEventSource::Raise(Kind kind, Vector2 delta) {
     ++raising_;
@@ -133,7 +143,8 @@ void TouchEventSource::Down(int64_t id, Vector2 p) {
     if (const InputSystem* input = InputSystem::Current())
         if (const TouchControl* c = input->ControlAt(p); c && !c->passThrough) return;
     // A press on a menu control belongs to the UI, not to the play field.
-    if (UISystem* ui = UISystem::Current(); ui && ui->IsPointerOverUI(UISystem::ScreenFromReference(p))) return;
+    if (UISystem* ui = UISystem::Current(); ui && ui->IsPointerOverUI(UISystem::ScreenFromReference(p)))
+        return;
     pressed_ = true;
     dragging_ = false;
     pointer_ = id;

@@ -9,28 +9,18 @@
 
 namespace eng::physics_detail {
 
-inline b2Vec2 B2(Vector2 v) {
-    return {v.x, v.y};
-}
+inline b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
 
-inline Vector2 V2(const b2Vec2& v) {
-    return {v.x, v.y};
-}
+inline Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
 
 inline Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
 }
 
-inline int LayerOf(const b2Fixture* f) {
-    return f->GetFilterData().categoryBits;
-}
+inline int LayerOf(const b2Fixture* f) { return f->GetFilterData().categoryBits; }
 
-inline bool IsOneWay(const b2Fixture* f) {
-    return f->GetFilterData().groupIndex & kOneWayFlag;
-}
+inline bool IsOneWay(const b2Fixture* f) { return f->GetFilterData().groupIndex & kOneWayFlag; }
 
-inline bool IsMirror(const b2Fixture* f) {
-    return f->GetFilterData().groupIndex & kMirrorFlag;
-}
+inline bool IsMirror(const b2Fixture* f) { return f->GetFilterData().groupIndex & kMirrorFlag; }
 
 }  // namespace eng::physics_detail

@@ -59,9 +59,7 @@ void Collider2D::SetBounciness(float bounciness) {
     materialDirty_ = true;
 }
 
-void Collider2D::MarkShapeChanged() {
-    shapeDirty_ = true;
-}
+void Collider2D::MarkShapeChanged() { shapeDirty_ = true; }
 
 std::string Collider2D::Where() const {
     std::string p = gameObject()->name();
@@ -118,8 +116,7 @@ Bounds2D Collider2D::bounds() const {
                 for (int32 i = 0; i < c->m_count; ++i) grow(world(c->m_vertices[i]));
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     if (any) return b;

@@ -7,9 +7,7 @@ namespace eng::physics_detail {
 
 namespace {
 
-float Cross(Vector2 o, Vector2 a, Vector2 b) {
-    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
+float Cross(Vector2 o, Vector2 a, Vector2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 // Tolerance for "on the line" tests, scaled by the size of the figure.
 float Epsilon(const std::vector<Vector2>& pts) {

@@ -127,7 +127,8 @@ void PhysicsSystem::CheckShapes() {
         if (g == bodyObj && !g->parent() && !c->shapeDirty_ && !c->recreate_ && !c->materialDirty_) {
             const Vector3 scale = g->transform()->localScale();
             const Affine2& was = c->shapeMatrix_;
-            if (scale.x == was.a && scale.y == was.d && was.b == 0 && was.c == 0 && was.tx == 0 && was.ty == 0) {
+            if (scale.x == was.a && scale.y == was.d && was.b == 0 && was.c == 0 && was.tx == 0 &&
+                was.ty == 0) {
                 ++i;
                 continue;
             }
@@ -267,9 +268,7 @@ void PhysicsSystem::Detach(Collider2D* c, bool toPending) {
     }
 }
 
-void PhysicsSystem::Reattach(Collider2D* c) {
-    Detach(c, true);
-}
+void PhysicsSystem::Reattach(Collider2D* c) { Detach(c, true); }
 
 Rigidbody2D* PhysicsSystem::FindOwner(const Collider2D* c) const {
     for (const GameObject* g = c->gameObject(); g; g = g->parent())
@@ -322,12 +321,8 @@ bool PhysicsSystem::BuildFixtures(Collider2D* c, BodyRec* body) {
     };
     for (const BuiltShape& s : built) {
         switch (s.kind) {
-            case LocalShape::Polygon:
-                add(s.polygon, s, false);
-                break;
-            case LocalShape::Circle:
-                add(s.circle, s, false);
-                break;
+            case LocalShape::Polygon: add(s.polygon, s, false); break;
+            case LocalShape::Circle: add(s.circle, s, false); break;
             case LocalShape::Chain: {
                 // Box2D chains collide on one side; a reversed twin covers the other.
                 b2ChainShape forward, backward;
@@ -379,9 +374,7 @@ void PhysicsSystem::UpdateShapes(Collider2D* c) {
                     case LocalShape::Polygon:
                         *static_cast<b2PolygonShape*>(fx->GetShape()) = s.polygon;
                         break;
-                    case LocalShape::Circle:
-                        *static_cast<b2CircleShape*>(fx->GetShape()) = s.circle;
-                        break;
+                    case LocalShape::Circle: *static_cast<b2CircleShape*>(fx->GetShape()) = s.circle; break;
                     case LocalShape::Chain: {
                         auto* fw = static_cast<b2ChainShape*>(fx->GetShape());
                         fw->Clear();
@@ -496,10 +489,8 @@ void PhysicsSystem::OnComponentDestroyed(Component* comp) {
     // A component may be destroyed and another added in its place: look at the object again.
     if (!comp->gameObject()->destroyPending())
         for (auto& other : comp->gameObject()->components()) {
-            if (auto* c = dynamic_cast<Collider2D*>(other.get()))
-                c->hooks_.count = SIZE_MAX;
-            else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get()))
-                r->hooks_.count = SIZE_MAX;
+            if (auto* c = dynamic_cast<Collider2D*>(other.get())) c->hooks_.count = SIZE_MAX;
+            else if (auto* r = dynamic_cast<Rigidbody2D*>(other.get())) r->hooks_.count = SIZE_MAX;
         }
     if (auto* rb = dynamic_cast<Rigidbody2D*>(comp)) {
         if (rb->system_ == this) RigidbodyGone(rb);

@@ -159,13 +159,9 @@ b2Contact* PhysicsSystem::TouchingContact(Collider2D* a, Collider2D* b) {
     return nullptr;
 }
 
-void PhysicsSystem::BeginContact(b2Contact* contact) {
-    Record(contact, true);
-}
+void PhysicsSystem::BeginContact(b2Contact* contact) { Record(contact, true); }
 
-void PhysicsSystem::EndContact(b2Contact* contact) {
-    Record(contact, false);
-}
+void PhysicsSystem::EndContact(b2Contact* contact) { Record(contact, false); }
 
 void PhysicsSystem::PreSolve(b2Contact* contact, const b2Manifold*) {
     if (!IsOneWay(contact->GetFixtureA()) && !IsOneWay(contact->GetFixtureB())) return;

@@ -12,9 +12,7 @@ using namespace physics_detail;
 
 namespace {
 
-bool InMask(uint32_t mask, int layer) {
-    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
-}
+bool InMask(uint32_t mask, int layer) { return layer >= 0 && layer < 32 && ((mask >> layer) & 1u); }
 
 void SortByCreation(std::vector<Collider2D*>& v) {
     std::sort(v.begin(), v.end());
@@ -167,8 +165,7 @@ void PhysicsSystem::Outlines(std::vector<PhysicsOutline>& out, int circleSegment
                     o.points.push_back(V2(b2Mul(xf, e->m_vertex2)));
                     break;
                 }
-                default:
-                    continue;
+                default: continue;
             }
             out.push_back(std::move(o));
         }

@@ -23,12 +23,9 @@ constexpr int kPositionIterations = 3;
 
 b2BodyType ToB2(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Kinematic:
-            return b2_kinematicBody;
-        case RigidbodyType2D::Static:
-            return b2_staticBody;
-        default:
-            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
+        case RigidbodyType2D::Static: return b2_staticBody;
+        default: return b2_dynamicBody;
     }
 }
 
@@ -47,9 +44,7 @@ inline Pose ReadPose(const Transform* t) {
     return {p.x, p.y, t->eulerAngles().z};
 }
 
-inline bool Finite(const Pose& p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.rot);
-}
+inline bool Finite(const Pose& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.rot); }
 
 // Writes a body placement to a transform and returns the pose as it now reads.
 Pose WritePose(Transform* t, float x, float y, const float* degrees) {
@@ -108,13 +103,9 @@ PhysicsSystem* PhysicsSystem::Of(const World* world) {
     return world ? world->GetSystem<PhysicsSystem>() : nullptr;
 }
 
-PhysicsSystem* PhysicsSystem::Current() {
-    return Of(World::CurrentOrNull());
-}
+PhysicsSystem* PhysicsSystem::Current() { return Of(World::CurrentOrNull()); }
 
-Vector2 PhysicsSystem::gravity() const {
-    return V2(b2_->GetGravity());
-}
+Vector2 PhysicsSystem::gravity() const { return V2(b2_->GetGravity()); }
 
 void PhysicsSystem::SetGravity(Vector2 g) {
     b2_->SetGravity(B2(g));
@@ -125,9 +116,7 @@ void PhysicsSystem::SetGravity(Vector2 g) {
 
 // ------------------------------------------------------------------ the step
 
-void PhysicsSystem::BeforePhysicsStep() {
-    Flush();
-}
+void PhysicsSystem::BeforePhysicsStep() { Flush(); }
 
 void PhysicsSystem::PhysicsStep(float dt) {
     if (!(dt > 0)) return;
@@ -379,10 +368,8 @@ void PhysicsSystem::BodyTypeChanged(Rigidbody2D* rb) {
 void PhysicsSystem::SimulatedChanged(Rigidbody2D* rb) {
     BodyRec* r = rb->rec_;
     if (!r || !rb->registered_) return;
-    if (rb->simulated_)
-        FollowTransform(r);
-    else
-        ContactsEnded(r);
+    if (rb->simulated_) FollowTransform(r);
+    else ContactsEnded(r);
     r->body->SetEnabled(rb->simulated_);
     DeliverQueue();
 }

@@ -224,7 +224,9 @@ private:
     static constexpr uint8_t kOwnObject = 1, kBodyObject = 2, kUnknown = 0xFF;
     // Who hears a kind of contact (a bit of eng::hooks) on a collider's side.
     static uint8_t Hearing(Collider2D* c, uint8_t hook);
-    static uint8_t HookOf(physics_detail::EventKind kind) { return static_cast<uint8_t>(1u << static_cast<int>(kind)); }
+    static uint8_t HookOf(physics_detail::EventKind kind) {
+        return static_cast<uint8_t>(1u << static_cast<int>(kind));
+    }
     static Rigidbody2D* BodyObjectOf(Collider2D* c, GameObject*& object);
     static bool Listens(GameObject* g, physics_detail::HookList& hooks);
     static void FillData(b2Contact* contact, bool withPoints, physics_detail::CollisionData& d);

@@ -10,12 +10,8 @@ namespace eng {
 PURRO_REGISTER_COMPONENT(Rigidbody2D)
 
 namespace {
-inline b2Vec2 B2(Vector2 v) {
-    return {v.x, v.y};
-}
-inline Vector2 V2(const b2Vec2& v) {
-    return {v.x, v.y};
-}
+inline b2Vec2 B2(Vector2 v) { return {v.x, v.y}; }
+inline Vector2 V2(const b2Vec2& v) { return {v.x, v.y}; }
 }  // namespace
 
 Rigidbody2D::~Rigidbody2D() {
@@ -57,9 +53,7 @@ void Rigidbody2D::SetGravityScale(float scale) {
     }
 }
 
-Vector2 Rigidbody2D::velocity() const {
-    return rec_ ? V2(rec_->body->GetLinearVelocity()) : velocity_;
-}
+Vector2 Rigidbody2D::velocity() const { return rec_ ? V2(rec_->body->GetLinearVelocity()) : velocity_; }
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     if (bodyType_ == RigidbodyType2D::Static) return;
@@ -138,28 +132,22 @@ void Rigidbody2D::SetCollisionDetectionMode(CollisionDetectionMode2D mode) {
 void Rigidbody2D::AddForce(Vector2 force, ForceMode2D mode) {
     if (!rec_ || !registered_ || !simulated_) return;
     system_->Flush();  // the mass must include colliders enabled this frame
-    if (mode == ForceMode2D::Impulse)
-        rec_->body->ApplyLinearImpulseToCenter(B2(force), true);
-    else
-        rec_->body->ApplyForceToCenter(B2(force), true);
+    if (mode == ForceMode2D::Impulse) rec_->body->ApplyLinearImpulseToCenter(B2(force), true);
+    else rec_->body->ApplyForceToCenter(B2(force), true);
 }
 
 void Rigidbody2D::AddForceAtPosition(Vector2 force, Vector2 worldPosition, ForceMode2D mode) {
     if (!rec_ || !registered_ || !simulated_) return;
     system_->Flush();
-    if (mode == ForceMode2D::Impulse)
-        rec_->body->ApplyLinearImpulse(B2(force), B2(worldPosition), true);
-    else
-        rec_->body->ApplyForce(B2(force), B2(worldPosition), true);
+    if (mode == ForceMode2D::Impulse) rec_->body->ApplyLinearImpulse(B2(force), B2(worldPosition), true);
+    else rec_->body->ApplyForce(B2(force), B2(worldPosition), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
     if (!rec_ || !registered_ || !simulated_) return;
     system_->Flush();
-    if (mode == ForceMode2D::Impulse)
-        rec_->body->ApplyAngularImpulse(torque, true);
-    else
-        rec_->body->ApplyTorque(torque, true);
+    if (mode == ForceMode2D::Impulse) rec_->body->ApplyAngularImpulse(torque, true);
+    else rec_->body->ApplyTorque(torque, true);
 }
 
 void Rigidbody2D::MovePosition(Vector2 position) {
@@ -201,13 +189,9 @@ void Rigidbody2D::Teleport(Vector2 position, const float* degrees) {
     if (degrees) transform()->SetRotationZ(*degrees);
 }
 
-void Rigidbody2D::SetPosition(Vector2 position) {
-    Teleport(position, nullptr);
-}
+void Rigidbody2D::SetPosition(Vector2 position) { Teleport(position, nullptr); }
 
-void Rigidbody2D::SetRotation(float degrees) {
-    Teleport(position(), &degrees);
-}
+void Rigidbody2D::SetRotation(float degrees) { Teleport(position(), &degrees); }
 
 Vector2 Rigidbody2D::worldCenterOfMass() const {
     if (system_) system_->Flush();
@@ -235,9 +219,7 @@ void Rigidbody2D::GetContacts(std::vector<BodyContact2D>& out) const {
     }
 }
 
-bool Rigidbody2D::IsAwake() const {
-    return rec_ && rec_->body->IsAwake();
-}
+bool Rigidbody2D::IsAwake() const { return rec_ && rec_->body->IsAwake(); }
 
 void Rigidbody2D::WakeUp() {
     if (rec_) rec_->body->SetAwake(true);

@@ -6,14 +6,10 @@
 namespace eng {
 
 namespace {
-Uint8 ToByte(float v) {
-    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
-SDL_Color Color::ToSDL() const {
-    return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)};
-}
+SDL_Color Color::ToSDL() const { return {ToByte(r), ToByte(g), ToByte(b), ToByte(a)}; }
 
 }  // namespace eng
 

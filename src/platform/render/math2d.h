@@ -11,33 +11,23 @@ namespace eng::render {
 using Vec2 = eng::Vector2;
 using eng::Affine2;
 
-constexpr float Dot(Vec2 a, Vec2 b) {
-    return a.x * b.x + a.y * b.y;
-}
+constexpr float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 // z of the 3D cross product: > 0 when b turns left (counter-clockwise) from a.
-constexpr float Cross(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-inline float Length(Vec2 v) {
-    return std::sqrt(Dot(v, v));
-}
+constexpr float Cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline float Length(Vec2 v) { return std::sqrt(Dot(v, v)); }
 inline Vec2 Normalized(Vec2 v) {
     float l = Length(v);
     return l > 0 ? v / l : Vec2{};
 }
 // Quarter turn counter-clockwise.
-constexpr Vec2 Perp(Vec2 v) {
-    return {-v.y, v.x};
-}
+constexpr Vec2 Perp(Vec2 v) { return {-v.y, v.x}; }
 inline Vec2 Rotated(Vec2 v, float radians) {
     float c = std::cos(radians), s = std::sin(radians);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float DegToRad(float deg) {
-    return deg * (kPi / 180.0f);
-}
+constexpr float DegToRad(float deg) { return deg * (kPi / 180.0f); }
 
 // Where an object sits: position in world units, rotation in degrees counter-clockwise,
 // scale (negative to mirror).

@@ -45,16 +45,18 @@ MeshTextureCache::MeshTextureCache(SDL_Renderer* renderer, MeshTextureLimits lim
 
 MeshTextureCache::~MeshTextureCache() { Clear(); }
 
-const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit, bool mirrorX,
-                                       bool mirrorY) {
+const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit,
+                                       bool mirrorX, bool mirrorY) {
     if (mesh.Empty() || !renderer_) return nullptr;
     Vec2 scale{std::fabs(texelsPerUnit.x), std::fabs(texelsPerUnit.y)};
-    if (!(scale.x > 0) || !(scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y)) return nullptr;
+    if (!(scale.x > 0) || !(scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y))
+        return nullptr;
     const Rect2& b = mesh.bounds;
     int cw = ContentTexels(b.max.x - b.min.x, scale.x), ch = ContentTexels(b.max.y - b.min.y, scale.y);
     // An axis without extent is keyed by its scale, kept apart from texel counts by the sign.
     Key key{content, cw > 0 ? cw : -static_cast<int>(std::lround(scale.x * 16)),
-            ch > 0 ? ch : -static_cast<int>(std::lround(scale.y * 16)), (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0)};
+            ch > 0 ? ch : -static_cast<int>(std::lround(scale.y * 16)),
+            (mirrorX ? 1 : 0) | (mirrorY ? 2 : 0)};
     if (auto it = index_.find(key); it != index_.end()) {
         order_.splice(order_.begin(), order_, it->second);
         ++stats_.hits;
@@ -67,7 +69,8 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         return nullptr;
     }
     const bool known = contents_.count(content) != 0;
-    if (area > static_cast<std::size_t>(limits_.sparseArea) && Coverage(content, mesh) < limits_.minCoverage) {
+    if (area > static_cast<std::size_t>(limits_.sparseArea) &&
+        Coverage(content, mesh) < limits_.minCoverage) {
         ++stats_.refused;
         return nullptr;
     }
@@ -157,8 +160,8 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirr
     }
     for (const MeshRun& run : mesh.runs) {
         SDL_SetRenderDrawBlendMode(soft, run.blend == Blend::Add ? SDL_BLENDMODE_ADD
-                                         : run.opaque              ? SDL_BLENDMODE_NONE
-                                                                   : SDL_BLENDMODE_BLEND);
+                                         : run.opaque            ? SDL_BLENDMODE_NONE
+                                                                 : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(soft, nullptr, scratch_.data(), static_cast<int>(n),
                            mesh.indices.data() + run.firstIndex, run.indexCount);
     }
@@ -193,8 +196,8 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirr
                 nb.Grow(tx, ty);
             }
             if (extra[0] | extra[1] | extra[2]) {
-                add[i] = 0xFF000000u | (static_cast<Uint32>(extra[0]) << 16) | (static_cast<Uint32>(extra[1]) << 8) |
-                         static_cast<Uint32>(extra[2]);
+                add[i] = 0xFF000000u | (static_cast<Uint32>(extra[0]) << 16) |
+                         (static_cast<Uint32>(extra[1]) << 8) | static_cast<Uint32>(extra[2]);
                 ab.Grow(tx, ty);
             }
         }
@@ -202,7 +205,8 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirr
     SDL_FreeSurface(surface);
 
     bytes = 0;
-    auto upload = [&](const std::vector<Uint32>& pixels, const Box& box, SDL_BlendMode mode, TextureLayer& layer) {
+    auto upload = [&](const std::vector<Uint32>& pixels, const Box& box, SDL_BlendMode mode,
+                      TextureLayer& layer) {
         if (box.Empty()) return true;
         layer.box = box.Rect();
         layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
@@ -215,7 +219,8 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirr
         bytes += static_cast<std::size_t>(layer.box.w) * layer.box.h * 4;
         return true;
     };
-    if (!upload(normal, nb, SDL_BLENDMODE_BLEND, out.normal) || !upload(add, ab, SDL_BLENDMODE_ADD, out.add)) {
+    if (!upload(normal, nb, SDL_BLENDMODE_BLEND, out.normal) ||
+        !upload(add, ab, SDL_BLENDMODE_ADD, out.add)) {
         Log::Error(std::string("render: cannot make a sprite texture: ") + SDL_GetError());
         if (out.normal.texture) SDL_DestroyTexture(out.normal.texture);
         if (out.add.texture) SDL_DestroyTexture(out.add.texture);

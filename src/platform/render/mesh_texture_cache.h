@@ -71,8 +71,8 @@ struct TextureLayer {
 };
 
 struct BakedMesh {
-    TextureLayer normal;  // blended normally
-    TextureLayer add;     // added
+    TextureLayer normal;        // blended normally
+    TextureLayer add;           // added
     int width = 0, height = 0;  // the whole picture, texels, with its margin
     Vec2 origin;                // the mesh-space point at the (unmirrored) picture's top-left corner
     Vec2 texelsPerUnit;         // texels per mesh unit the picture was rasterised at (x, y)
@@ -125,7 +125,8 @@ private:
         std::size_t bytes = 0;
     };
 
-    bool Bake(const Mesh& mesh, Vec2 scale, int width, int height, int mirror, BakedMesh& out, std::size_t& bytes);
+    bool Bake(const Mesh& mesh, Vec2 scale, int width, int height, int mirror, BakedMesh& out,
+              std::size_t& bytes);
     void Destroy(Entry& e);
     void EvictOver();
 
@@ -135,9 +136,9 @@ private:
     SDL_Renderer* renderer_;
     MeshTextureLimits limits_;
     std::int64_t frame_ = 0;
-    std::unordered_map<std::uint64_t, float> contents_;  // pictured or measured: coverage
+    std::unordered_map<std::uint64_t, float> contents_;     // pictured or measured: coverage
     std::unordered_map<Key, std::int64_t, KeyHash> asked_;  // new sizes waiting: the frame asked
-    std::list<Entry> order_;  // front: most recently used
+    std::list<Entry> order_;                                // front: most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     MeshTextureStats stats_;
     std::vector<SDL_Vertex> scratch_;

@@ -15,12 +15,8 @@ SDL_BlendMode ToSDL(Blend b, bool opaque) {
     return opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
 }
 
-int TintFactor(float v) {
-    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
-Uint8 Scale8(Uint8 c, int f) {
-    return static_cast<Uint8>((c * f + 127) / 255);
-}
+int TintFactor(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 Scale8(Uint8 c, int f) { return static_cast<Uint8>((c * f + 127) / 255); }
 
 }  // namespace
 
@@ -135,7 +131,8 @@ bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2
     const Vec2 q = pic->texelsPerUnit;
     ++stats_.pictures;
     if (upright) {
-        Vec2 centre = m.Apply({pic->origin.x + pic->width * 0.5f / q.x, pic->origin.y - pic->height * 0.5f / q.y});
+        Vec2 centre =
+            m.Apply({pic->origin.x + pic->width * 0.5f / q.x, pic->origin.y - pic->height * 0.5f / q.y});
         const float x0 = std::round(centre.x * rsx - pic->width * 0.5f),
                     y0 = std::round(centre.y * rsy - pic->height * 0.5f);
         SDL_Color c = tint.ToSDL();
@@ -239,8 +236,7 @@ void Painter::DrawImage(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRe
 SDL_Texture* Painter::TextureOf(const SpriteImage& image) {
     if (auto it = textures_.find(image.id); it != textures_.end()) return it->second;
     SDL_Texture* tex = SDL_CreateTextureFromSurface(renderer_, image.surface.get());
-    if (tex)
-        SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
+    if (tex) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     else  // kept as null so the failure is logged once, not every frame
         Log::Error("render: cannot make a texture of " + image.path + ": " + SDL_GetError());
     textures_[image.id] = tex;

@@ -16,7 +16,7 @@ struct DrawStats {
     int sprites = 0;  // drawn
     int culled = 0;   // skipped, wholly off screen
     int triangles = 0;
-    int calls = 0;  // SDL_RenderGeometry calls
+    int calls = 0;     // SDL_RenderGeometry calls
     int pictures = 0;  // meshes drawn from their cached pictures
 };
 
@@ -36,7 +36,8 @@ public:
     // The same from its picture, made once per content and size (see MeshTextureCache);
     // `content` must change whenever the mesh does. Draws the mesh itself when pictures are
     // off or none can be made.
-    void DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint = Color::White());
+    void DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen,
+                  Color tint = Color::White());
 
     // Vector sprites and cached meshes drawn from pictures (on by default) or rasterised at
     // every draw.

@@ -88,9 +88,7 @@ void RenderDevice::BeginFrame(Color background) {
     SDL_RenderFillRect(renderer_, nullptr);  // the viewport: the frame without its bars
 }
 
-void RenderDevice::Present() {
-    SDL_RenderPresent(renderer_);
-}
+void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
 
 SDL_Rect RenderDevice::FrameRect() const {
     // The letterbox SDL_RenderSetLogicalSize sets up, in output pixels. Worked out here because

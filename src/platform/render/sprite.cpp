@@ -68,10 +68,8 @@ void BuildClosedShape(MeshBuilder& b, const Tessellation& t, const Shape& s,
         AddGlowBand(b, t, HaloLoop(loop, boundary, s.join, t), *s.glow, ow * 0.5f, +1, s.glow->radius);
     if (s.fill) {
         b.SetBlend(s.blend);
-        if (fan)
-            AddFan(b, s.center, boundary, s.fill->ToSDL());
-        else
-            AddPolygonFill(b, boundary, s.fill->ToSDL());
+        if (fan) AddFan(b, s.center, boundary, s.fill->ToSDL());
+        else AddPolygonFill(b, boundary, s.fill->ToSDL());
     }
     if (s.outline && ow > 0) {
         b.SetBlend(s.blend);

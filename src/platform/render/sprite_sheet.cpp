@@ -16,22 +16,15 @@ namespace eng::render {
 
 namespace {
 
-int LineOf(const YAML::Node& n) {
-    return n.IsDefined() && n.Mark().line >= 0 ? n.Mark().line + 1 : 0;
-}
+int LineOf(const YAML::Node& n) { return n.IsDefined() && n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
 
 std::string Describe(const YAML::Node& n) {
     switch (n.Type()) {
-        case YAML::NodeType::Scalar:
-            return "'" + n.Scalar() + "'";
-        case YAML::NodeType::Sequence:
-            return "a list";
-        case YAML::NodeType::Map:
-            return "a mapping";
-        case YAML::NodeType::Null:
-            return "nothing";
-        default:
-            return "an undefined value";
+        case YAML::NodeType::Scalar: return "'" + n.Scalar() + "'";
+        case YAML::NodeType::Sequence: return "a list";
+        case YAML::NodeType::Map: return "a mapping";
+        case YAML::NodeType::Null: return "nothing";
+        default: return "an undefined value";
     }
 }
 
@@ -62,14 +55,10 @@ const std::set<std::string>& FieldsOf(ShapeKind kind) {
 
 const char* KindName(ShapeKind k) {
     switch (k) {
-        case ShapeKind::Polygon:
-            return "polygon";
-        case ShapeKind::Circle:
-            return "circle";
-        case ShapeKind::Ring:
-            return "ring";
-        case ShapeKind::Line:
-            return "line";
+        case ShapeKind::Polygon: return "polygon";
+        case ShapeKind::Circle: return "circle";
+        case ShapeKind::Ring: return "ring";
+        case ShapeKind::Line: return "line";
     }
     return "?";
 }
@@ -328,8 +317,7 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
                 if (auto c = opt("cap"); c) {
                     if (Word(c, prefix + "cap", {"butt", "round", "square"}, cap))
                         s.cap = static_cast<LineCap>(cap);
-                    else
-                        ok = false;
+                    else ok = false;
                 }
                 if (s.closed && distinct.size() < 3) {
                     Error(n["points"], prefix + "points", "a closed line needs at least 3 distinct points");
@@ -340,8 +328,7 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
             if (auto j = opt("join"); j) {
                 if (Word(j, prefix + "join", {"miter", "bevel", "round"}, join))
                     s.join = static_cast<LineJoin>(join);
-                else
-                    ok = false;
+                else ok = false;
             }
             break;
         }
@@ -373,10 +360,8 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
     Color c;
     const char* bodyKey = s.kind == ShapeKind::Line ? "color" : "fill";
     if (auto f = opt(bodyKey); f) {
-        if (ColorValue(f, prefix + bodyKey, c))
-            s.fill = c;
-        else
-            ok = false;
+        if (ColorValue(f, prefix + bodyKey, c)) s.fill = c;
+        else ok = false;
     }
     if (auto o = opt("outline"); o) {
         if (ColorValue(o, prefix + "outline", c)) {
@@ -396,17 +381,13 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
     }
     int blend = 0;
     if (auto b = opt("blend"); b) {
-        if (Word(b, prefix + "blend", {"normal", "add"}, blend))
-            s.blend = static_cast<Blend>(blend);
-        else
-            ok = false;
+        if (Word(b, prefix + "blend", {"normal", "add"}, blend)) s.blend = static_cast<Blend>(blend);
+        else ok = false;
     }
     if (auto g = opt("glow"); g) {
         Glow glow;
-        if (ReadGlow(g, prefix, s, glow))
-            s.glow = glow;
-        else
-            ok = false;
+        if (ReadGlow(g, prefix, s, glow)) s.glow = glow;
+        else ok = false;
     }
     if (ok && !s.fill && !s.outline && !s.glow) {
         Error(n, prefix + bodyKey, what + " that draws nothing: give it " + bodyKey + ", outline or glow");
@@ -499,10 +480,8 @@ std::optional<Sprite> SheetReader::ReadSprite(const YAML::Node& n, float default
         }
         for (size_t i = 0; i < shapes.size(); ++i) {
             auto s = ReadShape(shapes[i], "shapes[" + std::to_string(i) + "].");
-            if (s)
-                sprite.shapes.push_back(std::move(*s));
-            else
-                ok = false;
+            if (s) sprite.shapes.push_back(std::move(*s));
+            else ok = false;
         }
     }
     if (auto p = n["pivot"]; p && !Point(p, "pivot", sprite.pivot)) ok = false;
@@ -518,10 +497,8 @@ std::optional<Sprite> SheetReader::ReadSprite(const YAML::Node& n, float default
                           : ShapeBounds(sprite.shapes);
         float extent = b.Empty() ? 0 : std::max(b.max.x - b.min.x, b.max.y - b.min.y);
         if (Positive(size, "size", worldSize)) {
-            if (extent > 0)
-                sprite.pixelsPerUnit = extent / worldSize;
-            else if (ok)
-                Error(size, "size", "the sprite has no extent to size");
+            if (extent > 0) sprite.pixelsPerUnit = extent / worldSize;
+            else if (ok) Error(size, "size", "the sprite has no extent to size");
         } else {
             ok = false;
         }

@@ -257,10 +257,8 @@ OffsetLoop OpenOffsetLoop(std::span<const Vec2> path, LineJoin join, LineCap cap
     };
     auto side = [&](size_t i, Vec2 n0, Vec2 n1, Vec2 forward, bool outer) {
         float angle = std::acos(std::clamp(Dot(n0, n1), -1.0f, 1.0f));
-        if (!outer || angle < kSmoothCornerRadians)
-            dirs.push_back(InnerMiter(n0, n1, forward, miterLimit));
-        else
-            JoinDirections(n0, n1, forward, join, miterLimit, step, dirs);
+        if (!outer || angle < kSmoothCornerRadians) dirs.push_back(InnerMiter(n0, n1, forward, miterLimit));
+        else JoinDirections(n0, n1, forward, join, miterLimit, step, dirs);
         push(pts[i]);
     };
     // Left side forward, end cap, right side back, start cap.

@@ -15,9 +15,7 @@ constexpr std::u32string_view kNoStart =
     U"!),.:;?]}｡｣､･ｰ";
 constexpr std::u32string_view kNoEnd = U"（〔［｛〈《「『【〘〖〝‘“｟([{｢";
 
-bool IsSpace(char32_t c) {
-    return c == U' ' || c == U'\t' || c == 0x3000;
-}
+bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
 
 // A line may break before chars[k] (0 < k).
 bool CanBreakBefore(const std::vector<StyledChar>& chars, size_t k) {
@@ -30,12 +28,8 @@ bool CanBreakBefore(const std::vector<StyledChar>& chars, size_t k) {
 
 }  // namespace
 
-bool IsNoLineStart(char32_t cp) {
-    return kNoStart.find(cp) != std::u32string_view::npos;
-}
-bool IsNoLineEnd(char32_t cp) {
-    return kNoEnd.find(cp) != std::u32string_view::npos;
-}
+bool IsNoLineStart(char32_t cp) { return kNoStart.find(cp) != std::u32string_view::npos; }
+bool IsNoLineEnd(char32_t cp) { return kNoEnd.find(cp) != std::u32string_view::npos; }
 
 bool IsCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) ||  // radicals, CJK punctuation, kana, ideographs

@@ -77,10 +77,8 @@ MarkedText ParseMarkup(std::string_view text, int baseSize, bool richText) {
                         // Restore this attribute only; the other keeps what is open inside.
                         TextStyle st = out.styles[current];
                         const TextStyle& before = out.styles[stack.back()];
-                        if (tag == U"/color")
-                            st.color = before.color;
-                        else
-                            st.size = before.size;
+                        if (tag == U"/color") st.color = before.color;
+                        else st.size = before.size;
                         stack.pop_back();
                         push(st);
                         handled = true;

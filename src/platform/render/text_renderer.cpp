@@ -83,9 +83,7 @@ TTF_Font* TextRenderer::Font(int size, int outline) {
     return fonts_[key] = f;
 }
 
-FontMetrics& TextRenderer::Metrics() {
-    return *metrics_;
-}
+FontMetrics& TextRenderer::Metrics() { return *metrics_; }
 
 TextLayout TextRenderer::Layout(const Label& label, float boxWidth, float boxHeight) {
     return LayoutText(label, boxWidth, boxHeight, *metrics_);

@@ -39,17 +39,13 @@ fs::path FreeOlderBadName(const fs::path& bad) {
 
 }  // namespace
 
-SaveData::SaveData(fs::path file, Options options) : file_(std::move(file)), options_(options) {
-    Read();
-}
+SaveData::SaveData(fs::path file, Options options) : file_(std::move(file)), options_(options) { Read(); }
 
 SaveData::~SaveData() {
     if (dirty_) Save();
 }
 
-bool SaveData::HasKey(std::string_view key) const {
-    return values_.find(key) != values_.end();
-}
+bool SaveData::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 std::optional<SaveValueType> SaveData::TypeOf(std::string_view key) const {
     auto it = values_.find(key);
@@ -90,15 +86,9 @@ std::vector<std::string> SaveData::LoadStringList(std::string_view key,
     return v ? *v : std::move(fallback);
 }
 
-bool SaveData::SaveBool(std::string_view key, bool value) {
-    return Put(key, value);
-}
-bool SaveData::SaveInt(std::string_view key, int value) {
-    return Put(key, value);
-}
-bool SaveData::SaveFloat(std::string_view key, float value) {
-    return Put(key, value);
-}
+bool SaveData::SaveBool(std::string_view key, bool value) { return Put(key, value); }
+bool SaveData::SaveInt(std::string_view key, int value) { return Put(key, value); }
+bool SaveData::SaveFloat(std::string_view key, float value) { return Put(key, value); }
 
 bool SaveData::SaveString(std::string_view key, std::string_view value) {
     if (!IsValidUtf8(value)) {
@@ -339,33 +329,15 @@ SaveData& SaveData::InDataFolder(std::string_view fileName, Options options) {
     return *it->second;
 }
 
-SaveData& SaveData::Default() {
-    return InDataFolder(kDefaultFileName);
-}
+SaveData& SaveData::Default() { return InDataFolder(kDefaultFileName); }
 
-SaveData& Prefs::Store() {
-    return SaveData::InDataFolder(kFileName);
-}
-int Prefs::GetInt(std::string_view key, int fallback) {
-    return Store().LoadInt(key, fallback);
-}
-bool Prefs::SetInt(std::string_view key, int value) {
-    return Store().SaveInt(key, value);
-}
-bool Prefs::HasKey(std::string_view key) {
-    return Store().HasKey(key);
-}
-bool Prefs::DeleteKey(std::string_view key) {
-    return Store().DeleteKey(key);
-}
-bool Prefs::DeleteAll() {
-    return Store().DeleteFile();
-}
-bool Prefs::Save() {
-    return Store().Save();
-}
-bool Prefs::Reload() {
-    return Store().Reload();
-}
+SaveData& Prefs::Store() { return SaveData::InDataFolder(kFileName); }
+int Prefs::GetInt(std::string_view key, int fallback) { return Store().LoadInt(key, fallback); }
+bool Prefs::SetInt(std::string_view key, int value) { return Store().SaveInt(key, value); }
+bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+bool Prefs::DeleteKey(std::string_view key) { return Store().DeleteKey(key); }
+bool Prefs::DeleteAll() { return Store().DeleteFile(); }
+bool Prefs::Save() { return Store().Save(); }
+bool Prefs::Reload() { return Store().Reload(); }
 
 }  // namespace eng

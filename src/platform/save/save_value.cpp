@@ -7,16 +7,11 @@ namespace eng {
 
 std::string_view SaveValueTypeName(SaveValueType type) {
     switch (type) {
-        case SaveValueType::Bool:
-            return "bool";
-        case SaveValueType::Int:
-            return "int";
-        case SaveValueType::Float:
-            return "float";
-        case SaveValueType::String:
-            return "string";
-        case SaveValueType::StringList:
-            return "strings";
+        case SaveValueType::Bool: return "bool";
+        case SaveValueType::Int: return "int";
+        case SaveValueType::Float: return "float";
+        case SaveValueType::String: return "string";
+        case SaveValueType::StringList: return "strings";
     }
     return "?";
 }

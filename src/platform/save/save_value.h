@@ -15,9 +15,7 @@ enum class SaveValueType { Bool, Int, Float, String, StringList };
 using SaveValue = std::variant<bool, int, float, std::string, std::vector<std::string>>;
 using SaveValues = std::map<std::string, SaveValue, std::less<>>;
 
-inline SaveValueType TypeOf(const SaveValue& v) {
-    return static_cast<SaveValueType>(v.index());
-}
+inline SaveValueType TypeOf(const SaveValue& v) { return static_cast<SaveValueType>(v.index()); }
 
 // The kind's name in save files: "bool", "int", "float", "string", "strings".
 std::string_view SaveValueTypeName(SaveValueType type);

@@ -68,7 +68,10 @@ private:
 class PunchPlugin final : public TweenPlugin {
 public:
     PunchPlugin(Transform* t, Prop p, Vector3 punch, int vibrato, float elasticity)
-        : t_(t), prop_(p), punch_(punch), vibrato_(std::max(vibrato, 1)),
+        : t_(t),
+          prop_(p),
+          punch_(punch),
+          vibrato_(std::max(vibrato, 1)),
           elasticity_(Mathf::Clamp01(elasticity)) {}
     void Capture() override { from_ = Read(t_, prop_); }
     void Apply(float e) override {
@@ -125,7 +128,8 @@ public:
     VisibleCharactersPlugin(IVisibleCharacters* t, int to) : t_(t), to_(to) {}
     void Capture() override { from_ = t_->GetVisibleCharacters(); }
     void Apply(float e) override {
-        t_->SetVisibleCharacters(static_cast<int>(std::lround(from_ + (to_ - from_) * static_cast<double>(e))));
+        t_->SetVisibleCharacters(
+            static_cast<int>(std::lround(from_ + (to_ - from_) * static_cast<double>(e))));
     }
 
 private:
@@ -161,7 +165,8 @@ Tween PunchTween(const char* what, Transform* t, Prop p, Vector3 punch, float du
 // The engine object behind an interface, so that the tween can tell when it is destroyed.
 Object* OwnerOf(const void* iface, Object* asObject, const char* what) {
     if (!asObject && iface)
-        Log::Warning(std::string(what) + ": the target is not an engine object; kill the tween before it goes away");
+        Log::Warning(std::string(what) +
+                     ": the target is not an engine object; kill the tween before it goes away");
     return asObject;
 }
 
@@ -204,7 +209,8 @@ Tween DOLocalRotate(Transform* t, Vector3 euler, float d, RotateMode mode) {
     return VectorTween("DOLocalRotate", t, Prop::LocalEuler, kXYZ, euler, d, false, mode == RotateMode::Fast);
 }
 Tween DOLocalRotateZ(Transform* t, float z, float d, RotateMode mode) {
-    return VectorTween("DOLocalRotateZ", t, Prop::LocalEuler, kZ, {0, 0, z}, d, false, mode == RotateMode::Fast);
+    return VectorTween("DOLocalRotateZ", t, Prop::LocalEuler, kZ, {0, 0, z}, d, false,
+                       mode == RotateMode::Fast);
 }
 Tween DOPunchScale(Transform* t, Vector3 punch, float d, int vibrato, float elasticity) {
     return PunchTween("DOPunchScale", t, Prop::LocalScale, punch, d, vibrato, elasticity);

@@ -22,13 +22,13 @@ struct TweenCore {
     uint32_t index = 0, gen = 0;
     bool isSequence = false;
     bool nested = false;
-    bool started = false;     // start values read, OnStart ran
-    bool ended = false;       // inside a sequence: reached its end in this pass
+    bool started = false;  // start values read, OnStart ran
+    bool ended = false;    // inside a sequence: reached its end in this pass
     bool paused = false;
     bool realTime = false;
     bool hasTarget = false;
     bool targetLost = false;
-    bool busy = false;        // inside its own update or completion
+    bool busy = false;               // inside its own update or completion
     bool completeRequested = false;  // Complete() from its own callback: done once it returns
     bool completeWithCallbacks = true;
     Ease ease = kDefaultEase;
@@ -37,8 +37,8 @@ struct TweenCore {
     int loops = 1;
     int completedLoops = 0;
     float delay = 0;
-    double duration = 0;      // one loop
-    double elapsed = 0;       // since creation, delay included
+    double duration = 0;  // one loop
+    double elapsed = 0;   // since creation, delay included
     Ref<Object> target;
     uint64_t targetId = 0;
     std::function<void()> onStart, onUpdate, onStepComplete, onComplete;
@@ -411,7 +411,8 @@ int TweenSystem::CompleteById(uint64_t id, bool withCallbacks) {
     std::vector<std::pair<uint32_t, uint32_t>> found;
     for (uint32_t i : roots_) {
         const Slot& s = slots_[i];
-        if (s.live && !s.core->nested && s.core->hasTarget && s.core->targetId == id) found.push_back({i, s.gen});
+        if (s.live && !s.core->nested && s.core->hasTarget && s.core->targetId == id)
+            found.push_back({i, s.gen});
     }
     int n = 0;
     for (auto [index, gen] : found) {
@@ -491,7 +492,8 @@ namespace {
 bool TimingLocked(const TweenCore* c, const char* what) {
     if (!c) return true;
     if (c->started || c->nested) {
-        Log::Warning(std::string("Tween.") + what + " ignored: the tween has started or is inside a sequence");
+        Log::Warning(std::string("Tween.") + what +
+                     " ignored: the tween has started or is inside a sequence");
         return true;
     }
     return false;

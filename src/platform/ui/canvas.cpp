@@ -50,9 +50,7 @@ void Canvas::PlaceOnScreen() {
     }
 }
 
-void Canvas::Awake() {
-    PlaceOnScreen();
-}
+void Canvas::Awake() { PlaceOnScreen(); }
 
 void Canvas::OnEnable() {
     enableSerial_ = ++g_enableSerial;

@@ -7,9 +7,7 @@ namespace eng {
 
 PURRO_REGISTER_COMPONENT(Image)
 
-void Image::SetFillAmount(float f) {
-    fillAmount = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f);
-}
+void Image::SetFillAmount(float f) { fillAmount = std::isnan(f) ? 0.f : std::clamp(f, 0.f, 1.f); }
 
 namespace {
 

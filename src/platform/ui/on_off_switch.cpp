@@ -14,9 +14,7 @@ void OnOffSwitch::Awake() {
     knob_ = isOn_ ? 1.f : 0.f;
 }
 
-void OnOffSwitch::Update() {
-    Advance(Time::unscaledDeltaTime());
-}
+void OnOffSwitch::Update() { Advance(Time::unscaledDeltaTime()); }
 
 void OnOffSwitch::Advance(float dt) {
     float target = isOn_ ? 1.f : 0.f;
@@ -40,16 +38,12 @@ void OnOffSwitch::SetOn(bool on, bool animate) {
     if (!animate) knob_ = on ? 1.f : 0.f;
     // Handlers may flip it back (each flip reports its own state) or destroy it.
     Ref<OnOffSwitch> self(this);
-    if (on)
-        onTurnOn.Invoke();
-    else
-        onTurnOff.Invoke();
+    if (on) onTurnOn.Invoke();
+    else onTurnOff.Invoke();
     if (self) onValueChanged.Invoke(on);
 }
 
-void OnOffSwitch::Toggle() {
-    SetOn(!isOn_, true);
-}
+void OnOffSwitch::Toggle() { SetOn(!isOn_, true); }
 
 void OnOffSwitch::OnPointerClick(PointerEventData& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;

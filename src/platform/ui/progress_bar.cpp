@@ -10,9 +10,7 @@ namespace eng {
 
 PURRO_REGISTER_COMPONENT(ProgressBar)
 
-void ProgressBar::SetCurrentPercent(float p) {
-    percent_ = std::isnan(p) ? 0.f : std::clamp(p, 0.f, 100.f);
-}
+void ProgressBar::SetCurrentPercent(float p) { percent_ = std::isnan(p) ? 0.f : std::clamp(p, 0.f, 100.f); }
 
 Tween ProgressBar::DOPercent(float to, float duration) {
     Ref<ProgressBar> self(this);
@@ -36,16 +34,12 @@ void ProgressBar::DrawUI(UIDrawContext& ctx) {
     Rect inner{r.x + inset, r.y + inset, r.width - 2 * inset, r.height - 2 * inset};
     Rect fill = inner;
     switch (direction) {
-        case BarDirection::LeftToRight:
-            fill.width = inner.width * t;
-            break;
+        case BarDirection::LeftToRight: fill.width = inner.width * t; break;
         case BarDirection::RightToLeft:
             fill.width = inner.width * t;
             fill.x = inner.xMax() - fill.width;
             break;
-        case BarDirection::BottomToTop:
-            fill.height = inner.height * t;
-            break;
+        case BarDirection::BottomToTop: fill.height = inner.height * t; break;
         case BarDirection::TopToBottom:
             fill.height = inner.height * t;
             fill.y = inner.yMax() - fill.height;

@@ -8,9 +8,7 @@ namespace eng {
 PURRO_REGISTER_COMPONENT(RectTransform)
 
 namespace {
-Vector2 Mul(Vector2 a, Vector2 b) {
-    return {a.x * b.x, a.y * b.y};
-}
+Vector2 Mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
 
 // A component of exactly this type (layout runs for every element every frame: no casts).
 template <class T>
@@ -60,9 +58,7 @@ Vector2 RectTransform::AnchorReference() const {
     return Mul(parent, anchor) - Mul(parent, parentPivot);
 }
 
-void RectTransform::Awake() {
-    SyncPlacement();
-}
+void RectTransform::Awake() { SyncPlacement(); }
 
 void RectTransform::SyncPlacement() {
     GameObject* g = gameObject();
@@ -108,12 +104,8 @@ void RectTransform::SetAnchoredPosition(Vector2 p) {
     syncLocal_ = local;
 }
 
-void RectTransform::SetAnchorMin(Vector2 a) {
-    SetAnchors(a, anchorMax_);
-}
-void RectTransform::SetAnchorMax(Vector2 a) {
-    SetAnchors(anchorMin_, a);
-}
+void RectTransform::SetAnchorMin(Vector2 a) { SetAnchors(a, anchorMax_); }
+void RectTransform::SetAnchorMax(Vector2 a) { SetAnchors(anchorMin_, a); }
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
     Vector2 ap = anchoredPosition();
@@ -134,10 +126,8 @@ void RectTransform::SetPivot(Vector2 p) {
 
 void RectTransform::SetSizeWithCurrentAnchors(RectAxis axis, float s) {
     Vector2 parent = ParentSpaceSize(gameObject()->parent(), nullptr);
-    if (axis == RectAxis::Horizontal)
-        sizeDelta_.x = s - parent.x * (anchorMax_.x - anchorMin_.x);
-    else
-        sizeDelta_.y = s - parent.y * (anchorMax_.y - anchorMin_.y);
+    if (axis == RectAxis::Horizontal) sizeDelta_.x = s - parent.x * (anchorMax_.x - anchorMin_.x);
+    else sizeDelta_.y = s - parent.y * (anchorMax_.y - anchorMin_.y);
 }
 
 void RectTransform::GetWorldCorners(Vector3 (&corners)[4]) const {

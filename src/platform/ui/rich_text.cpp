@@ -70,10 +70,8 @@ void RichText::DrawUI(UIDrawContext& ctx) {
     for (auto& line : layout_.lines)
         for (auto& run : line.runs) {
             float tag = tagAlpha_[i++];
-            if (tag < 0)
-                run.color = own;
-            else
-                run.color.a = tag * c.a;
+            if (tag < 0) run.color = own;
+            else run.color.a = tag * c.a;
         }
     label.color = own;
     label.visibleCharacters = maxVisibleCharacters;

@@ -36,12 +36,8 @@ float RubberDelta(float over, float viewSize) {
     return (1 - 1 / (std::fabs(over) * 0.55f / viewSize + 1)) * viewSize * (over < 0 ? -1.f : 1.f);
 }
 
-float& Axis(Vector2& v, int i) {
-    return i == 0 ? v.x : v.y;
-}
-float AxisOf(Vector2 v, int i) {
-    return i == 0 ? v.x : v.y;
-}
+float& Axis(Vector2& v, int i) { return i == 0 ? v.x : v.y; }
+float AxisOf(Vector2 v, int i) { return i == 0 ? v.x : v.y; }
 
 }  // namespace
 
@@ -110,18 +106,14 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
     if (horizontal) {
         min.x += delta.x;
         max.x += delta.x;
-        if (min.x > view.min.x)
-            offset.x = view.min.x - min.x;
-        else if (max.x < view.max.x)
-            offset.x = view.max.x - max.x;
+        if (min.x > view.min.x) offset.x = view.min.x - min.x;
+        else if (max.x < view.max.x) offset.x = view.max.x - max.x;
     }
     if (vertical) {
         min.y += delta.y;
         max.y += delta.y;
-        if (max.y < view.max.y)
-            offset.y = view.max.y - max.y;
-        else if (min.y > view.min.y)
-            offset.y = view.min.y - min.y;
+        if (max.y < view.max.y) offset.y = view.max.y - max.y;
+        else if (min.y > view.min.y) offset.y = view.min.y - min.y;
     }
     return offset;
 }
@@ -197,9 +189,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::LateUpdate() {
-    Advance(Time::unscaledDeltaTime());
-}
+void ScrollRect::LateUpdate() { Advance(Time::unscaledDeltaTime()); }
 
 void ScrollRect::Advance(float dt) {
     if (!content || dt <= 0) return;
@@ -253,10 +243,8 @@ Vector2 ScrollRect::normalizedPosition() {
     Vector2 out;
     for (int i = 0; i < 2; ++i) {
         float range = AxisOf(cb.size(), i) - AxisOf(view.size(), i);
-        if (range <= 0.001f)
-            Axis(out, i) = AxisOf(view.min, i) > AxisOf(cb.min, i) + 0.001f ? 1.f : 0.f;
-        else
-            Axis(out, i) = (AxisOf(view.min, i) - AxisOf(cb.min, i)) / range;
+        if (range <= 0.001f) Axis(out, i) = AxisOf(view.min, i) > AxisOf(cb.min, i) + 0.001f ? 1.f : 0.f;
+        else Axis(out, i) = (AxisOf(view.min, i) - AxisOf(cb.min, i)) / range;
     }
     return out;
 }
@@ -298,16 +286,12 @@ bool ScrollRect::ScrollTo(const GameObject* element) {
     Vector2 shift;
     const float margin = 8;
     if (horizontal) {
-        if (lo.x < vr.xMin())
-            shift.x = vr.xMin() + margin - lo.x;
-        else if (hi.x > vr.xMax())
-            shift.x = vr.xMax() - margin - hi.x;
+        if (lo.x < vr.xMin()) shift.x = vr.xMin() + margin - lo.x;
+        else if (hi.x > vr.xMax()) shift.x = vr.xMax() - margin - hi.x;
     }
     if (vertical) {
-        if (hi.y > vr.yMax())
-            shift.y = vr.yMax() - margin - hi.y;
-        else if (lo.y < vr.yMin())
-            shift.y = vr.yMin() + margin - lo.y;
+        if (hi.y > vr.yMax()) shift.y = vr.yMax() - margin - hi.y;
+        else if (lo.y < vr.yMin()) shift.y = vr.yMin() + margin - lo.y;
     }
     if (shift == Vector2{}) return true;
     Vector2 pos = contentPosition() + shift;

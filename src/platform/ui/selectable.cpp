@@ -45,9 +45,7 @@ void Selectable::Select() {
     if (auto* ui = UISystem::Current()) ui->SetSelectedGameObject(gameObject());
 }
 
-void Selectable::FlashPressed(float seconds) {
-    pressedUntil_ = Time::unscaledTime() + seconds;
-}
+void Selectable::FlashPressed(float seconds) { pressedUntil_ = Time::unscaledTime() + seconds; }
 
 SelectionState Selectable::currentState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -62,16 +60,11 @@ SelectionState Selectable::currentState() const {
 
 Color Selectable::currentTint() const {
     switch (currentState()) {
-        case SelectionState::Highlighted:
-            return colors.highlightedColor;
-        case SelectionState::Pressed:
-            return colors.pressedColor;
-        case SelectionState::Selected:
-            return colors.selectedColor;
-        case SelectionState::Disabled:
-            return colors.disabledColor;
-        case SelectionState::Normal:
-            break;
+        case SelectionState::Highlighted: return colors.highlightedColor;
+        case SelectionState::Pressed: return colors.pressedColor;
+        case SelectionState::Selected: return colors.selectedColor;
+        case SelectionState::Disabled: return colors.disabledColor;
+        case SelectionState::Normal: break;
     }
     return colors.normalColor;
 }
@@ -80,9 +73,7 @@ void Selectable::RefreshTransition() {
     if (Graphic* g = targetGraphic.get()) g->SetTint(currentTint());
 }
 
-void Selectable::OnPointerEnter(PointerEventData&) {
-    ++pointerInside_;
-}
+void Selectable::OnPointerEnter(PointerEventData&) { ++pointerInside_; }
 
 void Selectable::OnPointerExit(PointerEventData&) {
     if (pointerInside_ > 0) --pointerInside_;

@@ -15,9 +15,7 @@ void ToggleGroup::RegisterToggle(Toggle* t) {
     if (std::find(toggles_.begin(), toggles_.end(), t) == toggles_.end()) toggles_.push_back(t);
 }
 
-void ToggleGroup::UnregisterToggle(Toggle* t) {
-    std::erase(toggles_, t);
-}
+void ToggleGroup::UnregisterToggle(Toggle* t) { std::erase(toggles_, t); }
 
 void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
     // By reference: a handler may destroy a toggle of the group.
@@ -25,10 +23,8 @@ void ToggleGroup::NotifyToggleOn(Toggle* on, bool sendCallback) {
     for (auto& r : others) {
         Toggle* t = r.get();
         if (!t || t == on || !t->isOn()) continue;
-        if (sendCallback)
-            t->SetIsOn(false);
-        else
-            t->SetIsOnWithoutNotify(false);
+        if (sendCallback) t->SetIsOn(false);
+        else t->SetIsOnWithoutNotify(false);
     }
 }
 
@@ -57,10 +53,8 @@ void ToggleGroup::SetAllTogglesOff(bool sendCallback) {
     for (auto& r : all) {
         Toggle* t = r.get();
         if (!t) continue;
-        if (sendCallback)
-            t->SetIsOn(false);
-        else
-            t->SetIsOnWithoutNotify(false);
+        if (sendCallback) t->SetIsOn(false);
+        else t->SetIsOnWithoutNotify(false);
     }
     if (self) allowSwitchOff = saved;
 }

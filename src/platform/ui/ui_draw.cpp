@@ -5,9 +5,7 @@
 
 namespace eng {
 
-float UIDrawContext::Scale() const {
-    return std::sqrt(std::fabs(toScreen.Determinant()));
-}
+float UIDrawContext::Scale() const { return std::sqrt(std::fabs(toScreen.Determinant())); }
 
 SDL_FRect UIDrawContext::ScreenBox(const Rect& r) const {
     render::Vec2 c[4] = {toScreen.Apply({r.xMin(), r.yMin()}), toScreen.Apply({r.xMax(), r.yMin()}),
@@ -238,10 +236,8 @@ void ClipMesh(const render::Mesh& src, const render::Affine2& m, const std::vect
                                 static_cast<Uint8>(std::lround(poly[k].c[2])),
                                 static_cast<Uint8>(std::lround(poly[k].c[3]))};
                     int v = b.Vertex(poly[k].p, c);
-                    if (first < 0)
-                        first = v;
-                    else if (k >= 2)
-                        b.Triangle(first, v - 1, v);
+                    if (first < 0) first = v;
+                    else if (k >= 2) b.Triangle(first, v - 1, v);
                 }
             }
         }
@@ -303,10 +299,8 @@ void DrawMesh(UIDrawContext& ctx, const render::Mesh& mesh, Color tint) {
 
 void DrawMesh(UIDrawContext& ctx, const MeshCache& cache, Color tint) {
     if (cache.mesh.Empty() || tint.a <= 0) return;
-    if (cache.changing())
-        ctx.painter.DrawMesh(cache.mesh, ctx.toScreen, tint);
-    else
-        ctx.painter.DrawMesh(cache.content(), cache.mesh, ctx.toScreen, tint);
+    if (cache.changing()) ctx.painter.DrawMesh(cache.mesh, ctx.toScreen, tint);
+    else ctx.painter.DrawMesh(cache.content(), cache.mesh, ctx.toScreen, tint);
 }
 
 void DrawCaption(UIDrawContext& ctx, const std::string& text, const Rect& box, float fontSize, Color color,

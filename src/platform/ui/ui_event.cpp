@@ -8,18 +8,12 @@ namespace {
 
 const char* KindName(size_t kind) {
     switch (kind) {
-        case 0:
-            return "nothing";
-        case 1:
-            return "a bool";
-        case 2:
-            return "an int";
-        case 3:
-            return "a float";
-        case 4:
-            return "a string";
-        default:
-            return "a value";
+        case 0: return "nothing";
+        case 1: return "a bool";
+        case 2: return "an int";
+        case 3: return "a float";
+        case 4: return "a string";
+        default: return "a value";
     }
 }
 
@@ -34,20 +28,11 @@ bool ConvertArgument(const YAML::Node& n, size_t kind, MethodArg& out) {
     if (!n.IsScalar()) return false;
     try {
         switch (kind) {
-            case 1:
-                out = n.as<bool>();
-                return true;
-            case 2:
-                out = n.as<int>();
-                return true;
-            case 3:
-                out = n.as<float>();
-                return true;
-            case 4:
-                out = n.Scalar();
-                return true;
-            default:
-                return false;
+            case 1: out = n.as<bool>(); return true;
+            case 2: out = n.as<int>(); return true;
+            case 3: out = n.as<float>(); return true;
+            case 4: out = n.Scalar(); return true;
+            default: return false;
         }
     } catch (const YAML::Exception&) {
         return false;
@@ -62,10 +47,8 @@ bool InvokePersistent(const PersistentCall& call, const MethodArg& eventValue, c
     const MethodFn* fn = c->Type().FindMethod(call.method);
     if (!fn) return false;
     const MethodArg& arg = call.hasArgument ? call.argument : eventValue;
-    if (World* w = World::CurrentOrNull())
-        w->SafeCall(c, call.method.c_str(), [&] { (*fn)(c, arg); });
-    else
-        (*fn)(c, arg);
+    if (World* w = World::CurrentOrNull()) w->SafeCall(c, call.method.c_str(), [&] { (*fn)(c, arg); });
+    else (*fn)(c, arg);
     return true;
 }
 

@@ -50,10 +50,8 @@ struct EventValue<A> {
                                    : std::is_same_v<A, std::string> ? 4
                                                                     : 0;
     static MethodArg Wrap(const A& a) {
-        if constexpr (kind == 0)
-            return {};
-        else
-            return MethodArg(a);
+        if constexpr (kind == 0) return {};
+        else return MethodArg(a);
     }
 };
 

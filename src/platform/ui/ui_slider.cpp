@@ -11,9 +11,7 @@ PURRO_REGISTER_COMPONENT(Slider)
 
 namespace {
 // Radius of the self-drawn handle in a rectangle of that thickness.
-float HandleRadius(float thickness) {
-    return std::max(4.f, std::min(thickness * 0.5f - 1.f, 15.f));
-}
+float HandleRadius(float thickness) { return std::max(4.f, std::min(thickness * 0.5f - 1.f, 15.f)); }
 }  // namespace
 
 float Slider::Constrain(float v) const {
@@ -23,13 +21,9 @@ float Slider::Constrain(float v) const {
     return wholeNumbers ? std::round(v) : v;
 }
 
-void Slider::SetValueWithoutNotify(float v) {
-    Set(v, false);
-}
+void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 
-void Slider::SetValue(float v) {
-    Set(v, true);
-}
+void Slider::SetValue(float v) { Set(v, true); }
 
 void Slider::Set(float v, bool notify) {
     float nv = Constrain(v);
@@ -51,17 +45,13 @@ void Slider::UpdateVisuals() {
         if (rt->anchorMin() != min || rt->anchorMax() != max) rt->SetAnchors(min, max);
     };
     if (RectTransform* f = fillRect.get()) {
-        if (horizontal())
-            place(f, {from, f->anchorMin().y}, {to, f->anchorMax().y});
-        else
-            place(f, {f->anchorMin().x, from}, {f->anchorMax().x, to});
+        if (horizontal()) place(f, {from, f->anchorMin().y}, {to, f->anchorMax().y});
+        else place(f, {f->anchorMin().x, from}, {f->anchorMax().x, to});
     }
     if (RectTransform* h = handleRect.get()) {
         float at = reversed() ? 1 - t : t;
-        if (horizontal())
-            place(h, {at, h->anchorMin().y}, {at, h->anchorMax().y});
-        else
-            place(h, {h->anchorMin().x, at}, {h->anchorMax().x, at});
+        if (horizontal()) place(h, {at, h->anchorMin().y}, {at, h->anchorMax().y});
+        else place(h, {h->anchorMin().x, at}, {h->anchorMax().x, at});
     }
 }
 
@@ -126,9 +116,7 @@ void Slider::OnPointerDown(PointerEventData& e) {
     FollowPointer(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) {
-    e.useDragThreshold = false;
-}
+void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
 void Slider::OnDrag(PointerEventData& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;
@@ -139,15 +127,11 @@ bool Slider::HandleMove(MoveDirection dir) {
     if (!isActiveAndEnabled() || !IsInteractable()) return false;
     int sign = 0;
     if (horizontal()) {
-        if (dir == MoveDirection::Right)
-            sign = 1;
-        else if (dir == MoveDirection::Left)
-            sign = -1;
+        if (dir == MoveDirection::Right) sign = 1;
+        else if (dir == MoveDirection::Left) sign = -1;
     } else {
-        if (dir == MoveDirection::Up)
-            sign = 1;
-        else if (dir == MoveDirection::Down)
-            sign = -1;
+        if (dir == MoveDirection::Up) sign = 1;
+        else if (dir == MoveDirection::Down) sign = -1;
     }
     if (sign == 0) return false;
     if (reversed()) sign = -sign;

@@ -56,16 +56,11 @@ GameObject* GetEventHandler(GameObject* go) {
 
 Vector2 DirectionVector(MoveDirection d) {
     switch (d) {
-        case MoveDirection::Left:
-            return {-1, 0};
-        case MoveDirection::Right:
-            return {1, 0};
-        case MoveDirection::Up:
-            return {0, 1};
-        case MoveDirection::Down:
-            return {0, -1};
-        case MoveDirection::None:
-            break;
+        case MoveDirection::Left: return {-1, 0};
+        case MoveDirection::Right: return {1, 0};
+        case MoveDirection::Up: return {0, 1};
+        case MoveDirection::Down: return {0, -1};
+        case MoveDirection::None: break;
     }
     return {};
 }
@@ -361,9 +356,7 @@ bool UISystem::IsPointerOverGameObject(int64_t pointerId) {
     return false;
 }
 
-Vector2 UISystem::PointerScreenPosition() {
-    return ScreenFromReference(RawInput::pointerPosition());
-}
+Vector2 UISystem::PointerScreenPosition() { return ScreenFromReference(RawInput::pointerPosition()); }
 
 // ---------------------------------------------------------------- events
 
@@ -382,8 +375,7 @@ void UISystem::OnEvent(const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             if (!queue_.empty() && queue_.back().kind == QueuedEvent::Move && queue_.back().pointer == kMouse)
                 queue_.back().position = PointerScreenPosition();  // one move per burst is enough
-            else
-                queue_.push_back({QueuedEvent::Move, kMouse, PointerScreenPosition(), {}});
+            else queue_.push_back({QueuedEvent::Move, kMouse, PointerScreenPosition(), {}});
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -408,8 +400,7 @@ void UISystem::OnEvent(const SDL_Event& e) {
             queue_.push_back({kind, id, p, {}});
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -420,8 +411,7 @@ void UISystem::BeginFrame() {
     // A focused control that went away leaves nothing focused.
     if (GameObject* s = selected_.get(); s && (!s->activeInHierarchy() || s->destroyPending()))
         SetSelectedGameObject(nullptr);
-    else if (!s && selected_.WasSet())
-        selected_.Reset();
+    else if (!s && selected_.WasSet()) selected_.Reset();
     // A screen that opened puts the focus on its first control.
     Canvas* newest = nullptr;
     for (Canvas* c : canvases_)
@@ -439,9 +429,7 @@ void UISystem::BeginFrame() {
     ReadNavigationInput();
 }
 
-void UISystem::EndOfFrame() {
-    dirty_ = true;
-}
+void UISystem::EndOfFrame() { dirty_ = true; }
 
 UISystem::PointerState& UISystem::Pointer(int64_t id) {
     for (auto& p : pointers_)
@@ -464,15 +452,11 @@ void UISystem::ProcessEvents() {
                 if (p.down) PointerUp(p, p.data.position, PointerButton::Left);  // a release went missing
                 PointerDown(p, q.position, PointerButton::Left);
                 break;
-            case QueuedEvent::Move:
-                PointerMove(p, q.position);
-                break;
+            case QueuedEvent::Move: PointerMove(p, q.position); break;
             case QueuedEvent::Up:
                 if (p.down) PointerUp(p, q.position, PointerButton::Left);
                 break;
-            case QueuedEvent::Wheel:
-                PointerScroll(p, q.position, q.wheel);
-                break;
+            case QueuedEvent::Wheel: PointerScroll(p, q.position, q.wheel); break;
         }
         if (p.touch && !p.down) std::erase_if(pointers_, [&](auto& s) { return s.get() == &p; });
     }
@@ -521,13 +505,10 @@ void UISystem::PointerDown(PointerState& p, Vector2 pos, PointerButton button) {
     if (press)
         Execute<IPointerDownHandler>(world_, dirty_, press.get(), "OnPointerDown",
                                      [&](IPointerDownHandler* h) { h->OnPointerDown(d); });
-    else
-        press = GetEventHandler<IPointerClickHandler>(over.get());
+    else press = GetEventHandler<IPointerClickHandler>(over.get());
     float now = Time::unscaledTime();
-    if (press && press.get() == d.pointerPress.get() && now - d.clickTime < kDoubleClickTime)
-        ++d.clickCount;
-    else
-        d.clickCount = 1;
+    if (press && press.get() == d.pointerPress.get() && now - d.clickTime < kDoubleClickTime) ++d.clickCount;
+    else d.clickCount = 1;
     d.pointerPress = press.get();
     d.rawPointerPress = over;
     d.pointerDrag = GetEventHandler<IDragHandler>(over.get());
@@ -636,8 +617,7 @@ Selectable* UISystem::FindSelectable(Selectable* from, MoveDirection dir) {
     if (!from || dir == MoveDirection::None) return nullptr;
     const Navigation& nav = from->navigation;
     switch (nav.mode) {
-        case NavigationMode::None:
-            return nullptr;
+        case NavigationMode::None: return nullptr;
         case NavigationMode::Explicit: {
             const Ref<GameObject>* to = dir == MoveDirection::Up     ? &nav.selectOnUp
                                         : dir == MoveDirection::Down ? &nav.selectOnDown
@@ -652,8 +632,7 @@ Selectable* UISystem::FindSelectable(Selectable* from, MoveDirection dir) {
         case NavigationMode::Vertical:
             if (dir == MoveDirection::Left || dir == MoveDirection::Right) return nullptr;
             break;
-        case NavigationMode::Automatic:
-            break;
+        case NavigationMode::Automatic: break;
     }
     Vector2 d = DirectionVector(dir);
     GameObject* fromGo = from->gameObject();
@@ -900,8 +879,7 @@ void UISystem::Draw(RenderContext& rc) {
             elementSelectables_[e.firstSelectable + k]->RefreshTransition();
         bool focus = focused && e.go == focused;
         if (e.visualCount == 0 && !focus) continue;
-        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * e.world,
-                          e.rect,     e.alpha, now};
+        UIDrawContext ctx{rc.painter, rc.text, rc.sprites, e.world, view * e.world, e.rect, e.alpha, now};
         if (focus) DrawFocusFrame(ctx, pulse, true);
         for (uint32_t k = 0; k < e.visualCount; ++k) {
             try {

@@ -233,7 +233,8 @@ TEST_F(ShownInterstitial, TheGameKeepsRunningButGetsNoInput) {
     auto* r = world->CreateGameObject("Game")->AddComponent<testing_support::Recorder>();
     testing_support::Journal().clear();
     Seconds(3);
-    EXPECT_GT(std::count(testing_support::Journal().begin(), testing_support::Journal().end(), r->m_Label + ".Update"),
+    EXPECT_GT(std::count(testing_support::Journal().begin(), testing_support::Journal().end(),
+                         r->m_Label + ".Update"),
               150);
     Key(SDL_SCANCODE_ESCAPE);
     world->RunFrames(1);
@@ -367,9 +368,10 @@ TEST_F(RewardedVideo, AFailingHandlerDoesNotStopTheOthers) {
 
 TEST_F(AdsTest, ContentCheckNamesBadAdSettings) {
     testing_support::TempDir dir;
-    testing_support::WriteText(dir / "settings.yaml",
-                    "start_scene: S_Title\nads:\n  app_id: a\n  interstitial_unit: \"\"\n  rewarded_unit: r\n"
-                    "  load_seconds: -1\n  colour: red\n");
+    testing_support::WriteText(
+        dir / "settings.yaml",
+        "start_scene: S_Title\nads:\n  app_id: a\n  interstitial_unit: \"\"\n  rewarded_unit: r\n"
+        "  load_seconds: -1\n  colour: red\n");
     const eng::ContentErrors errors = [&] {
         testing_support::ScopedAssetsDir assets(dir.path());
         return eng::Resources::CheckAll();

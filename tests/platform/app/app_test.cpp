@@ -17,9 +17,7 @@ struct UrlCase {
     std::string url;
     bool opens;
 };
-void PrintTo(const UrlCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.name; }
 
 class AppOpenURL : public ::testing::TestWithParam<UrlCase> {};
 
@@ -79,9 +77,7 @@ struct ReachCase {
     const char* offline;  // PURRO_OFFLINE, nullptr: unset
     NetworkReachability expected;
 };
-void PrintTo(const ReachCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ReachCase& c, std::ostream* os) { *os << c.name; }
 
 class AppReachability : public ::testing::TestWithParam<ReachCase> {};
 

@@ -29,9 +29,7 @@ struct FaultCase {
     eng::AtomicWriteStep step;
     const char* name;
 };
-void PrintTo(const FaultCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class AtomicFileFault : public ::testing::TestWithParam<FaultCase> {};
 

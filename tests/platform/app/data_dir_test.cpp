@@ -17,9 +17,7 @@ struct EnvCase {
     const char* home;  // nullptr: unset
     const char* expected;
 };
-void PrintTo(const EnvCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const EnvCase& c, std::ostream* os) { *os << c.name; }
 
 class DataDirEnv : public ::testing::TestWithParam<EnvCase> {};
 

@@ -214,7 +214,8 @@ TEST(SynthCache, WavFilesAndRegisteredDecodersServeTheSameKeys) {
     for (int i = 0; i < 4410; ++i) tone.samples.push_back(0.25f);
     std::string error;
     std::filesystem::create_directories(dir.path().string() + "/Resources/Audio/SE");
-    ASSERT_TRUE(eng::WriteWav16(tone, dir.path().string() + "/Resources/Audio/SE/recorded.wav", &error)) << error;
+    ASSERT_TRUE(eng::WriteWav16(tone, dir.path().string() + "/Resources/Audio/SE/recorded.wav", &error))
+        << error;
     const eng::ClipResult wav = eng::SynthCache::Get(dir.path(), "Audio/SE/recorded");
     ASSERT_TRUE(wav) << (wav.errors.empty() ? "" : wav.errors[0].ToString());
     EXPECT_EQ(wav.clip->Frames(), 4410);

@@ -57,7 +57,8 @@ TEST_P(FindMatchingGroups, MatchesWholeSegmentsInTreeOrder) {
       - name: SE
         children: [{ name: Hits }]
       - name: BGM
-)", "m.yaml", errors);
+)",
+                                   "m.yaml", errors);
     ASSERT_TRUE(mixer);
     EXPECT_EQ(Paths(mixer->FindMatchingGroups(GetParam().query)), GetParam().paths) << GetParam().query;
 }
@@ -66,12 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, FindMatchingGroups,
     ::testing::Values(MatchCase{"SE", {"Master/SE", "Master/SE/Hits"}}, MatchCase{"BGM", {"Master/BGM"}},
                       MatchCase{"Master", {"Master", "Master/SE", "Master/SE/Hits", "Master/BGM"}},
-                      MatchCase{"Master/SE/Hits", {"Master/SE/Hits"}}, MatchCase{"SE/Hits", {"Master/SE/Hits"}},
-                      MatchCase{"E", {}}, MatchCase{"Hits/SE", {}}, MatchCase{"", {}}));
+                      MatchCase{"Master/SE/Hits", {"Master/SE/Hits"}},
+                      MatchCase{"SE/Hits", {"Master/SE/Hits"}}, MatchCase{"E", {}}, MatchCase{"Hits/SE", {}},
+                      MatchCase{"", {}}));
 
 TEST(AudioMixerAsset, ParametersSetAndReadByName) {
     ContentErrors errors;
-    auto mixer = AudioMixer::Parse("groups: [{ name: Master, exposed: MASTER, volume: -3 }]", "m.yaml", errors);
+    auto mixer =
+        AudioMixer::Parse("groups: [{ name: Master, exposed: MASTER, volume: -3 }]", "m.yaml", errors);
     ASSERT_TRUE(mixer);
     float v = 0;
     EXPECT_TRUE(mixer->SetFloat("MASTER", 7.5f));
@@ -103,16 +106,17 @@ TEST_P(BadMixerFile, IsRefusedWithTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Problems, BadMixerFile,
-    ::testing::Values(BadMixer{"groups:\n  - name: Master\n    volume: [1\n", 4, "YAML syntax"},  // seen at the end
-                      BadMixer{"groups:\n  - name: Master\n    volume: loud\n", 3, "decibels"},
-                      BadMixer{"groups:\n  - name: Master\n    colour: red\n", 3, "unknown field 'colour'"},
-                      BadMixer{"groups:\n  - { name: A }\n  - { name: B }\n", 2, "exactly one top group"},
-                      BadMixer{"groups:\n  - volume: 1\n", 2, "needs a name"},
-                      BadMixer{"groups:\n  - name: M\n    exposed: X\n    children:\n      - { name: S, exposed: X }\n",
-                               5, "exposed twice"},
-                      BadMixer{"groups:\n  - name: M\n    children:\n      - { name: S }\n      - { name: S }\n", 5,
-                               "two groups named 'S'"},
-                      BadMixer{"tracks: []\n", 1, "unknown field 'tracks'"}));
+    ::testing::Values(
+        BadMixer{"groups:\n  - name: Master\n    volume: [1\n", 4, "YAML syntax"},  // seen at the end
+        BadMixer{"groups:\n  - name: Master\n    volume: loud\n", 3, "decibels"},
+        BadMixer{"groups:\n  - name: Master\n    colour: red\n", 3, "unknown field 'colour'"},
+        BadMixer{"groups:\n  - { name: A }\n  - { name: B }\n", 2, "exactly one top group"},
+        BadMixer{"groups:\n  - volume: 1\n", 2, "needs a name"},
+        BadMixer{"groups:\n  - name: M\n    exposed: X\n    children:\n      - { name: S, exposed: X }\n", 5,
+                 "exposed twice"},
+        BadMixer{"groups:\n  - name: M\n    children:\n      - { name: S }\n      - { name: S }\n", 5,
+                 "two groups named 'S'"},
+        BadMixer{"tracks: []\n", 1, "unknown field 'tracks'"}));
 
 // ---------------------------------------------------------------- gains and the mix
 
@@ -220,7 +224,8 @@ TEST_F(AudioWorldTest, PlayWhilePlayingRestartsFromTheBeginning) {
 
 TEST_F(AudioWorldTest, LoopingMusicRepeatsBetweenItsLoopPoints) {
     constexpr int64_t n = eng::PcmClip::kSampleRate;  // 1 s; the loop is its second half
-    auto clip = MakeClip("Ramp", n, [](int64_t f, int) { return static_cast<float>(f) / n; }, false, n / 2, n);
+    auto clip = MakeClip(
+        "Ramp", n, [](int64_t f, int) { return static_cast<float>(f) / n; }, false, n / 2, n);
     auto* s = Source(clip);
     s->loop = true;
     s->Play();
@@ -254,7 +259,8 @@ TEST_F(AudioWorldTest, PitchChangesTheRate) {
 }
 
 TEST_F(AudioWorldTest, StereoClipsKeepTheirSidesAndMonoGoesToBoth) {
-    auto* stereo = Source(MakeClip("LR", 44100, [](int64_t, int c) { return c == 0 ? 0.1f : -0.2f; }, true));
+    auto* stereo = Source(MakeClip(
+        "LR", 44100, [](int64_t, int c) { return c == 0 ? 0.1f : -0.2f; }, true));
     stereo->Play();
     std::vector<float> buf(64);
     audio().Mix(buf.data(), 32);
@@ -401,8 +407,9 @@ TEST_F(AudioWorldTest, ClipsLoadByResourcePathFromEveryFormat) {
     wav.samples.assign(4410, 0.25f);
     std::string error;
     ASSERT_TRUE(eng::WriteWav16(wav, (assets / "Resources/Audio/SE/Wavy.wav").string(), &error)) << error;
-    std::filesystem::copy_file(std::filesystem::path(audio_test::kShippedAssets).parent_path() / "tests/data/audio/tone.ogg",
-                               assets / "Resources/Audio/SE/Tone.ogg");
+    std::filesystem::copy_file(
+        std::filesystem::path(audio_test::kShippedAssets).parent_path() / "tests/data/audio/tone.ogg",
+        assets / "Resources/Audio/SE/Tone.ogg");
 
     auto beep = eng::AudioClip::Load("Audio/SE/Beep");
     ASSERT_TRUE(beep);
@@ -448,7 +455,8 @@ components:
     output: Audio/AudioMixer:SE
     playOnAwake: true
     priority: 5
-)", "Jukebox.yaml", errors);
+)",
+                                           "Jukebox.yaml", errors);
     ASSERT_TRUE(t) << (errors.empty() ? "" : errors[0].ToString());
     auto* go = world->Instantiate(t->root());
     auto* s = go->GetComponent<eng::AudioSource>();
@@ -469,24 +477,26 @@ class BadAudioSourceTemplate : public AudioWorldTest, public ::testing::WithPara
 
 TEST_P(BadAudioSourceTemplate, IsReportedWithFileLineAndField) {
     ContentErrors errors;
-    eng::Resources::ParseTemplate(std::string("name: J\ncomponents:\n  - type: AudioSource\n    ") + GetParam().line +
-                                      "\n",
-                                  "J.yaml", errors);
+    eng::Resources::ParseTemplate(
+        std::string("name: J\ncomponents:\n  - type: AudioSource\n    ") + GetParam().line + "\n", "J.yaml",
+        errors);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].file, "J.yaml");
     EXPECT_EQ(errors[0].line, 4);
     EXPECT_NE(errors[0].ToString().find(GetParam().message), std::string::npos) << errors[0].ToString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fields, BadAudioSourceTemplate,
-                         ::testing::Values(BadSourceField{"clip: Audio/SE/Nope", "missing audio clip 'Audio/SE/Nope'"},
-                                           BadSourceField{"output: Audio/AudioMixer:Voice", "no group 'Voice'"},
-                                           BadSourceField{"output: Audio/NoMixer:SE", "missing mixer"},
-                                           BadSourceField{"output: SE", "expected a mixer group"},
-                                           BadSourceField{"loop: sometimes", "expected a boolean"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fields, BadAudioSourceTemplate,
+    ::testing::Values(BadSourceField{"clip: Audio/SE/Nope", "missing audio clip 'Audio/SE/Nope'"},
+                      BadSourceField{"output: Audio/AudioMixer:Voice", "no group 'Voice'"},
+                      BadSourceField{"output: Audio/NoMixer:SE", "missing mixer"},
+                      BadSourceField{"output: SE", "expected a mixer group"},
+                      BadSourceField{"loop: sometimes", "expected a boolean"}));
 
 TEST_F(AudioWorldTest, ContentCheckReadsMixersAndClipTexts) {
-    audio_test::Write(assets / "Resources/Audio/AudioMixer.yaml", "groups:\n  - name: Master\n    volume: x\n");
+    audio_test::Write(assets / "Resources/Audio/AudioMixer.yaml",
+                      "groups:\n  - name: Master\n    volume: x\n");
     audio_test::Write(assets / "Resources/Audio/SE/Bad.sfx", "wave: kazoo\n");
     audio_test::Write(assets / "settings.yaml", "start_scene: S_Title\n");
     const ContentErrors errors = eng::Resources::CheckAll();

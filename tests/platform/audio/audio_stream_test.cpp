@@ -33,7 +33,8 @@ const SongCase kSongs[] = {
     // A crash far longer than the loop body: its tail folds onto the loop start many times over.
     {"TailLongerThanTheLoop", "#seed 7\nA t240 @9 v12 l8 c d L b\n"},
     // Tempo changes, slurs and ties, several channels starting notes in the same block.
-    {"TempoSlursAndChannels", "#seed 9\nA t100 @1 l8 c&d e f t180 L g a&b > c d\nB @6 l4 o2 c g L c g\nC @9 l8 e e e e L e f e f\n"},
+    {"TempoSlursAndChannels",
+     "#seed 9\nA t100 @1 l8 c&d e f t180 L g a&b > c d\nB @6 l4 o2 c g L c g\nC @9 l8 e e e e L e f e f\n"},
 };
 
 eng::MmlSong Parse(const char* text) {
@@ -47,7 +48,8 @@ eng::MmlSong Parse(const char* text) {
 // passes of the loop, then `extra` frames more.
 std::vector<float> Expected(const PcmClip& c, int64_t from, int loops, int64_t extra) {
     std::vector<float> out(c.samples.begin() + from * 2, c.samples.end());
-    for (int i = 0; i < loops; ++i) out.insert(out.end(), c.samples.begin() + c.loopStart * 2, c.samples.end());
+    for (int i = 0; i < loops; ++i)
+        out.insert(out.end(), c.samples.begin() + c.loopStart * 2, c.samples.end());
     out.insert(out.end(), c.samples.begin() + c.loopStart * 2, c.samples.begin() + (c.loopStart + extra) * 2);
     return out;
 }
@@ -57,19 +59,21 @@ std::vector<float> ReadLooping(MmlCursor& cursor, size_t want, int block) {
     std::vector<float> out, buf(static_cast<size_t>(block) * 2);
     while (out.size() < want) {
         if (cursor.atEnd()) cursor.Wrap();
-        const int n = cursor.Read(buf.data(), std::min<int>(block, static_cast<int>((want - out.size()) / 2)));
+        const int n =
+            cursor.Read(buf.data(), std::min<int>(block, static_cast<int>((want - out.size()) / 2)));
         out.insert(out.end(), buf.begin(), buf.begin() + n * 2);
     }
     return out;
 }
 
 // Exact equality, naming the first frame that differs.
-void ExpectSameSamples(const std::vector<float>& got, const std::vector<float>& want, const std::string& what) {
+void ExpectSameSamples(const std::vector<float>& got, const std::vector<float>& want,
+                       const std::string& what) {
     ASSERT_EQ(got.size(), want.size()) << what;
     for (size_t i = 0; i < got.size(); ++i)
         if (std::memcmp(&got[i], &want[i], sizeof(float)) != 0) {
-            ADD_FAILURE() << what << ": frame " << i / 2 << " channel " << i % 2 << " is " << got[i] << ", the whole render has "
-                          << want[i];
+            ADD_FAILURE() << what << ": frame " << i / 2 << " channel " << i % 2 << " is " << got[i]
+                          << ", the whole render has " << want[i];
             return;
         }
 }
@@ -86,7 +90,8 @@ TEST_P(SongStream, ReadsTheWholeRenderThroughSeveralLoops) {
     // Block sizes that do and do not divide the song, down to single frames.
     for (int block : {1024, 333, 1}) {
         MmlCursor cursor(stream, 0);
-        ExpectSameSamples(ReadLooping(cursor, want.size(), block), want, "blocks of " + std::to_string(block));
+        ExpectSameSamples(ReadLooping(cursor, want.size(), block), want,
+                          "blocks of " + std::to_string(block));
     }
 }
 
@@ -95,8 +100,8 @@ TEST_P(SongStream, StartsAnywhereAsTheWholeRenderDoes) {
     const PcmClip whole = eng::RenderMml(song);
     const auto stream = MmlStream::Make(song);
     const int64_t end = whole.Frames(), loop = whole.loopStart;
-    for (int64_t from : {int64_t{0}, std::max<int64_t>(loop - 1, 0), loop, loop + 1, (loop + end) / 2, end / 3,
-                         end - 1}) {
+    for (int64_t from :
+         {int64_t{0}, std::max<int64_t>(loop - 1, 0), loop, loop + 1, (loop + end) / 2, end / 3, end - 1}) {
         MmlCursor cursor(stream, from);
         const std::vector<float> want = Expected(whole, from, 1, 500);
         ExpectSameSamples(ReadLooping(cursor, want.size(), 512), want, "from frame " + std::to_string(from));
@@ -125,7 +130,8 @@ TEST(MmlStreamLimits, ASongWhoseTailsFoldBackTooOftenIsHeldWhole) {
 class ShippedStream : public testing::TestWithParam<const char*> {};
 
 TEST_P(ShippedStream, MatchesTheWholeRenderAtTheOpeningAndAcrossTheLoop) {
-    const eng::ClipResult r = eng::SynthCache::Get(audio_test::kShippedAssets, std::string("Audio/BGM/") + GetParam());
+    const eng::ClipResult r =
+        eng::SynthCache::Get(audio_test::kShippedAssets, std::string("Audio/BGM/") + GetParam());
     ASSERT_TRUE(r.stream);
     const std::shared_ptr<const PcmClip> whole = r.Samples();
     const int64_t end = whole->Frames();
@@ -194,11 +200,13 @@ protected:
     std::vector<float> MixStereo(int frames, int buffer = 0) {
         std::vector<float> out(static_cast<size_t>(frames) * 2);
         const int step = buffer > 0 ? buffer : frames;
-        for (int at = 0; at < frames; at += step) audio().Mix(out.data() + at * 2, std::min(step, frames - at));
+        for (int at = 0; at < frames; at += step)
+            audio().Mix(out.data() + at * 2, std::min(step, frames - at));
         return out;
     }
     // Mixes `frames` with only `clip` playing (looping, at `pitch`) and returns them.
-    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1, int buffer = 0) {
+    std::vector<float> Play(std::shared_ptr<eng::AudioClip> clip, int frames, float pitch = 1,
+                            int buffer = 0) {
         eng::AudioSource* s = Source(std::move(clip));
         s->loop = true;
         s->pitch = pitch;
@@ -268,7 +276,8 @@ TEST_F(MusicPlayback, SetTimeGoesOnFromThatPointOfTheSong) {
     const std::vector<float> got = MixStereo(3000);
     const auto& w = whole->pcm()->samples;
     const size_t from = static_cast<size_t>(1.25 * PcmClip::kSampleRate) * 2;
-    ExpectSameSamples(got, std::vector<float>(w.begin() + from, w.begin() + from + got.size()), "after SetTime");
+    ExpectSameSamples(got, std::vector<float>(w.begin() + from, w.begin() + from + got.size()),
+                      "after SetTime");
     EXPECT_NEAR(s->time(), 1.25f + 3000.f / PcmClip::kSampleRate, 1e-4f);
 }
 

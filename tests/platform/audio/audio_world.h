@@ -39,8 +39,8 @@ inline void Write(const std::filesystem::path& file, const std::string& text) {
 
 // A PCM clip made in code: value(frame) for every frame, mono unless `stereo`.
 template <class F>
-std::shared_ptr<eng::AudioClip> MakeClip(const std::string& name, int64_t frames, F value, bool stereo = false,
-                                         int64_t loopStart = 0, int64_t loopEnd = 0) {
+std::shared_ptr<eng::AudioClip> MakeClip(const std::string& name, int64_t frames, F value,
+                                         bool stereo = false, int64_t loopStart = 0, int64_t loopEnd = 0) {
     auto pcm = std::make_shared<eng::PcmClip>();
     pcm->channels = stereo ? 2 : 1;
     for (int64_t f = 0; f < frames; ++f)

@@ -9,7 +9,8 @@ class C_LineProbe : public eng::Component {
 public:
     float m_Speed = 1;
     eng::Vector2 m_Offset;
-    template <class V> void Fields(V& v) {
+    template <class V>
+    void Fields(V& v) {
         v("m_Speed", m_Speed);
         v("m_Offset", m_Offset);
     }
@@ -21,14 +22,15 @@ PURRO_REGISTER_COMPONENT(C_LineProbe)
 // Problems in component fields name the line they are on.
 TEST(TemplateFieldLines, FieldErrorsNameTheirLine) {
     eng::ContentErrors errors;
-    eng::Resources::ParseTemplate("name: X\n"
-                                  "components:\n"
-                                  "  - type: C_LineProbe\n"
-                                  "    enabled: false\n"
-                                  "    m_Speed: fast\n"
-                                  "    m_Offset: [1, 2]\n"
-                                  "    m_Sped: 2\n",
-                                  "probe.yaml", errors);
+    eng::Resources::ParseTemplate(
+        "name: X\n"
+        "components:\n"
+        "  - type: C_LineProbe\n"
+        "    enabled: false\n"
+        "    m_Speed: fast\n"
+        "    m_Offset: [1, 2]\n"
+        "    m_Sped: 2\n",
+        "probe.yaml", errors);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[0].line, 5) << errors[0].ToString();
     EXPECT_EQ(errors[0].field, "m_Speed");
@@ -38,8 +40,9 @@ TEST(TemplateFieldLines, FieldErrorsNameTheirLine) {
 
 TEST(TemplateFieldLines, EnabledIsNotAField) {
     eng::ContentErrors errors;
-    auto t = eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: C_LineProbe\n    enabled: false\n    m_Speed: 3\n",
-                                           "probe.yaml", errors);
+    auto t = eng::Resources::ParseTemplate(
+        "name: X\ncomponents:\n  - type: C_LineProbe\n    enabled: false\n    m_Speed: 3\n", "probe.yaml",
+        errors);
     ASSERT_TRUE(errors.empty()) << errors[0].ToString();
     auto* c = t->root()->GetComponent<C_LineProbe>();
     ASSERT_NE(c, nullptr);

@@ -105,7 +105,8 @@ TEST_F(TemplateTest, InstancesAreClonesWithInternalReferencesRemapped) {
     EXPECT_EQ(ha->m_Transform.get(), a->transform()->Find("Body/Arm"));
     EXPECT_EQ(ha->m_Text, "プルロ");
     EXPECT_FLOAT_EQ(a->transform()->position().x, 10);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"arm.Awake", "arm.OnEnable", "arm.Awake", "arm.OnEnable"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"arm.Awake", "arm.OnEnable", "arm.Awake", "arm.OnEnable"}));
     // Changing one instance leaves the template and the other alone.
     ha->m_Int = 99;
     EXPECT_EQ(hb->m_Int, -7);
@@ -151,40 +152,47 @@ TEST_P(ContentErrorTest, NamesFileLineObjectComponentAndField) {
 INSTANTIATE_TEST_SUITE_P(
     EachKind, ContentErrorTest,
     ::testing::Values(
-        ErrorCase{"yaml syntax", "name: A\ncomponents: [\n  - type: Holder\n", 3, "YAML syntax error", "", "", ""},
-        ErrorCase{"unknown component", "name: A\ncomponents:\n  - type: NoSuch\n", 3, "unknown component type 'NoSuch'",
-                  "NoSuch", "", "A"},
+        ErrorCase{"yaml syntax", "name: A\ncomponents: [\n  - type: Holder\n", 3, "YAML syntax error", "", "",
+                  ""},
+        ErrorCase{"unknown component", "name: A\ncomponents:\n  - type: NoSuch\n", 3,
+                  "unknown component type 'NoSuch'", "NoSuch", "", "A"},
         ErrorCase{"unknown field", "name: A\ncomponents:\n  - type: Holder\n    m_Nope: 1\n", 4,
                   "unknown field 'm_Nope'", "Holder", "m_Nope", "A"},
         ErrorCase{"wrong value type", "name: A\ncomponents:\n  - type: Holder\n    m_Int: lots\n", 4,
                   "expected an integer", "Holder", "m_Int", "A"},
         ErrorCase{"unknown enum member", "name: A\ncomponents:\n  - type: Holder\n    m_Mood: Happy\n", 4,
                   "unknown enumeration member 'Happy'", "Holder", "m_Mood", "A"},
-        ErrorCase{"missing path", "name: A\nchildren:\n  - name: B\n    components:\n      - type: Holder\n        m_Object: Nope\n",
+        ErrorCase{"missing path",
+                  "name: A\nchildren:\n  - name: B\n    components:\n      - type: Holder\n        m_Object: "
+                  "Nope\n",
                   6, "missing object 'Nope'", "Holder", "m_Object", "A/B"},
-        ErrorCase{"missing resource", "name: A\ncomponents:\n  - type: Holder\n    m_Prefab: Prefab/NotThere\n", 4,
+        ErrorCase{"missing resource",
+                  "name: A\ncomponents:\n  - type: Holder\n    m_Prefab: Prefab/NotThere\n", 4,
                   "missing template", "Holder", "m_Prefab", "A"},
-        ErrorCase{"nested field", "name: A\ncomponents:\n  - type: Holder\n    m_Parts:\n      - { m_Count: x }\n", 5,
+        ErrorCase{"nested field",
+                  "name: A\ncomponents:\n  - type: Holder\n    m_Parts:\n      - { m_Count: x }\n", 5,
                   "expected an integer", "Holder", "m_Parts[0].m_Count", "A"},
         ErrorCase{"unknown tag", "name: A\ntag: Nobody\n", 2, "unknown tag 'Nobody'", "", "tag", "A"},
         ErrorCase{"unknown layer", "name: A\nlayer: Sky\n", 2, "unknown layer 'Sky'", "", "layer", "A"},
-        ErrorCase{"bad colour", "name: A\ncomponents:\n  - type: Holder\n    m_Color: red\n", 4, "expected a colour",
-                  "Holder", "m_Color", "A"},
+        ErrorCase{"bad colour", "name: A\ncomponents:\n  - type: Holder\n    m_Color: red\n", 4,
+                  "expected a colour", "Holder", "m_Color", "A"},
         ErrorCase{"wrong component in ref",
-                  "name: A\ncomponents:\n  - type: Holder\n    m_Recorder: { path: ., component: Holder }\n", 4,
-                  "is not of the field's type", "Holder", "m_Recorder", "A"}));
+                  "name: A\ncomponents:\n  - type: Holder\n    m_Recorder: { path: ., component: Holder }\n",
+                  4, "is not of the field's type", "Holder", "m_Recorder", "A"}));
 
 TEST_F(TemplateTest, ReportsEveryProblemNotOnlyTheFirst) {
     ContentErrors errors;
-    Resources::ParseTemplate("name: A\ncomponents:\n  - type: Holder\n    m_Int: x\n    m_Bad: 1\n  - type: Nope\n",
-                             "x.yaml", errors);
+    Resources::ParseTemplate(
+        "name: A\ncomponents:\n  - type: Holder\n    m_Int: x\n    m_Bad: 1\n  - type: Nope\n", "x.yaml",
+        errors);
     EXPECT_EQ(errors.size(), 3u);
 }
 
 TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
     testing_support::TempDir dir;
     dir.Write("settings.yaml", "tags: [Chara_Enemy]\n");
-    dir.Write("Resources/Prefab/Chara/Thing.yaml", "name: Thing\ncomponents:\n  - type: Holder\n    m_Int: 3\n");
+    dir.Write("Resources/Prefab/Chara/Thing.yaml",
+              "name: Thing\ncomponents:\n  - type: Holder\n    m_Int: 3\n");
     dir.Write("secret.yaml", "name: Secret\n");
     testing_support::ScopedAssetsDir assets(dir.path());
     auto a = Resources::LoadTemplate("Prefab/Chara/Thing");
@@ -200,11 +208,13 @@ TEST_F(TemplateTest, ResourcesLoadByPathParseOnceAndRefuseEscapes) {
 
 TEST_F(TemplateTest, NestedTemplateInstancesCanOverrideFields) {
     testing_support::TempDir dir;
-    dir.Write("Resources/Prefab/Base.yaml", "name: Base\ncomponents:\n  - type: Holder\n    m_Int: 3\n    m_Text: base\n");
+    dir.Write("Resources/Prefab/Base.yaml",
+              "name: Base\ncomponents:\n  - type: Holder\n    m_Int: 3\n    m_Text: base\n");
     testing_support::ScopedAssetsDir assets(dir.path());
     ContentErrors errors;
     auto t = Resources::ParseTemplate(
-        "name: Outer\nchildren:\n  - template: Prefab/Base\n    name: Inner\n    components:\n      - type: Holder\n        m_Int: 8\n",
+        "name: Outer\nchildren:\n  - template: Prefab/Base\n    name: Inner\n    components:\n      - type: "
+        "Holder\n        m_Int: 8\n",
         "Outer.yaml", errors);
     ASSERT_TRUE(t) << errors[0].ToString();
     auto* h = t->root()->transform()->Find("Inner")->gameObject()->GetComponent<Holder>();
@@ -217,8 +227,11 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
     testing_support::TempDir dir;
     dir.Write("settings.yaml", "tags: [Chara_Enemy]\n");
     dir.Write("Resources/Prefab/Good.yaml", "name: Good\n");
-    dir.Write("Resources/Prefab/Sub/Bad.yaml", "name: Bad\ncomponents:\n  - type: Holder\n    m_Mood: Furious\n");
-    dir.Write("Scenes/S_X.yaml", "name: S_X\nobjects:\n  - name: A\n    components:\n      - type: Holder\n        m_Object: Missing\n");
+    dir.Write("Resources/Prefab/Sub/Bad.yaml",
+              "name: Bad\ncomponents:\n  - type: Holder\n    m_Mood: Furious\n");
+    dir.Write("Scenes/S_X.yaml",
+              "name: S_X\nobjects:\n  - name: A\n    components:\n      - type: Holder\n        m_Object: "
+              "Missing\n");
     testing_support::ScopedAssetsDir assets(dir.path());
     ContentErrors errors = Resources::CheckAll();
     ASSERT_EQ(errors.size(), 2u);
@@ -235,24 +248,29 @@ TEST_F(TemplateTest, CheckAllFindsABrokenTemplateWithItsLine) {
 TEST_F(TemplateTest, GameLoadsCheckTheSheetFileAndTheContentCheckTheSprite) {
     testing_support::TempDir dir;
     dir.Write("settings.yaml", "tags: []\n");
-    dir.Write("Resources/Sprites/Sheet.yaml",
-              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
-              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write(
+        "Resources/Sprites/Sheet.yaml",
+        "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+        "[10, 10]], fill: \"#ff0000\"}]\n");
     dir.Write("Resources/Prefab/NoSuchSprite.yaml",
               "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Nope\n");
     dir.Write("Resources/Prefab/NoSuchSheet.yaml",
               "name: B\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Gone:Red\n");
-    dir.Write("Resources/Prefab/Fine.yaml", "name: C\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Red\n");
+    dir.Write("Resources/Prefab/Fine.yaml",
+              "name: C\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Sheet:Red\n");
     testing_support::ScopedAssetsDir assets(dir.path());
     LogCapture log;
     EXPECT_TRUE(Resources::LoadTemplate("Prefab/Fine"));
-    EXPECT_TRUE(Resources::LoadTemplate("Prefab/NoSuchSprite")) << "its sheet exists; the name waits for the draw";
+    EXPECT_TRUE(Resources::LoadTemplate("Prefab/NoSuchSprite"))
+        << "its sheet exists; the name waits for the draw";
     EXPECT_FALSE(Resources::LoadTemplate("Prefab/NoSuchSheet"));
-    EXPECT_TRUE(log.Contains("Resources/Prefab/NoSuchSheet.yaml:4")) << "a missing sheet is still named at load";
+    EXPECT_TRUE(log.Contains("Resources/Prefab/NoSuchSheet.yaml:4"))
+        << "a missing sheet is still named at load";
 
     std::filesystem::remove(dir.path() / "Resources/Prefab/NoSuchSheet.yaml");
     std::vector<std::string> found;
-    for (const ContentError& e : Resources::CheckAll()) found.push_back(e.file + ":" + std::to_string(e.line));
+    for (const ContentError& e : Resources::CheckAll())
+        found.push_back(e.file + ":" + std::to_string(e.line));
     EXPECT_EQ(found, std::vector<std::string>{"Resources/Prefab/NoSuchSprite.yaml:4"});
     Settings::ResetToDefaults();
 }
@@ -263,9 +281,10 @@ TEST_F(TemplateTest, GameLoadsCheckTheSheetFileAndTheContentCheckTheSprite) {
 TEST_F(TemplateTest, TheContentCheckNamesEveryMissingSpriteWhateverCameBefore) {
     testing_support::TempDir dir;
     dir.Write("settings.yaml", "tags: []\n");
-    dir.Write("Resources/Sprites/Sheet.yaml",
-              "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
-              "[10, 10]], fill: \"#ff0000\"}]\n");
+    dir.Write(
+        "Resources/Sprites/Sheet.yaml",
+        "pixelsPerUnit: 100\nsprites:\n  - name: Red\n    shapes: [{type: polygon, points: [[0, 0], [10, 0], "
+        "[10, 10]], fill: \"#ff0000\"}]\n");
     dir.Write("Resources/Sprites/Broken.yaml", "sprites: [\n");
     const auto sprite = [](const std::string& ref) {
         return "name: T\ncomponents:\n  - type: SpriteRenderer\n    sprite: " + ref + "\n";
@@ -304,5 +323,6 @@ TEST_F(TemplateTest, SpriteAndClipReferencesAreChecked) {
     testing_support::ScopedAssetsDir assets(dir.path());
     EXPECT_EQ(ResourceCheckers::Run("clip", "Audio/SE/Beep"), "");
     EXPECT_NE(ResourceCheckers::Run("clip", "Audio/SE/Nope").find("missing audio clip"), std::string::npos);
-    EXPECT_NE(ResourceCheckers::Run("sprite", "Sprites/None:Thing").find("missing sprite"), std::string::npos);
+    EXPECT_NE(ResourceCheckers::Run("sprite", "Sprites/None:Thing").find("missing sprite"),
+              std::string::npos);
 }

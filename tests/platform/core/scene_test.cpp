@@ -17,10 +17,15 @@ struct SceneTest : ::testing::Test {
         Journal().clear();
         std::string objs;
         for (int i = 0; i < 100; ++i) objs += "  - name: O" + std::to_string(i) + "\n";
-        dir.Write("Scenes/S_A.yaml", "name: S_A\nobjects:\n  - name: A\n    components:\n      - type: Recorder\n        m_Label: A\n");
-        dir.Write("Scenes/S_B.yaml", "name: S_B\nobjects:\n  - name: B\n    components:\n      - type: Holder\n        m_Object: Other/Leaf\n  - name: Other\n    children:\n      - name: Leaf\n");
+        dir.Write("Scenes/S_A.yaml",
+                  "name: S_A\nobjects:\n  - name: A\n    components:\n      - type: Recorder\n        "
+                  "m_Label: A\n");
+        dir.Write("Scenes/S_B.yaml",
+                  "name: S_B\nobjects:\n  - name: B\n    components:\n      - type: Holder\n        "
+                  "m_Object: Other/Leaf\n  - name: Other\n    children:\n      - name: Leaf\n");
         dir.Write("Scenes/S_Big.yaml", "name: S_Big\nobjects:\n" + objs);
-        dir.Write("Scenes/S_Broken.yaml", "name: S_Broken\nobjects:\n  - name: X\n    components:\n      - type: Nope\n");
+        dir.Write("Scenes/S_Broken.yaml",
+                  "name: S_Broken\nobjects:\n  - name: X\n    components:\n      - type: Nope\n");
         Resources::SetAssetsDir(dir.path());
     }
     void TearDown() override { Resources::SetAssetsDir("assets"); }

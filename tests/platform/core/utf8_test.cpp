@@ -9,15 +9,11 @@ struct Utf8Case {
     std::string text;
     bool valid;
 };
-void PrintTo(const Utf8Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.name; }
 
 class Utf8 : public ::testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8, Validity) {
-    EXPECT_EQ(eng::IsValidUtf8(GetParam().text), GetParam().valid) << GetParam().name;
-}
+TEST_P(Utf8, Validity) { EXPECT_EQ(eng::IsValidUtf8(GetParam().text), GetParam().valid) << GetParam().name; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Utf8,

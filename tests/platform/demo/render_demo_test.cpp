@@ -49,10 +49,8 @@ r::Mesh CircuitMesh() {
         path.push_back(at);
         for (int k = 0; k < 4; ++k) {
             int step = 64 * (1 + int(rng() % 3));
-            if (k % 2 == 0)
-                at.x += (rng() % 2 ? step : -step);
-            else
-                at.y += (rng() % 2 ? step : -step);
+            if (k % 2 == 0) at.x += (rng() % 2 ? step : -step);
+            else at.y += (rng() % 2 ? step : -step);
             path.push_back(at);
         }
         bool pink = i % 4 == 0;

@@ -31,11 +31,11 @@ TEST(Camera, MapsTheViewOntoTheReferenceScreen) {
     struct Case {
         Vector3 world, screen;
     } cases[] = {
-        {{0, 0, 0}, {640, 360, 10}},               // centre
-        {{0, 5, 0}, {640, 0, 10}},                 // top edge: y runs down the screen
-        {{0, -5, 0}, {640, 720, 10}},              // bottom edge
-        {{5 * 16.f / 9.f, 5, 0}, {1280, 0, 10}},   // top-right corner
-        {{-1, 1, 2}, {640 - 72, 360 - 72, 12}},    // 72 pixels per unit at size 5
+        {{0, 0, 0}, {640, 360, 10}},              // centre
+        {{0, 5, 0}, {640, 0, 10}},                // top edge: y runs down the screen
+        {{0, -5, 0}, {640, 720, 10}},             // bottom edge
+        {{5 * 16.f / 9.f, 5, 0}, {1280, 0, 10}},  // top-right corner
+        {{-1, 1, 2}, {640 - 72, 360 - 72, 12}},   // 72 pixels per unit at size 5
     };
     for (auto& c : cases) {
         ExpectNear(cam->WorldToScreenPoint(c.world), c.screen);
@@ -156,7 +156,8 @@ components:
     ExpectNear(cam->ViewportToWorldPoint({1, 1, 0}), {1 + 8, 2 + 4.5f, -10});
 
     ContentErrors bad;
-    Resources::ParseTemplate("name: C\ncomponents:\n  - type: Camera\n    orthographicSise: 3\n", "Bad.yaml", bad);
+    Resources::ParseTemplate("name: C\ncomponents:\n  - type: Camera\n    orthographicSise: 3\n", "Bad.yaml",
+                             bad);
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_EQ(bad[0].file, "Bad.yaml");
     EXPECT_NE(bad[0].message.find("orthographicSise"), std::string::npos);
@@ -191,9 +192,7 @@ protected:
     }
 };
 
-TEST_F(CameraFollowTest, InstanceIsTheFollowOnTheMainCamera) {
-    EXPECT_EQ(CameraFollow::Instance(), follow);
-}
+TEST_F(CameraFollowTest, InstanceIsTheFollowOnTheMainCamera) { EXPECT_EQ(CameraFollow::Instance(), follow); }
 
 TEST_F(CameraFollowTest, FollowsOneTargetAndKeepsItsDepth) {
     Transform* player = Target("Player", {3, 2, 0});
@@ -309,7 +308,8 @@ TEST_F(CameraFollowTest, DestroyedTargetsStopCountingAtOnce) {
 
     // Destroyed during a frame: it no longer counts in that frame's late step.
     GameObject* enemyObj = enemy->gameObject();
-    DelayedCall(0, [enemyObj] { Destroy(enemyObj); }, false);
+    DelayedCall(
+        0, [enemyObj] { Destroy(enemyObj); }, false);
     world.RunFrames(1);
     EXPECT_NEAR(CamPos().x, 0, 1e-3f);
     EXPECT_EQ(follow->CameraTargets().size(), 1u);
@@ -434,7 +434,7 @@ TEST_F(CameraFollowTest, ShakeMovesTheCameraAndReturnsItToRestAfterItsDuration) 
         float initialAngle;
         Vector3 rotation;
     } cases[] = {
-        {{0, 0.5f}, 1, 0, {}},        // a single vertical jolt, as a hit gives
+        {{0, 0.5f}, 1, 0, {}},  // a single vertical jolt, as a hit gives
         {{0.5f, 0.5f}, 10, -1, {0, 0, 5}},
     };
     Transform* a = Target("A", {2, 1, 0});

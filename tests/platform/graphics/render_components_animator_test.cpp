@@ -334,7 +334,8 @@ TEST_F(AnimatorTest, OverrideControllerSwapsClipsAndKeepsTheState) {
     EXPECT_EQ(animator->currentClip()->name, "BlueIdle");
     // Built in code, and back to the base controller.
     auto oc = std::make_shared<AnimatorOverrideController>(AnimatorController::Load("Animation/Blob"));
-    auto idle = oc->runtimeAnimatorController()->clips()[oc->runtimeAnimatorController()->FindClip("Form2Idle")];
+    auto idle =
+        oc->runtimeAnimatorController()->clips()[oc->runtimeAnimatorController()->FindClip("Form2Idle")];
     {
         LogCapture log;
         EXPECT_FALSE(oc->SetClip("Nope", idle));
@@ -436,29 +437,44 @@ TEST_F(AnimatorTest, ControllerProblemsNameFileLineAndField) {
         const char* field;
         const char* message;
     } cases[] = {
-        {"unknown target state", "states:\n  - name: A\n    transitions:\n      - to: B\n        hasExitTime: true\n", 4,
+        {"unknown target state",
+         "states:\n  - name: A\n    transitions:\n      - to: B\n        hasExitTime: true\n", 4,
          "states[0].transitions[0].to", "unknown state 'B'"},
-        {"If on an int", "parameters: [{name: N, type: Int}]\nstates:\n  - name: A\n    transitions:\n      - to: A\n        conditions: [{parameter: N, mode: If}]\n",
+        {"If on an int",
+         "parameters: [{name: N, type: Int}]\nstates:\n  - name: A\n    transitions:\n      - to: A\n        "
+         "conditions: [{parameter: N, mode: If}]\n",
          6, "states[0].transitions[0].conditions[0].mode", "is an Int"},
         {"int condition without a value",
-         "parameters: [{name: N, type: Int}]\nstates:\n  - name: A\n    transitions:\n      - to: A\n        conditions: [{parameter: N, mode: Greater}]\n",
+         "parameters: [{name: N, type: Int}]\nstates:\n  - name: A\n    transitions:\n      - to: A\n        "
+         "conditions: [{parameter: N, mode: Greater}]\n",
          6, "states[0].transitions[0].conditions[0].value", "needs the value"},
-        {"unknown parameter", "states:\n  - name: A\n    transitions:\n      - to: A\n        conditions: [{parameter: Q, mode: If}]\n", 5,
-         "states[0].transitions[0].conditions[0].parameter", "unknown parameter 'Q'"},
+        {"unknown parameter",
+         "states:\n  - name: A\n    transitions:\n      - to: A\n        conditions: [{parameter: Q, mode: "
+         "If}]\n",
+         5, "states[0].transitions[0].conditions[0].parameter", "unknown parameter 'Q'"},
         {"a transition that can never be taken", "states:\n  - name: A\n    transitions:\n      - to: A\n", 4,
          "states[0].transitions[0]", "needs conditions or an exit time"},
         {"unknown clip", "states:\n  - name: A\n    clip: Run\n", 2, "states[0].clip", "unknown clip 'Run'"},
-        {"keys out of order", "clips:\n  - name: C\n    tracks:\n      - rotation: [{time: 1, value: 0}, {time: 0.5, value: 1}]\nstates: [{name: A, clip: C}]\n",
+        {"keys out of order",
+         "clips:\n  - name: C\n    tracks:\n      - rotation: [{time: 1, value: 0}, {time: 0.5, value: "
+         "1}]\nstates: [{name: A, clip: C}]\n",
          4, "clips[0].tracks[0].rotation[1].time", "in order of time"},
-        {"clip shorter than its keys", "clips:\n  - name: C\n    length: 0.5\n    tracks: [{alpha: [{time: 1, value: 0}]}]\nstates: [{name: A, clip: C}]\n",
+        {"clip shorter than its keys",
+         "clips:\n  - name: C\n    length: 0.5\n    tracks: [{alpha: [{time: 1, value: 0}]}]\nstates: "
+         "[{name: A, clip: C}]\n",
          2, "clips[0].length", "has a key or event at 1"},
-        {"two arguments", "clips:\n  - name: C\n    events: [{time: 0, function: F, int: 1, string: x}]\nstates: [{name: A, clip: C}]\n", 3,
-         "clips[0].events[0]", "one argument at most"},
+        {"two arguments",
+         "clips:\n  - name: C\n    events: [{time: 0, function: F, int: 1, string: x}]\nstates: [{name: A, "
+         "clip: C}]\n",
+         3, "clips[0].events[0]", "one argument at most"},
         {"bad default", "parameters: [{name: B, type: Bool, default: maybe}]\nstates: [{name: A}]\n", 1,
          "parameters[0].default", "expected true or false"},
-        {"a missing sprite", "clips:\n  - name: C\n    tracks: [{sprite: [{time: 0, sprite: \"Sprites/Test:Nope\"}]}]\nstates: [{name: A, clip: C}]\n",
+        {"a missing sprite",
+         "clips:\n  - name: C\n    tracks: [{sprite: [{time: 0, sprite: \"Sprites/Test:Nope\"}]}]\nstates: "
+         "[{name: A, clip: C}]\n",
          3, "clips[0].tracks[0].sprite[0].sprite", "missing sprite"},
-        {"unknown key", "states: [{name: A, colour: red}]\n", 1, "states[0].colour", "unknown field 'colour'"},
+        {"unknown key", "states: [{name: A, colour: red}]\n", 1, "states[0].colour",
+         "unknown field 'colour'"},
         {"no states", "clips: []\n", 1, "states", "at least one state"},
         {"duplicate state", "states: [{name: A}, {name: A}]\n", 1, "states[1].name", "given twice"},
     };
@@ -477,7 +493,8 @@ TEST_F(AnimatorTest, ControllerProblemsNameFileLineAndField) {
 TEST_F(AnimatorTest, OverrideProblemsAndTheContentCheck) {
     assets_.Write("Resources/Animation/Broken.yaml", "states: [{name: A, clip: Nope}]\n");
     assets_.Write("Resources/Animation/Bad_Override.yaml",
-                  "controller: Animation/Blob\noverrides:\n  - {original: Run, clip: Idle}\n  - {original: Idle, clip: Zzz}\n");
+                  "controller: Animation/Blob\noverrides:\n  - {original: Run, clip: Idle}\n  - {original: "
+                  "Idle, clip: Zzz}\n");
     assets_.Write("Resources/Animation/Orphan.yaml", "controller: Animation/Gone\n");
     ContentErrors errors = Resources::CheckAll();
     auto has = [&](const char* file, int line, const char* text) {

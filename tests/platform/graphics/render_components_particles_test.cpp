@@ -40,13 +40,12 @@ TEST_F(ParticleTest, RateOverTimeEmitsAndLifetimeRemoves) {
         int count;
         bool playing;
     } steps[] = {
-        {0.5f, 5, true},    // 10 per second
-        {1.0f, 10, true},   // the first ones die as the tenth is born
-        {1.5f, 10, true},   // steady: born at the rate, dying at the same rate
-        {2.0f, 10, true},   // emission ends with the duration
-        {2.5f, 5, true},    // the last ones live out their lifetime
-        {2.99f, 1, true},
-        {3.05f, 0, false},  // the last particle died: play is over
+        {0.5f, 5, true},                      // 10 per second
+        {1.0f, 10, true},                     // the first ones die as the tenth is born
+        {1.5f, 10, true},                     // steady: born at the rate, dying at the same rate
+        {2.0f, 10, true},                     // emission ends with the duration
+        {2.5f, 5, true},                      // the last ones live out their lifetime
+        {2.99f, 1, true}, {3.05f, 0, false},  // the last particle died: play is over
     };
     for (auto& s : steps) {
         RunUntil(s.at);
@@ -349,7 +348,8 @@ components:
     };
     for (auto& b : bad) {
         errors.clear();
-        std::string text = std::string("name: Fx\ncomponents:\n  - type: ParticleSystem\n    ") + b.field + "\n";
+        std::string text =
+            std::string("name: Fx\ncomponents:\n  - type: ParticleSystem\n    ") + b.field + "\n";
         EXPECT_FALSE(Resources::ParseTemplate(text, "Fx.yaml", errors)) << b.field;
         ASSERT_EQ(errors.size(), 1u) << b.field;
         EXPECT_EQ(errors[0].line, b.line) << b.field;

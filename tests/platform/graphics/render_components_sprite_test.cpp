@@ -78,12 +78,14 @@ TEST_F(SpriteRendererTest, SortingLayerOfContentIsChecked) {
     ContentErrors errors;
     Settings::LoadFromText("sorting_layers: [Chara]\n", "settings.yaml", errors);
     auto ok = Resources::ParseTemplate(
-        "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Test:Red\n    sortingLayer: Chara\n",
+        "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Test:Red\n    sortingLayer: "
+        "Chara\n",
         "A.yaml", errors);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(errors.empty());
     auto bad = Resources::ParseTemplate(
-        "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Test:Nope\n    sortingLayer: Charaa\n",
+        "name: A\ncomponents:\n  - type: SpriteRenderer\n    sprite: Sprites/Test:Nope\n    sortingLayer: "
+        "Charaa\n",
         "A.yaml", errors);
     EXPECT_FALSE(bad);
     ASSERT_EQ(errors.size(), 2u);
@@ -111,7 +113,7 @@ TEST_F(SpriteRendererTest, CullsWhatTheCameraDoesNotSee) {
     EXPECT_FALSE(near->isVisible());
     EXPECT_TRUE(far->isVisible());
     EXPECT_TRUE(edge->isVisible());
-    EXPECT_EQ(At(img, 2, 0).g, 255);     // far, 2 units right of the camera
+    EXPECT_EQ(At(img, 2, 0).g, 255);      // far, 2 units right of the camera
     EXPECT_EQ(At(img, -8.5f, 0).b, 255);  // edge, 8.5 units left
     // A partly visible sprite is drawn, not culled.
     camera_->transform()->SetPosition({-8.5f, 0, -10});

@@ -193,7 +193,8 @@ components:
     EXPECT_EQ(t->alignment(), TextAlignment::Left);
     EXPECT_FLOAT_EQ(t->size(), 0.3f);
     errors.clear();
-    EXPECT_FALSE(Resources::ParseTemplate("name: D\ncomponents:\n  - type: TextMesh\n    size: 0\n", "D.yaml", errors));
+    EXPECT_FALSE(Resources::ParseTemplate("name: D\ncomponents:\n  - type: TextMesh\n    size: 0\n", "D.yaml",
+                                          errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 4);
     EXPECT_NE(errors[0].message.find("size must be greater than 0"), std::string::npos);

@@ -122,8 +122,8 @@ components:
     ASSERT_TRUE(t) << (errors.empty() ? "" : errors[0].ToString());
     EXPECT_FLOAT_EQ(t->root()->GetComponent<TilemapRenderer>()->glowWidth(), 0.5f);
     errors.clear();
-    EXPECT_FALSE(Resources::ParseTemplate("name: F\ncomponents:\n  - type: TilemapRenderer\n    rimWidth: -1\n",
-                                          "F.yaml", errors));
+    EXPECT_FALSE(Resources::ParseTemplate(
+        "name: F\ncomponents:\n  - type: TilemapRenderer\n    rimWidth: -1\n", "F.yaml", errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].line, 4);
 }

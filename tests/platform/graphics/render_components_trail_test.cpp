@@ -15,7 +15,9 @@ public:
     Vector2 velocity;
     template <class V>
     void Fields(V&) {}
-    void Update() override { transform()->SetPosition(transform()->position() + Vector3(velocity * Time::deltaTime())); }
+    void Update() override {
+        transform()->SetPosition(transform()->position() + Vector3(velocity * Time::deltaTime()));
+    }
 };
 
 class TrailTest : public RenderWorld {
@@ -138,7 +140,8 @@ components:
     EXPECT_FLOAT_EQ(t->startWidth(), 0.2f);
     EXPECT_TRUE(t->additive());
     errors.clear();
-    EXPECT_FALSE(Resources::ParseTemplate("name: S\ncomponents:\n  - type: TrailRenderer\n    time: -1\n", "S.yaml", errors));
+    EXPECT_FALSE(Resources::ParseTemplate("name: S\ncomponents:\n  - type: TrailRenderer\n    time: -1\n",
+                                          "S.yaml", errors));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("time must be greater than 0"), std::string::npos);
 }

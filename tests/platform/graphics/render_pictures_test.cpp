@@ -77,7 +77,8 @@ TEST_F(RenderPictures, ScreenshotsMatchDirectDrawing) {
     ASSERT_EQ(cached.width, 1280);
     EXPECT_GT(renderSystem()->painter()->Stats().pictures, 0);
     const SDL_Color bg = eng::Color{0.03f, 0.04f, 0.12f, 1}.ToSDL();
-    int drawn = render_test::CountPixels(direct, [&](int, int, SDL_Color c) { return !render_test::Near(c, bg, 2); });
+    int drawn =
+        render_test::CountPixels(direct, [&](int, int, SDL_Color c) { return !render_test::Near(c, bg, 2); });
     ASSERT_GT(drawn, 10000);
     EXPECT_LT(render_test::DifferingBeyondAPixel(direct, cached, 32), drawn / 100);
     EXPECT_LT(render_test::MeanDifference(direct, cached) * 1280 * 720, 10.0 * drawn);

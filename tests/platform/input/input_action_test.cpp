@@ -96,13 +96,13 @@ TEST_F(ActionTest, MoveVectorFromKeys) {
         {{SDL_SCANCODE_LEFT}, {-1, 0}, true},
         {{SDL_SCANCODE_W}, {0, 1}, true},
         {{SDL_SCANCODE_DOWN}, {0, -1}, true},
-        {{SDL_SCANCODE_W, SDL_SCANCODE_D}, {d, d}, true},        // diagonal keys stay a unit vector
-        {{SDL_SCANCODE_A, SDL_SCANCODE_RIGHT}, {0, 0}, false},   // opposite keys cancel
-        {{SDL_SCANCODE_Z}, {0, 0}, false},                       // Fire is not a direction
+        {{SDL_SCANCODE_W, SDL_SCANCODE_D}, {d, d}, true},       // diagonal keys stay a unit vector
+        {{SDL_SCANCODE_A, SDL_SCANCODE_RIGHT}, {0, 0}, false},  // opposite keys cancel
+        {{SDL_SCANCODE_Z}, {0, 0}, false},                      // Fire is not a direction
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "case with " << c.keys.size() << " keys, first "
-                                        << SDL_GetScancodeName(c.keys[0]));
+        SCOPED_TRACE(testing::Message()
+                     << "case with " << c.keys.size() << " keys, first " << SDL_GetScancodeName(c.keys[0]));
         for (SDL_Scancode k : c.keys) w.Send(Key(k, true));
         w.Step();
         EXPECT_NEAR(set->Move->X(), c.expected.x, 1e-5f);
@@ -143,7 +143,8 @@ TEST_F(ActionTest, StickDeadZoneZeroesInsideAndRescalesOutside) {
     struct Case {
         float raw, expected;
     };
-    const std::vector<Case> left = {{0.1f, 0}, {0.2f, 0}, {0.55f, 0.5f}, {0.9f, 1}, {1.f, 1}, {-0.55f, -0.5f}};
+    const std::vector<Case> left = {{0.1f, 0}, {0.2f, 0}, {0.55f, 0.5f},
+                                    {0.9f, 1}, {1.f, 1},  {-0.55f, -0.5f}};
     for (const Case& c : left) {
         SCOPED_TRACE(testing::Message() << "left stick x " << c.raw);
         w.Send(PadAxis(kPadA, SDL_CONTROLLER_AXIS_LEFTX, c.raw));
@@ -232,12 +233,13 @@ TEST_F(ActionTest, UnpluggingAPadReleasesWhatItHeldAndClearsTheActiveDevice) {
 TEST_F(ActionTest, ReplayTextDrivesTheSameActions) {
     eng::InputReplay replay;
     eng::ContentErrors errors;
-    ASSERT_TRUE(replay.LoadText("0.00 pad axis leftx -1\n"
-                                "0.09 pad axis leftx 0\n"
-                                "0.09 pad down a\n"
-                                "0.19 pad up a\n"
-                                "0.19 key down Up\n",
-                                "run.txt", errors));
+    ASSERT_TRUE(
+        replay.LoadText("0.00 pad axis leftx -1\n"
+                        "0.09 pad axis leftx 0\n"
+                        "0.09 pad down a\n"
+                        "0.19 pad up a\n"
+                        "0.19 key down Up\n",
+                        "run.txt", errors));
     w.world.SetReplay(&replay);
     w.Step();
     EXPECT_NEAR(set->Move->X(), -1.f, 1e-5f);
@@ -290,7 +292,8 @@ TEST_F(ActionTest, ActionNamesAreUniqueAndListedInCreationOrder) {
     EXPECT_EQ(set->GetPlayerActionByName("Jump"), nullptr);
     EXPECT_THROW(set->CreatePlayerAction("Fire"), std::invalid_argument);
     // The defaults, in the order they were added.
-    const std::vector<BindingSource> up = {BindingSource::Key(SDL_SCANCODE_W), BindingSource::Pad(PadControl::LeftStickUp),
+    const std::vector<BindingSource> up = {BindingSource::Key(SDL_SCANCODE_W),
+                                           BindingSource::Pad(PadControl::LeftStickUp),
                                            BindingSource::Key(SDL_SCANCODE_UP)};
     EXPECT_EQ(set->MoveUp->Bindings(), up);
 }

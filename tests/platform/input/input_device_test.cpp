@@ -17,7 +17,8 @@ protected:
     std::unique_ptr<PlayerControls> set;
 
     void SetUp() override {
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << "no game controller support: " << SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+            GTEST_SKIP() << "no game controller support: " << SDL_GetError();
         w = std::make_unique<InputWorld>();
         set = PlayerControls::CreateWithDefaultBindings();
         set->listenOptions.includeUnknownControllers = false;
@@ -103,7 +104,8 @@ TEST(DeadZoneFunction, ZeroInsideRescaledOutside) {
         float in, out;
     };
     const eng::DeadZone dz{0.2f, 0.9f};
-    for (Case c : std::vector<Case>{{0, 0}, {0.2f, 0}, {-0.2f, 0}, {0.55f, 0.5f}, {-0.55f, -0.5f}, {0.9f, 1}, {2.f, 1}}) {
+    for (Case c : std::vector<Case>{
+             {0, 0}, {0.2f, 0}, {-0.2f, 0}, {0.55f, 0.5f}, {-0.55f, -0.5f}, {0.9f, 1}, {2.f, 1}}) {
         SCOPED_TRACE(c.in);
         EXPECT_NEAR(eng::ApplyDeadZone(c.in, dz), c.out, 1e-5f);
     }

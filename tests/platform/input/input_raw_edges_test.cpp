@@ -17,7 +17,8 @@ class C_KeyProbe : public eng::Component {
     PURRO_COMPONENT(C_KeyProbe)
 public:
     std::vector<int> downs, ups, helds;
-    template <class V> void Fields(V&) {}
+    template <class V>
+    void Fields(V&) {}
     void Update() override {
         downs.push_back(eng::RawInput::GetKeyDown(SDL_SCANCODE_Z));
         ups.push_back(eng::RawInput::GetKeyUp(SDL_SCANCODE_Z));

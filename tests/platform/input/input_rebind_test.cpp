@@ -40,7 +40,8 @@ TEST_F(RebindTest, FirstAcceptedInputIsBoundAndEndsListening) {
     Tap(SDL_SCANCODE_X);
     EXPECT_FALSE(set->IsListeningForBinding());
     EXPECT_EQ(set->AttackButton->Bindings(),
-              (std::vector<BindingSource>{BindingSource::Key(SDL_SCANCODE_Z), BindingSource::Pad(PadControl::Action1),
+              (std::vector<BindingSource>{BindingSource::Key(SDL_SCANCODE_Z),
+                                          BindingSource::Pad(PadControl::Action1),
                                           BindingSource::Key(SDL_SCANCODE_X)}));
     EXPECT_TRUE(log.Contains("Binding added... Keyboard: X"));
     Tap(SDL_SCANCODE_C);
@@ -95,7 +96,8 @@ TEST_F(RebindTest, ListeningOnAnotherActionStopsTheFirst) {
 
 TEST_F(RebindTest, DuplicateOnTheSameActionIsRejectedAndListeningGoesOn) {
     std::vector<BindingSourceRejectionType> reasons;
-    set->listenOptions.onBindingRejected = [&](eng::PlayerAction& a, const BindingSource& b, BindingSourceRejectionType r) {
+    set->listenOptions.onBindingRejected = [&](eng::PlayerAction& a, const BindingSource& b,
+                                               BindingSourceRejectionType r) {
         EXPECT_EQ(&a, set->AttackButton);
         EXPECT_EQ(b, BindingSource::Key(SDL_SCANCODE_Z));
         reasons.push_back(r);
@@ -103,7 +105,8 @@ TEST_F(RebindTest, DuplicateOnTheSameActionIsRejectedAndListeningGoesOn) {
     };
     set->AttackButton->ListenForBinding();
     Tap(SDL_SCANCODE_Z);
-    EXPECT_EQ(reasons, std::vector<BindingSourceRejectionType>{BindingSourceRejectionType::DuplicateBindingOnAction});
+    EXPECT_EQ(reasons,
+              std::vector<BindingSourceRejectionType>{BindingSourceRejectionType::DuplicateBindingOnAction});
     EXPECT_TRUE(log.Contains("Binding rejected... DuplicateBindingOnAction"));
     EXPECT_TRUE(set->AttackButton->IsListeningForBinding());
     Tap(SDL_SCANCODE_X);
@@ -115,7 +118,8 @@ TEST_F(RebindTest, DuplicateElsewhereInTheSetIsUnsetThereWhenTheOptionSaysSo) {
     Tap(SDL_SCANCODE_W);
     EXPECT_TRUE(set->AttackButton->HasBinding(BindingSource::Key(SDL_SCANCODE_W)));
     EXPECT_EQ(set->MoveUp->Bindings(),
-              (std::vector<BindingSource>{BindingSource::Pad(PadControl::LeftStickUp), BindingSource::Key(SDL_SCANCODE_UP)}));
+              (std::vector<BindingSource>{BindingSource::Pad(PadControl::LeftStickUp),
+                                          BindingSource::Key(SDL_SCANCODE_UP)}));
     w.Send(Key(SDL_SCANCODE_W, true));
     w.Step();
     EXPECT_TRUE(set->AttackButton->IsPressed());
@@ -146,8 +150,9 @@ TEST_F(RebindTest, AtMostFourBindingsTheOldestMakesWay) {
     set->MoveUp->ListenForBinding();
     Tap(SDL_SCANCODE_O);
     EXPECT_EQ(set->MoveUp->Bindings(),
-              (std::vector<BindingSource>{BindingSource::Pad(PadControl::LeftStickUp), BindingSource::Key(SDL_SCANCODE_UP),
-                                          BindingSource::Key(SDL_SCANCODE_I), BindingSource::Key(SDL_SCANCODE_O)}));
+              (std::vector<BindingSource>{
+                  BindingSource::Pad(PadControl::LeftStickUp), BindingSource::Key(SDL_SCANCODE_UP),
+                  BindingSource::Key(SDL_SCANCODE_I), BindingSource::Key(SDL_SCANCODE_O)}));
 }
 
 TEST_F(RebindTest, MouseButtonsAreHeardOnlyWhenTheOptionSaysSo) {
@@ -265,7 +270,8 @@ TEST_F(RebindTest, BadSavedBindingsChangeNothingAndSayWhere) {
         {"- key:X\n", 1, "expected a mapping"},
         {"Fire: [key:X]\nJump: [key:J]\n", 2, "unknown action 'Jump'"},
         {"Fire: key:X\n", 1, "expected a list"},
-        {"Fire: [key:X]\nMove Up: [key:W, pad:LeftStickSideways]\n", 2, "unknown binding 'pad:LeftStickSideways'"},
+        {"Fire: [key:X]\nMove Up: [key:W, pad:LeftStickSideways]\n", 2,
+         "unknown binding 'pad:LeftStickSideways'"},
         {"Fire: [key:NoSuchKey]\n", 1, "unknown binding"},
         {"Fire: [key:X, key:X]\n", 1, "listed twice"},
         {"Fire: [key:A, key:B, key:C, key:D, key:E]\n", 1, "at most 4"},
@@ -316,8 +322,9 @@ TEST(BindingNames, ReadableForTheOptionsScreen) {
     }
     // Without a device to go by, pads read with Xbox labels; a heard binding keeps its pad's.
     EXPECT_EQ(BindingSource::Pad(PadControl::Action4).Name(), "Y");
-    EXPECT_EQ(BindingSource::Pad(PadControl::Action4).HeardFrom("DualShock", eng::PadStyle::PlayStation).Name(),
-              "Triangle");
+    EXPECT_EQ(
+        BindingSource::Pad(PadControl::Action4).HeardFrom("DualShock", eng::PadStyle::PlayStation).Name(),
+        "Triangle");
     // Identity ignores the device.
     EXPECT_EQ(BindingSource::Pad(PadControl::Action4).HeardFrom("x", eng::PadStyle::PlayStation),
               BindingSource::Pad(PadControl::Action4));
@@ -325,7 +332,9 @@ TEST(BindingNames, ReadableForTheOptionsScreen) {
 
 TEST(BindingNames, RejectionReasonsByName) {
     EXPECT_STREQ(eng::EnumName(BindingSourceRejectionType::None), "None");
-    EXPECT_STREQ(eng::EnumName(BindingSourceRejectionType::DuplicateBindingOnAction), "DuplicateBindingOnAction");
-    EXPECT_STREQ(eng::EnumName(BindingSourceRejectionType::DuplicateBindingOnActionSet), "DuplicateBindingOnActionSet");
+    EXPECT_STREQ(eng::EnumName(BindingSourceRejectionType::DuplicateBindingOnAction),
+                 "DuplicateBindingOnAction");
+    EXPECT_STREQ(eng::EnumName(BindingSourceRejectionType::DuplicateBindingOnActionSet),
+                 "DuplicateBindingOnActionSet");
     EXPECT_EQ(eng::EnumCount<BindingSourceRejectionType>(), 3);
 }

@@ -10,9 +10,10 @@ TEST(InputReplay, EventsArriveAtTheirTimeLikeDeviceInput) {
     World world{WorldConfig{.createSystems = false}};
     InputReplay replay;
     ContentErrors errors;
-    ASSERT_TRUE(replay.LoadText("0.5 key down Return\n0.55 key up Return\n1.0 pointer down 640 360\n"
-                                "1.0 pad down a\n1.2 pad axis leftx -0.5\n",
-                                "in.txt", errors));
+    ASSERT_TRUE(
+        replay.LoadText("0.5 key down Return\n0.55 key up Return\n1.0 pointer down 640 360\n"
+                        "1.0 pad down a\n1.2 pad axis leftx -0.5\n",
+                        "in.txt", errors));
     world.SetReplay(&replay);
     bool sawDown = false, sawUp = false;
     int downFrame = -1;
@@ -40,9 +41,12 @@ TEST(InputReplay, ErrorsNameTheLine) {
     struct Case {
         const char* line;
         const char* fragment;
-    } cases[] = {{"x key down Return", "bad time"},       {"1 key down NoSuchKey", "unknown key name"},
-                 {"1 mouse down 1 2", "unknown device"},   {"1 pad down zz", "unknown pad button"},
-                 {"1 pad axis sideways 1", "unknown pad axis"}, {"1 pointer down 5", "expected"},
+    } cases[] = {{"x key down Return", "bad time"},
+                 {"1 key down NoSuchKey", "unknown key name"},
+                 {"1 mouse down 1 2", "unknown device"},
+                 {"1 pad down zz", "unknown pad button"},
+                 {"1 pad axis sideways 1", "unknown pad axis"},
+                 {"1 pointer down 5", "expected"},
                  {"1 pointer down 5 6 7", "unexpected"}};
     for (auto& c : cases) {
         InputReplay replay;

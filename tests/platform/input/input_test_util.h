@@ -94,7 +94,8 @@ public:
     eng::PlayerAction* AttackUp = CreatePlayerAction("Attack Up");
     eng::PlayerAction* AttackDown = CreatePlayerAction("Attack Down");
     eng::PlayerTwoAxisAction* Move = CreateTwoAxisPlayerAction(MoveLeft, MoveRight, MoveDown, MoveUp);
-    eng::PlayerTwoAxisAction* Attack = CreateTwoAxisPlayerAction(AttackLeft, AttackRight, AttackDown, AttackUp);
+    eng::PlayerTwoAxisAction* Attack =
+        CreateTwoAxisPlayerAction(AttackLeft, AttackRight, AttackDown, AttackUp);
 
     static std::unique_ptr<PlayerControls> CreateWithDefaultBindings() {
         using eng::PadControl;
@@ -133,7 +134,8 @@ public:
         o.onBindingAdded = [](eng::PlayerAction&, const eng::BindingSource& binding) {
             eng::Log::Info("Binding added... " + binding.DeviceName() + ": " + binding.Name());
         };
-        o.onBindingRejected = [](eng::PlayerAction&, const eng::BindingSource&, eng::BindingSourceRejectionType r) {
+        o.onBindingRejected = [](eng::PlayerAction&, const eng::BindingSource&,
+                                 eng::BindingSourceRejectionType r) {
             eng::Log::Info(std::string("Binding rejected... ") + eng::EnumName(r));
         };
         return s;
@@ -147,7 +149,8 @@ struct InputWorld {
     eng::TouchEventSource* touch;
     InputWorld() {
         input = static_cast<eng::InputSystem*>(world.AddSystem(std::make_unique<eng::InputSystem>(world)));
-        touch = static_cast<eng::TouchEventSource*>(world.AddSystem(std::make_unique<eng::TouchEventSource>(world)));
+        touch = static_cast<eng::TouchEventSource*>(
+            world.AddSystem(std::make_unique<eng::TouchEventSource>(world)));
     }
     void Send(const SDL_Event& e) { world.DispatchEvent(e); }
     void Step(int frames = 1) { world.RunFrames(frames); }

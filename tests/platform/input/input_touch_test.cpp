@@ -18,7 +18,8 @@ protected:
     InputWorld w;
     std::unique_ptr<PlayerControls> set = PlayerControls::CreateWithDefaultBindings();
 
-    TouchStick* AddStick(eng::ScreenRect area, eng::TouchStickTarget target = eng::TouchStickTarget::LeftStick) {
+    TouchStick* AddStick(eng::ScreenRect area,
+                         eng::TouchStickTarget target = eng::TouchStickTarget::LeftStick) {
         auto* s = w.world.CreateGameObject("stick")->AddComponent<TouchStick>();
         s->area = area;
         s->stick = target;
@@ -47,17 +48,17 @@ TEST_F(TouchControlsTest, StickDrivesTheLeftStickFromTheFingersOffset) {
     EXPECT_NEAR(stick->center().y, 500, 1e-3f);
 
     struct Case {
-        Vector2 finger;   // offset from where it landed, screen pixels (y down)
-        Vector2 expected; // stick value (y up)
+        Vector2 finger;    // offset from where it landed, screen pixels (y down)
+        Vector2 expected;  // stick value (y up)
     };
     // Radius 100, dead zone 0.1 .. 1.
     const std::vector<Case> cases = {
-        {{100, 0}, {1, 0}},          // right by the radius
-        {{250, 0}, {1, 0}},          // clamped to the radius
-        {{60, -80}, {0.6f, 0.8f}},   // up and right, exactly on the circle
-        {{0, 100}, {0, -1}},         // down
-        {{5, 0}, {0, 0}},            // inside the dead zone
-        {{55, 0}, {0.5f, 0}},        // rescaled outside it
+        {{100, 0}, {1, 0}},         // right by the radius
+        {{250, 0}, {1, 0}},         // clamped to the radius
+        {{60, -80}, {0.6f, 0.8f}},  // up and right, exactly on the circle
+        {{0, 100}, {0, -1}},        // down
+        {{5, 0}, {0, 0}},           // inside the dead zone
+        {{55, 0}, {0.5f, 0}},       // rescaled outside it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "finger offset " << c.finger.x << ", " << c.finger.y);
@@ -143,10 +144,11 @@ TEST_F(TouchControlsTest, TheMouseDrivesTouchControlsThroughReplayedPointerEvent
     AddStick(kLeftHalf);
     eng::InputReplay replay;
     eng::ContentErrors errors;
-    ASSERT_TRUE(replay.LoadText("0.00 pointer down 200 500\n"
-                                "0.04 pointer move 300 500\n"
-                                "0.09 pointer up 300 500\n",
-                                "drag.txt", errors));
+    ASSERT_TRUE(
+        replay.LoadText("0.00 pointer down 200 500\n"
+                        "0.04 pointer move 300 500\n"
+                        "0.09 pointer up 300 500\n",
+                        "drag.txt", errors));
     w.world.SetReplay(&replay);
     w.Step();
     EXPECT_FALSE(set->Move->IsPressed());
@@ -218,7 +220,8 @@ children:
     EXPECT_FALSE(button->passThrough);
 
     eng::ContentErrors bad;
-    eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: TouchButton\n    control: Action9\n", "bad.yaml", bad);
+    eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: TouchButton\n    control: Action9\n",
+                                  "bad.yaml", bad);
     ASSERT_EQ(bad.size(), 1u);
     EXPECT_EQ(bad[0].file, "bad.yaml");
     EXPECT_EQ(bad[0].line, 4) << bad[0].ToString();
@@ -234,7 +237,8 @@ class C_PressRecorder : public eng::Component {
     PURRO_COMPONENT(C_PressRecorder)
 public:
     std::vector<std::string> events;
-    template <class V> void Fields(V&) {}
+    template <class V>
+    void Fields(V&) {}
     void Awake() override {
         auto& src = eng::TouchEventSource::Instance();
         src.AddBeginPress([this] { Record("begin"); }, this);
@@ -247,7 +251,9 @@ public:
         events.push_back(what + " @" + Text(p));
     }
     // Finger positions come as fractions of the screen: whole pixels within rounding.
-    static std::string Text(Vector2 v) { return std::to_string(std::lround(v.x)) + "," + std::to_string(std::lround(v.y)); }
+    static std::string Text(Vector2 v) {
+        return std::to_string(std::lround(v.x)) + "," + std::to_string(std::lround(v.y));
+    }
 };
 PURRO_REGISTER_COMPONENT(C_PressRecorder)
 
@@ -289,16 +295,16 @@ TEST_F(TouchEventsTest, TheFirstFingerIsThePointerAndOthersAreIgnored) {
     w.Send(Finger(SDL_FINGERUP, 6, 100, 10));
     w.Send(Finger(SDL_FINGERMOTION, 5, 600, 380));
     w.Send(Finger(SDL_FINGERUP, 5, 600, 380));
-    EXPECT_EQ(rec->events, (Events{"begin @640,360", "drag -40,20 @600,380", "end drag @600,380",
-                                   "end press @600,380"}));
+    EXPECT_EQ(rec->events,
+              (Events{"begin @640,360", "drag -40,20 @600,380", "end drag @600,380", "end press @600,380"}));
 }
 
 TEST_F(TouchEventsTest, TheReleasePointCountsAsALastDrag) {
     w.Send(Finger(SDL_FINGERDOWN, 1, 100, 100));
     w.Send(Finger(SDL_FINGERMOTION, 1, 150, 100));
     w.Send(Finger(SDL_FINGERUP, 1, 170, 100));
-    EXPECT_EQ(rec->events, (Events{"begin @100,100", "drag 50,0 @150,100", "drag 20,0 @170,100", "end drag @170,100",
-                                   "end press @170,100"}));
+    EXPECT_EQ(rec->events, (Events{"begin @100,100", "drag 50,0 @150,100", "drag 20,0 @170,100",
+                                   "end drag @170,100", "end press @170,100"}));
 }
 
 TEST_F(TouchEventsTest, TouchesOnAButtonAreTheButtonsAloneButSticksPassThem) {

@@ -16,9 +16,7 @@ struct ImpulseCase {
     float explicitMass;  // 0: automatic
     float expectedMass;
 };
-void PrintTo(const ImpulseCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ImpulseCase& c, std::ostream* os) { *os << c.name; }
 
 class ImpulseTest : public PhysicsTest, public ::testing::WithParamInterface<ImpulseCase> {};
 
@@ -120,9 +118,7 @@ struct FollowCase {
     RigidbodyType2D type;
     bool withBody;
 };
-void PrintTo(const FollowCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
 
 class FollowTest : public PhysicsTest, public ::testing::WithParamInterface<FollowCase> {};
 
@@ -187,11 +183,13 @@ TEST_F(PhysicsTest, BodiesFallingAsleepLeaveTheirObjectsWhereTheyCameToRest) {
     std::vector<Rigidbody2D*> bodies;
     for (int i = 0; i < 6; ++i) {
         // Tilted boxes rock before they settle.
-        GameObject* g = Box("Crate", {2.f * static_cast<float>(i), 0.6f + 0.3f * static_cast<float>(i)}, {1, 1});
+        GameObject* g =
+            Box("Crate", {2.f * static_cast<float>(i), 0.6f + 0.3f * static_cast<float>(i)}, {1, 1});
         g->transform()->SetRotationZ(10.f * static_cast<float>(i));
         bodies.push_back(g->GetComponent<Rigidbody2D>());
     }
-    for (int n = 0; n < 600 && std::any_of(bodies.begin(), bodies.end(), [](auto* b) { return b->IsAwake(); }); ++n)
+    for (int n = 0;
+         n < 600 && std::any_of(bodies.begin(), bodies.end(), [](auto* b) { return b->IsAwake(); }); ++n)
         Step();
     for (Rigidbody2D* rb : bodies) {
         ASSERT_FALSE(rb->IsAwake());

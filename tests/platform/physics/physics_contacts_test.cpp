@@ -12,9 +12,7 @@ using physics_test::PhysicsTest;
 
 namespace {
 
-std::vector<std::string>& Log() {
-    return ContactProbe::Log();
-}
+std::vector<std::string>& Log() { return ContactProbe::Log(); }
 
 // Per step, the log lines that step added.
 class StepLog {
@@ -213,9 +211,7 @@ struct LayerCase {
     const char* b;
     bool touch;
 };
-void PrintTo(const LayerCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LayerCase& c, std::ostream* os) { *os << c.name; }
 
 class LayerTest : public ContactsTest, public ::testing::WithParamInterface<LayerCase> {};
 
@@ -236,10 +232,8 @@ TEST_P(LayerTest, MatrixDecidesBothWays) {
     EXPECT_EQ(CountOf("Area: TriggerEnter Ball"), expected);
     EXPECT_EQ(CountOf("Ball: TriggerEnter Area"), expected);
     EXPECT_EQ(CountOf("Floor: CollisionEnter Crate"), expected);
-    if (k.touch)
-        EXPECT_GT(crate->transform()->position().y, -4.6f);
-    else
-        EXPECT_LT(crate->transform()->position().y, -6);  // fell through
+    if (k.touch) EXPECT_GT(crate->transform()->position().y, -4.6f);
+    else EXPECT_LT(crate->transform()->position().y, -6);  // fell through
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, LayerTest,

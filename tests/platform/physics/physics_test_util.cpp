@@ -37,9 +37,7 @@ PhysicsTest::PhysicsTest() {
     ContactProbe::Log().clear();
 }
 
-PhysicsTest::~PhysicsTest() {
-    eng::Settings::ResetToDefaults();
-}
+PhysicsTest::~PhysicsTest() { eng::Settings::ResetToDefaults(); }
 
 void PhysicsTest::Step(int n) {
     // One frame of 0.02 s is exactly one physics step.
@@ -54,10 +52,8 @@ eng::PhysicsSystem& PhysicsTest::physics() {
 
 eng::GameObject* PhysicsTest::Make(const std::string& name, eng::Vector2 pos, eng::Transform* parent) {
     eng::GameObject* g = world.CreateGameObject(name, parent);
-    if (parent)
-        g->transform()->SetLocalPosition({pos.x, pos.y, 0});
-    else
-        g->transform()->SetPosition({pos.x, pos.y, 0});
+    if (parent) g->transform()->SetLocalPosition({pos.x, pos.y, 0});
+    else g->transform()->SetPosition({pos.x, pos.y, 0});
     return g;
 }
 
@@ -81,9 +77,7 @@ eng::GameObject* PhysicsTest::Ball(const std::string& name, eng::Vector2 pos, fl
     return g;
 }
 
-ContactProbe* PhysicsTest::Probe(eng::GameObject* go) {
-    return go->AddComponent<ContactProbe>();
-}
+ContactProbe* PhysicsTest::Probe(eng::GameObject* go) { return go->AddComponent<ContactProbe>(); }
 
 eng::GameObject* PhysicsTest::Floor(float width) {
     return Box("Floor", {0, -0.5f}, {width, 1}, eng::RigidbodyType2D::Static, false);

@@ -12,9 +12,7 @@ struct MergeCase {
     std::vector<std::string> rows;
     std::vector<TileBox> boxes;
 };
-void PrintTo(const MergeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class MergeTest : public PhysicsTest, public ::testing::WithParamInterface<MergeCase> {};
 
@@ -250,9 +248,7 @@ struct BadCase {
     const char* field;
     const char* message;
 };
-void PrintTo(const BadCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class BadFieldTest : public PhysicsTest, public ::testing::WithParamInterface<BadCase> {};
 

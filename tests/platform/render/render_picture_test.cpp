@@ -11,8 +11,8 @@
 namespace r = eng::render;
 using render_test::CountPixels;
 using render_test::DifferingBeyondAPixel;
-using render_test::MeanDifference;
 using render_test::HeadlessTarget;
+using render_test::MeanDifference;
 using render_test::Near;
 
 namespace {

@@ -91,9 +91,7 @@ struct ErrorCase {
     std::string message;
 };
 
-void PrintTo(const ErrorCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class SpriteSheetErrors : public ::testing::TestWithParam<ErrorCase> {};
 

@@ -12,9 +12,7 @@ using r::Vec2;
 
 namespace {
 
-float TriArea(Vec2 a, Vec2 b, Vec2 c) {
-    return 0.5f * r::Cross(b - a, c - a);
-}
+float TriArea(Vec2 a, Vec2 b, Vec2 c) { return 0.5f * r::Cross(b - a, c - a); }
 
 // Sum of |area| of every triangle: overlapping or flipped triangles would show as extra area.
 float MeshArea(const r::Mesh& m) {
@@ -50,9 +48,7 @@ struct PolygonCase {
     std::vector<Vec2> points;
 };
 
-void PrintTo(const PolygonCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PolygonCase& c, std::ostream* os) { *os << c.name; }
 
 class TriangulateTest : public ::testing::TestWithParam<PolygonCase> {};
 
@@ -109,9 +105,7 @@ struct StrokeCase {
     float area;
 };
 
-void PrintTo(const StrokeCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const StrokeCase& c, std::ostream* os) { *os << c.name; }
 
 class StrokeTest : public ::testing::TestWithParam<StrokeCase> {};
 

@@ -18,9 +18,7 @@ namespace {
 
 const std::string kIntrusion = "DODネットワークに侵入成功しました。";
 
-std::string Utf8(std::u32string_view s) {
-    return eng::EncodeUtf8(s);
-}
+std::string Utf8(std::u32string_view s) { return eng::EncodeUtf8(s); }
 
 // Every character 10 pixels wide, ideographs and kana 20; ascent 8, line 12, per 10 pixels of size.
 class FixedMetrics : public r::FontMetrics {
@@ -89,9 +87,7 @@ struct WrapCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const WrapCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
 
 class Wrapping : public ::testing::TestWithParam<WrapCase> {};
 

@@ -26,32 +26,22 @@ protected:
 
 bool Store(SaveData& s, const std::string& key, const SaveValue& v) {
     switch (eng::TypeOf(v)) {
-        case SaveValueType::Bool:
-            return s.SaveBool(key, std::get<bool>(v));
-        case SaveValueType::Int:
-            return s.SaveInt(key, std::get<int>(v));
-        case SaveValueType::Float:
-            return s.SaveFloat(key, std::get<float>(v));
-        case SaveValueType::String:
-            return s.SaveString(key, std::get<std::string>(v));
-        case SaveValueType::StringList:
-            return s.SaveStringList(key, std::get<std::vector<std::string>>(v));
+        case SaveValueType::Bool: return s.SaveBool(key, std::get<bool>(v));
+        case SaveValueType::Int: return s.SaveInt(key, std::get<int>(v));
+        case SaveValueType::Float: return s.SaveFloat(key, std::get<float>(v));
+        case SaveValueType::String: return s.SaveString(key, std::get<std::string>(v));
+        case SaveValueType::StringList: return s.SaveStringList(key, std::get<std::vector<std::string>>(v));
     }
     return false;
 }
 
 SaveValue LoadAs(const SaveData& s, const std::string& key, SaveValueType type) {
     switch (type) {
-        case SaveValueType::Bool:
-            return s.LoadBool(key, false);
-        case SaveValueType::Int:
-            return s.LoadInt(key, -7);
-        case SaveValueType::Float:
-            return s.LoadFloat(key, -7.0f);
-        case SaveValueType::String:
-            return s.LoadString(key, "fallback");
-        case SaveValueType::StringList:
-            return s.LoadStringList(key, {"fallback"});
+        case SaveValueType::Bool: return s.LoadBool(key, false);
+        case SaveValueType::Int: return s.LoadInt(key, -7);
+        case SaveValueType::Float: return s.LoadFloat(key, -7.0f);
+        case SaveValueType::String: return s.LoadString(key, "fallback");
+        case SaveValueType::StringList: return s.LoadStringList(key, {"fallback"});
     }
     return false;
 }
@@ -61,9 +51,7 @@ struct RoundTripCase {
     std::string key;
     SaveValue value;
 };
-void PrintTo(const RoundTripCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<RoundTripCase> RoundTripCases() {
     using F = std::numeric_limits<float>;
@@ -283,18 +271,18 @@ TEST_F(SaveDataTest, TextThatIsNotUtf8IsRefused) {
 
 TEST_F(SaveDataTest, ReadsAHandWrittenFile) {
     testing_support::WriteText(file,
-                    "# edited by hand\n"
-                    "version: 1\n"
-                    "values:\n"
-                    "  DataInitFlgSaveData: {bool: false}\n"
-                    "  m_HighScore: {int: +1200}\n"
-                    "  speed:\n"
-                    "    float: 2\n"
-                    "  name: {string: ぷろ}\n"
-                    "  m_UnlockStoryList:\n"
-                    "    strings:\n"
-                    "      - S1\n"
-                    "      - 'S 2'\n");
+                               "# edited by hand\n"
+                               "version: 1\n"
+                               "values:\n"
+                               "  DataInitFlgSaveData: {bool: false}\n"
+                               "  m_HighScore: {int: +1200}\n"
+                               "  speed:\n"
+                               "    float: 2\n"
+                               "  name: {string: ぷろ}\n"
+                               "  m_UnlockStoryList:\n"
+                               "    strings:\n"
+                               "      - S1\n"
+                               "      - 'S 2'\n");
     eng::LogCapture log;
     SaveData s(file);
     EXPECT_TRUE(log.Lines().empty());
@@ -322,9 +310,7 @@ struct CorruptCase {
     int line;
     const char* fragment;
 };
-void PrintTo(const CorruptCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveDataCorrupt : public SaveDataTest, public ::testing::WithParamInterface<CorruptCase> {};
 

@@ -133,12 +133,13 @@ TEST_F(SaveDataTornTest, AlteredFileIsDetected) {
 
 // Files written before the end mark existed still load: players' stored progress relies on it.
 TEST_F(SaveDataTornTest, OlderFilesWithoutTheEndMarkStillLoad) {
-    testing_support::WriteText(file,
-                    "# purro save data. Each value names its kind: bool, int, float, string or strings.\n"
-                    "version: 1\n"
-                    "values:\n"
-                    "  \"m_HighScore\": {int: 1200}\n"
-                    "  \"m_UnlockStoryList\": {strings: [\"S1\", \"S2\"]}\n");
+    testing_support::WriteText(
+        file,
+        "# purro save data. Each value names its kind: bool, int, float, string or strings.\n"
+        "version: 1\n"
+        "values:\n"
+        "  \"m_HighScore\": {int: 1200}\n"
+        "  \"m_UnlockStoryList\": {strings: [\"S1\", \"S2\"]}\n");
     eng::LogCapture log;
     SaveData s(file);
     EXPECT_EQ(s.LoadInt("m_HighScore", 0), 1200);
@@ -172,8 +173,8 @@ TEST_F(SaveDataTornTest, InvalidUtf8IsRefusedOnReading) {
     for (const std::string& bytes : {std::string("\xff"), std::string("\xc0\xaf"),
                                      std::string("\xed\xa0\x80"), std::string("ab\xe3\x81")}) {
         fs::remove(bad);
-        testing_support::WriteText(file,
-                        "version: 1\nvalues:\n  ok: {int: 1}\n  \"Name\": {string: \"" + bytes + "\"}\n");
+        testing_support::WriteText(
+            file, "version: 1\nvalues:\n  ok: {int: 1}\n  \"Name\": {string: \"" + bytes + "\"}\n");
         eng::LogCapture log;
         SaveData s(file, {.saveOnWrite = true});
         EXPECT_FALSE(s.HasKey("Name"));

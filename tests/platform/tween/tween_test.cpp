@@ -66,11 +66,11 @@ protected:
 // ---------------------------------------------------------------- easing
 
 const Ease kAllEases[] = {
-    Ease::Linear,    Ease::InSine,     Ease::OutSine,     Ease::InOutSine,  Ease::InQuad,    Ease::OutQuad,
-    Ease::InOutQuad, Ease::InCubic,    Ease::OutCubic,    Ease::InOutCubic, Ease::InQuart,   Ease::OutQuart,
-    Ease::InOutQuart, Ease::InQuint,   Ease::OutQuint,    Ease::InOutQuint, Ease::InExpo,    Ease::OutExpo,
-    Ease::InOutExpo, Ease::InCirc,     Ease::OutCirc,     Ease::InOutCirc,  Ease::InBack,    Ease::OutBack,
-    Ease::InOutBack, Ease::InElastic,  Ease::OutElastic,  Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
+    Ease::Linear,      Ease::InSine,    Ease::OutSine,    Ease::InOutSine,    Ease::InQuad,   Ease::OutQuad,
+    Ease::InOutQuad,   Ease::InCubic,   Ease::OutCubic,   Ease::InOutCubic,   Ease::InQuart,  Ease::OutQuart,
+    Ease::InOutQuart,  Ease::InQuint,   Ease::OutQuint,   Ease::InOutQuint,   Ease::InExpo,   Ease::OutExpo,
+    Ease::InOutExpo,   Ease::InCirc,    Ease::OutCirc,    Ease::InOutCirc,    Ease::InBack,   Ease::OutBack,
+    Ease::InOutBack,   Ease::InElastic, Ease::OutElastic, Ease::InOutElastic, Ease::InBounce, Ease::OutBounce,
     Ease::InOutBounce,
 };
 
@@ -92,10 +92,12 @@ TEST(Ease, MidpointsOfSeveralCurves) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},      {Ease::InQuad, 0.5f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f}, {Ease::InCubic, 0.5f, 0.125f},   {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InOutSine, 0.5f, 0.5f},   {Ease::OutSine, 0.5f, 0.70710677f}, {Ease::InQuart, 0.5f, 0.0625f},
-        {Ease::OutBounce, 0.5f, 0.765625f}, {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InOutCirc, 0.5f, 0.5f},
+        {Ease::Linear, 0.5f, 0.5f},        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},      {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InOutSine, 0.5f, 0.5f},     {Ease::OutSine, 0.5f, 0.70710677f},
+        {Ease::InQuart, 0.5f, 0.0625f},    {Ease::OutBounce, 0.5f, 0.765625f},
+        {Ease::InBack, 0.5f, -0.0876975f}, {Ease::InOutCirc, 0.5f, 0.5f},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(EnumName(c.ease));
@@ -132,7 +134,7 @@ TEST_F(TweenTest, DurationsCompleteInWholeFramesAtSixtyFramesPerSecond) {
     struct Case {
         float duration, delay;
         int frames;
-    } cases[] = {{0.5f, 0, 30}, {1, 0, 60}, {0.25f, 0, 15}, {1 / 60.f, 0, 1},
+    } cases[] = {{0.5f, 0, 30}, {1, 0, 60},       {0.25f, 0, 15}, {1 / 60.f, 0, 1},
                  {0, 0, 1},     {0.5f, 0.5f, 60}, {2, 0, 120}};
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "duration " << c.duration << " delay " << c.delay);
@@ -315,7 +317,7 @@ TEST_F(TweenTest, CompleteAndKillByHandle) {
     struct Case {
         const char* name;
         std::function<void(Tween&)> act;
-        float x;       // where the object ends up
+        float x;        // where the object ends up
         int completes;  // OnComplete calls
     } cases[] = {
         {"Complete with callbacks", [](Tween& t) { t.Complete(); }, 10, 1},
@@ -444,7 +446,8 @@ TEST_F(TweenTest, RealTimeTweensRunWhileTheGameIsPausedAndGameTimeOnesWait) {
     DOMoveX(tr, 1, 0.5f).SetUpdate(true).OnComplete([&] { realDone = true; });
     DOMoveX(b->transform(), 1, 0.5f).OnComplete([&] { gameDone = true; });
     DelayedCall(4, [&] { realCall = true; });
-    DelayedCall(1, [&] { gameCall = true; }, false);
+    DelayedCall(
+        1, [&] { gameCall = true; }, false);
     world.RunFrames(30);
     EXPECT_TRUE(realDone);
     EXPECT_FALSE(gameDone);
@@ -545,7 +548,8 @@ TEST_F(TweenTest, SequencePlaysAppendedTweensInTurnAndJoinedOnesTogether) {
     s.Join(DOMoveY(tr, 1, 0.25f).SetEase(Ease::Linear).OnComplete([&] { log.push_back("join done"); }));
     s.AppendInterval(0.25f);
     s.AppendCallback([&] { log.push_back("callback"); });
-    s.Append(DOMoveX(b->transform(), 2, 0.5f).SetEase(Ease::Linear).OnStart([&] { log.push_back("b start"); }));
+    s.Append(
+        DOMoveX(b->transform(), 2, 0.5f).SetEase(Ease::Linear).OnStart([&] { log.push_back("b start"); }));
     s.OnComplete([&] { log.push_back("sequence done"); });
     EXPECT_FLOAT_EQ(s.Duration(), 1.25f);
 

@@ -28,9 +28,7 @@ children:
         onValueChanged: [{ target: ., component: UITestProbe, method: Amount }]
 )";
 
-float TrackX(float t) {
-    return 440 + 400 * t;
-}
+float TrackX(float t) { return 440 + 400 * t; }
 
 }  // namespace
 
