@@ -24,6 +24,16 @@ std::shared_ptr<eng::AudioClip> Tone(bool stereo) {
     return std::make_shared<eng::AudioClip>("Tone", "Bench/Tone", pcm);
 }
 
+// Times the mix of one 1024-frame device buffer, as the device asks for it.
+void TimeDeviceBuffers(benchmark::State& state, eng::AudioSystem& audio) {
+    std::vector<float> buffer(1024 * 2);
+    for (auto _ : state) {
+        audio.Mix(buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.counters["buffer_ms"] = 1024.0 * 1000 / eng::PcmClip::kSampleRate;
+}
+
 void MixVoices(benchmark::State& state, int voices) {
     eng::World world;
     auto* audio = world.GetSystem<eng::AudioSystem>();
@@ -34,12 +44,7 @@ void MixVoices(benchmark::State& state, int voices) {
         s->pitch = i % 3 == 0 ? 1.f : 1.25f;  // a share of resampled voices
         s->Play();
     }
-    std::vector<float> buffer(1024 * 2);
-    for (auto _ : state) {
-        audio->Mix(buffer.data(), 1024);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.counters["buffer_ms"] = 1024.0 * 1000 / eng::PcmClip::kSampleRate;
+    TimeDeviceBuffers(state, *audio);
     state.counters["voices_playing"] = voices;
     state.counters["voices_heard"] = std::min(voices, eng::AudioSystem::kMaxAudibleVoices);
 }
@@ -69,12 +74,7 @@ void BM_MixStreamedMusic(benchmark::State& state, const char* key) {
     s->SetClip(std::make_shared<eng::AudioClip>(key, std::string("Audio/BGM/") + key, r.stream));
     s->loop = true;
     s->Play();
-    std::vector<float> buffer(1024 * 2);
-    for (auto _ : state) {
-        audio->Mix(buffer.data(), 1024);
-        benchmark::DoNotOptimize(buffer.data());
-    }
-    state.counters["buffer_ms"] = 1024.0 * 1000 / eng::PcmClip::kSampleRate;
+    TimeDeviceBuffers(state, *audio);
 }
 BENCHMARK_CAPTURE(BM_MixStreamedMusic, title, "title")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_MixStreamedMusic, stage1, "stage1")->Unit(benchmark::kMicrosecond);

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/camera.h"
 #include "platform/engine.h"
+#include "sprite_field.h"
 #include "platform/render/render_device.h"
 #include "platform/graphics/render_system.h"
 #include "platform/animation/animation.h"
@@ -13,48 +14,8 @@
 
 namespace {
 
-struct Scene {
-    std::unique_ptr<eng::World> world;
-    eng::RenderSystem* render = nullptr;
-    eng::WorldRenderer* renderers = nullptr;
-};
-
-// `count` Sandbox sprites over the view, 0.4 times their size, in three sorting layers with
-// random orders, half of them mirrored; `visible` of them on screen, the rest far away.
-Scene Build(int count, float visibleShare) {
-    eng::Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
-    eng::ContentErrors errors;
-    eng::Settings::LoadFromText("sorting_layers: [Back, Default, Front]\n", "settings.yaml", errors);
-    Scene s;
-    s.world = std::make_unique<eng::World>();
-    eng::GameObject* cam = s.world->CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    cam->AddComponent<eng::Camera>()->SetOrthographicSize(3.6f);  // 100 pixels per unit
-    const char* sprites[] = {"Player", "Crate", "Orb", "Gate", "Node", "Spark", "Virus"};
-    const char* layers[] = {"Back", "Default", "Front"};
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<float> x(-6.4f, 6.4f), y(-3.6f, 3.6f), rot(0, 360), tint(0.6f, 1.0f);
-    for (int i = 0; i < count; ++i) {
-        eng::GameObject* go = s.world->CreateGameObject("S");
-        bool onScreen = static_cast<float>(i) < visibleShare * static_cast<float>(count);
-        go->transform()->SetPosition({x(rng) + (onScreen ? 0 : 1000), y(rng), 0});
-        go->transform()->SetLocalEulerAngles({0, 0, rot(rng)});
-        float k = 0.4f;
-        go->transform()->SetLocalScale({rng() % 2 ? k : -k, k, 1});
-        auto* sr = go->AddComponent<eng::SpriteRenderer>();
-        sr->SetSprite(std::string("Sprites/Sandbox:") + sprites[i % 7]);
-        sr->SetColor({tint(rng), tint(rng), 1, 1});
-        sr->SetSortingLayerName(layers[rng() % 3]);
-        sr->SetSortingOrder(static_cast<int>(rng() % 20));
-    }
-    s.render = s.world->GetSystem<eng::RenderSystem>();
-    s.renderers = s.world->GetSystem<eng::WorldRenderer>();
-    return s;
-}
-
 void Frame(benchmark::State& state, float visibleShare) {
-    Scene s = Build(static_cast<int>(state.range(0)), visibleShare);
+    auto s = bench_support::BuildSpriteField(static_cast<int>(state.range(0)), visibleShare);
     s.render->DrawFrame();  // sprite geometry built, the device made
     for (auto _ : state) {
         s.render->painter()->ResetStats();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "sprite_field.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/graphics.h"
 #include "platform/graphics/render_system.h"
@@ -24,52 +25,12 @@
 namespace {
 
 namespace r = eng::render;
+using Scene = bench_support::SpriteField;
 
 double ThreadSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-struct Scene {
-    std::unique_ptr<eng::World> world;
-    eng::RenderSystem* render = nullptr;
-    eng::Camera* camera = nullptr;
-    std::vector<eng::SpriteRenderer*> sprites;
-};
-
-// 5,000 Sandbox sprites over the frame at 0.4 times their size, in three sorting layers,
-// turned at random, half of them mirrored, tinted.
-Scene Build(int count) {
-    eng::Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
-    eng::ContentErrors errors;
-    eng::Settings::LoadFromText("sorting_layers: [Back, Default, Front]\n", "settings.yaml", errors);
-    Scene s;
-    s.world = std::make_unique<eng::World>();
-    eng::GameObject* cam = s.world->CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->transform()->SetPosition({0, 0, -10});
-    s.camera = cam->AddComponent<eng::Camera>();
-    s.camera->SetOrthographicSize(3.6f);  // 100 pixels per unit
-    const char* names[] = {"Player", "Crate", "Orb", "Gate", "Node", "Spark", "Virus"};
-    const char* layers[] = {"Back", "Default", "Front"};
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<float> x(-6.4f, 6.4f), y(-3.6f, 3.6f), rot(0, 360), tint(0.6f, 1.0f);
-    for (int i = 0; i < count; ++i) {
-        eng::GameObject* go = s.world->CreateGameObject("S");
-        go->transform()->SetPosition({x(rng), y(rng), 0});
-        go->transform()->SetLocalEulerAngles({0, 0, rot(rng)});
-        const float k = 0.4f;
-        go->transform()->SetLocalScale({rng() % 2 ? k : -k, k, 1});
-        auto* sr = go->AddComponent<eng::SpriteRenderer>();
-        sr->SetSprite(std::string("Sprites/Sandbox:") + names[i % 7]);
-        sr->SetColor({tint(rng), tint(rng), 1, 1});
-        sr->SetSortingLayerName(layers[rng() % 3]);
-        sr->SetSortingOrder(static_cast<int>(rng() % 20));
-        s.sprites.push_back(sr);
-    }
-    s.render = s.world->GetSystem<eng::RenderSystem>();
-    return s;
 }
 
 // The raw side: per sprite, a texture as large as its picture, holding the sprite drawn onto
@@ -152,7 +113,7 @@ double RawFrame(Scene& s, const RawQuads& raw) {
 
 void BM_SpriteDrawRatio(benchmark::State& state) {
     for (auto _ : state) {
-        Scene s = Build(5000);
+        auto s = bench_support::BuildSpriteField(5000);
         s.render->DrawFrame();  // the device, sprite geometry and pictures made
         RawQuads raw;
         BuildRaw(s, raw);

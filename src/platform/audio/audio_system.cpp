@@ -14,6 +14,32 @@ namespace eng {
 namespace {
 
 constexpr int kRampFrames = 128;  // gain changes glide over this many frames, so they never click
+
+// A voice's gain over one buffer: it glides from the last buffer's gain to the new one over the
+// first kRampFrames frames, then holds. Shared by sample and stream voices so both mix alike.
+struct GainRamp {
+    int ramp;
+    float stepL, stepR, gl, gr;
+    GainRamp(const AudioVoice& v, int frames)
+        : ramp(std::min(frames, kRampFrames)),
+          stepL((v.gainL - v.curL) / static_cast<float>(std::max(ramp, 1))),
+          stepR((v.gainR - v.curR) / static_cast<float>(std::max(ramp, 1))),
+          gl(v.curL),
+          gr(v.curR) {}
+    // Adds frame `i` (left, right) into the stereo buffer at the gain of that frame.
+    void Add(float* out, int i, float l, float r) {
+        if (i < ramp) {
+            gl += stepL;
+            gr += stepR;
+        }
+        out[2 * i] += l * gl;
+        out[2 * i + 1] += r * gr;
+    }
+    static void Reached(AudioVoice& v) {
+        v.curL = v.gainL;
+        v.curR = v.gainR;
+    }
+};
 constexpr double kMaxFrameSeconds = 1;
 
 // Moves a voice on by `frames` without producing sound; false once a one-shot has ended.
@@ -41,28 +67,17 @@ bool Advance(AudioVoice& v, double frames) {
 // frames that arrive one after another.
 bool MixStreamVoice(AudioVoice& v, float* out, int frames) {
     MmlPlayhead& h = *v.head;
-    const int ramp = std::min(frames, kRampFrames);
-    const float stepL = (v.gainL - v.curL) / static_cast<float>(std::max(ramp, 1));
-    const float stepR = (v.gainR - v.curR) / static_cast<float>(std::max(ramp, 1));
-    float gl = v.curL, gr = v.curR;
+    GainRamp gain(v, frames);
     double frac = v.frac;
     for (int i = 0; i < frames && !h.ended(); ++i) {
         if (out) {
             const float f = static_cast<float>(frac);
-            const float l = h.l0 + (h.l1 - h.l0) * f;
-            const float r = h.r0 + (h.r1 - h.r0) * f;
-            if (i < ramp) {
-                gl += stepL;
-                gr += stepR;
-            }
-            out[2 * i] += l * gl;
-            out[2 * i + 1] += r * gr;
+            gain.Add(out, i, h.l0 + (h.l1 - h.l0) * f, h.r0 + (h.r1 - h.r0) * f);
         }
         frac += v.rate;
         for (; frac >= 1 && !h.ended(); frac -= 1) h.Advance(v.loop);
     }
-    v.curL = v.gainL;
-    v.curR = v.gainR;
+    GainRamp::Reached(v);
     if (h.ended()) {
         v.playing = false;
         v.position = 0;
@@ -84,10 +99,7 @@ bool MixVoice(AudioVoice& v, float* out, int frames) {
     const int64_t endFrame = static_cast<int64_t>(end);
     const float* s = c.samples.data();
     const bool stereo = c.channels == 2;
-    const int ramp = std::min(frames, kRampFrames);
-    const float stepL = (v.gainL - v.curL) / static_cast<float>(std::max(ramp, 1));
-    const float stepR = (v.gainR - v.curR) / static_cast<float>(std::max(ramp, 1));
-    float gl = v.curL, gr = v.curR;
+    GainRamp gain(v, frames);
     double pos = v.position;
     bool alive = true;
     for (int i = 0; i < frames; ++i) {
@@ -110,16 +122,10 @@ bool MixVoice(AudioVoice& v, float* out, int frames) {
         } else {
             l = r = s[i0] + (s[i1] - s[i0]) * frac;
         }
-        if (i < ramp) {
-            gl += stepL;
-            gr += stepR;
-        }
-        out[2 * i] += l * gl;
-        out[2 * i + 1] += r * gr;
+        gain.Add(out, i, l, r);
         pos += v.rate;
     }
-    v.curL = v.gainL;
-    v.curR = v.gainR;
+    GainRamp::Reached(v);
     if (!alive) {
         v.playing = false;
         v.position = 0;
