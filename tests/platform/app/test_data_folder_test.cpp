@@ -41,8 +41,9 @@ TEST(TestDataFolder, TestsThatSaveLeaveTheHomeFolderAlone) {
 
 TEST(TestDataFolder, ATestWritingWithoutAFolderOfItsOwnFails) {
     testing_support::TempDir home;
-    auto r = RunTests(home.path(),
-                      "--gtest_also_run_disabled_tests --gtest_filter=TestDataFolder.DISABLED_WritesWithoutAFolder");
+    auto r = RunTests(
+        home.path(),
+        "--gtest_also_run_disabled_tests --gtest_filter=TestDataFolder.DISABLED_WritesWithoutAFolder");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     EXPECT_NE(r.output.find("DISABLED_WritesWithoutAFolder wrote into the process's data folder"),
               std::string::npos)
