@@ -26,9 +26,9 @@ public:
         }
         template <class V>
         void Fields(V& v) {
-            v("m_ObjName", m_ObjName);
-            v("m_Obj", m_Obj);
-            v("m_NowUse", m_NowUse);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_NowUse);
         }
     };
     using WeaponObjList = std::vector<WeaponObj>;
@@ -63,28 +63,28 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_WeaponNameJp", m_WeaponNameJp);
-            v("m_WeaponNameEng", m_WeaponNameEng);
-            v("m_Deflection", m_Deflection);
-            v("m_Range", m_Range);
-            v("m_ShotPowoer", m_ShotPowoer);
-            v("m_ShotRotateSpeed", m_ShotRotateSpeed);
-            v("m_ShotParFrame", m_ShotParFrame);
-            v("m_NoMagazineFlg", m_NoMagazineFlg);
-            v("m_MagazineCountMax", m_MagazineCountMax);
-            v("m_ReloadCountMax", m_ReloadCountMax);
-            v("m_KnockBack", m_KnockBack);
-            v("m_TargetCursorObj", m_TargetCursorObj);
-            v("m_AttackAnimeName", m_AttackAnimeName);
-            v("m_AttackAnimeSpeed", m_AttackAnimeSpeed);
-            v("m_ComboActionList", m_ComboActionList);
-            v("m_BulletObjList", m_BulletObjList);
-            v("m_WeaponType", m_WeaponType);
-            v("m_WeaponCategory", m_WeaponCategory);
-            v("m_WeaponFlashFlg", m_WeaponFlashFlg);
-            v("m_Rarity", m_Rarity);
-            v("m_AttackPoint", m_AttackPoint);
-            v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
+            PURRO_FIELD(m_WeaponNameJp);
+            PURRO_FIELD(m_WeaponNameEng);
+            PURRO_FIELD(m_Deflection);
+            PURRO_FIELD(m_Range);
+            PURRO_FIELD(m_ShotPowoer);
+            PURRO_FIELD(m_ShotRotateSpeed);
+            PURRO_FIELD(m_ShotParFrame);
+            PURRO_FIELD(m_NoMagazineFlg);
+            PURRO_FIELD(m_MagazineCountMax);
+            PURRO_FIELD(m_ReloadCountMax);
+            PURRO_FIELD(m_KnockBack);
+            PURRO_FIELD(m_TargetCursorObj);
+            PURRO_FIELD(m_AttackAnimeName);
+            PURRO_FIELD(m_AttackAnimeSpeed);
+            PURRO_FIELD(m_ComboActionList);
+            PURRO_FIELD(m_BulletObjList);
+            PURRO_FIELD(m_WeaponType);
+            PURRO_FIELD(m_WeaponCategory);
+            PURRO_FIELD(m_WeaponFlashFlg);
+            PURRO_FIELD(m_Rarity);
+            PURRO_FIELD(m_AttackPoint);
+            PURRO_FIELD(m_AttackDeflectionPoint);
             PartFields(v);
         }
     };
@@ -98,9 +98,9 @@ public:
         void SetAll(const RandomCreateWeaponObj& s_RandomCreateWeaponObj);
         template <class V>
         void Fields(V& v) {
-            v("m_ObjName", m_ObjName);
-            v("m_Obj", m_Obj);
-            v("m_NowUse", m_NowUse);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_NowUse);
         }
     };
 
@@ -110,8 +110,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_BulletParent", m_BulletParent);
-        v("m_WeaponObjList", m_WeaponObjList);
+        PURRO_FIELD(m_BulletParent);
+        PURRO_FIELD(m_WeaponObjList);
     }
 
     void Init() override;
