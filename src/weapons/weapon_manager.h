@@ -19,11 +19,7 @@ public:
         std::string m_ObjName;
         eng::PrefabRef m_Obj;
         bool m_NowUse = false;
-        void SetAll(const WeaponObj& s_WeaponObj) {
-            m_ObjName = s_WeaponObj.m_ObjName;
-            m_Obj = s_WeaponObj.m_Obj;
-            m_NowUse = s_WeaponObj.m_NowUse;
-        }
+        void SetAll(const WeaponObj& s_WeaponObj) { *this = s_WeaponObj; }
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_ObjName);
@@ -34,55 +30,18 @@ public:
     using WeaponObjList = std::vector<WeaponObj>;
 
     // The values of one generated weapon; the parts it was composed of come last.
-    struct C_RandomWeaponStatus : WeaponPartSet {
-        std::string m_WeaponNameJp;
-        std::string m_WeaponNameEng;
-        float m_Deflection = 0;
-        float m_Range = 0;
-        float m_ShotPowoer = 0;
-        float m_ShotRotateSpeed = 0;
-        float m_ShotParFrame = 0;
-        bool m_NoMagazineFlg = false;
-        int m_MagazineCountMax = 0;
-        float m_ReloadCountMax = 0;
-        float m_KnockBack = 0;
-        eng::PrefabRef m_TargetCursorObj;
-        std::string m_AttackAnimeName;
-        float m_AttackAnimeSpeed = 0;
-        WS::ComboActionList m_ComboActionList;
-        WS::BulletObjList m_BulletObjList;
-        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
-        WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
-        bool m_WeaponFlashFlg = false;
-        WS::en_Rarity m_Rarity = WS::en_Rarity::Common;
+    struct C_RandomWeaponStatus : TovrelEditer::WeaponValues, WeaponPartSet {
         float m_AttackPoint = 0;
         float m_AttackDeflectionPoint = 0;
 
         // A copy whose list entries are shared with the source.
-        void SetAll(const C_RandomWeaponStatus& s_WeaponStatus);
+        void SetAll(const C_RandomWeaponStatus& s_WeaponStatus) {
+            TovrelEditer::CopySharingEmitters(*this, s_WeaponStatus);
+        }
 
         template <class V>
         void Fields(V& v) {
-            PURRO_FIELD(m_WeaponNameJp);
-            PURRO_FIELD(m_WeaponNameEng);
-            PURRO_FIELD(m_Deflection);
-            PURRO_FIELD(m_Range);
-            PURRO_FIELD(m_ShotPowoer);
-            PURRO_FIELD(m_ShotRotateSpeed);
-            PURRO_FIELD(m_ShotParFrame);
-            PURRO_FIELD(m_NoMagazineFlg);
-            PURRO_FIELD(m_MagazineCountMax);
-            PURRO_FIELD(m_ReloadCountMax);
-            PURRO_FIELD(m_KnockBack);
-            PURRO_FIELD(m_TargetCursorObj);
-            PURRO_FIELD(m_AttackAnimeName);
-            PURRO_FIELD(m_AttackAnimeSpeed);
-            PURRO_FIELD(m_ComboActionList);
-            PURRO_FIELD(m_BulletObjList);
-            PURRO_FIELD(m_WeaponType);
-            PURRO_FIELD(m_WeaponCategory);
-            PURRO_FIELD(m_WeaponFlashFlg);
-            PURRO_FIELD(m_Rarity);
+            ValueFields(v);
             PURRO_FIELD(m_AttackPoint);
             PURRO_FIELD(m_AttackDeflectionPoint);
             PartFields(v);

@@ -2,6 +2,7 @@
 // The numbers and settings of one weapon, with its ordered shot emitters, and the parts a
 // composed weapon is built from.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/weapon_kinds.h"
@@ -10,9 +11,9 @@
 
 namespace TovrelEditer {
 
-class C_WeaponStatus : public eng::Component {
-    PURRO_COMPONENT(C_WeaponStatus)
-public:
+// What a weapon is and how it shoots: the values a weapon template sets and a generated
+// weapon is given. The weapon object's record and the generated weapon's record share it.
+struct WeaponValues {
     // Shared with the character step, which compares them (numbered unlike the button state
     // C_ObjectStatus::PushFlg: the two match by name only).
     using AttackTiming = ::weapon_kinds::AttackTiming;
@@ -120,64 +121,99 @@ public:
 
     std::string m_WeaponNameJp;
     std::string m_WeaponNameEng;
-    eng::Vector3 m_TargetPos;
     float m_Deflection = 0;
     float m_Range = 0;
     float m_ShotPowoer = 0;
     float m_ShotRotateSpeed = 0;
     float m_ShotParFrame = 0;
     bool m_NoMagazineFlg = false;
-    int m_MagazineCount = 0;
     int m_MagazineCountMax = 0;
-    float m_ReloadCount = 0;
     float m_ReloadCountMax = 0;
     float m_KnockBack = 0;
-    eng::Ref<eng::Transform> m_ShotPoint;
-    int m_NowCombo = 0;
-    float m_NowComboInputTimer = 0;
     eng::PrefabRef m_TargetCursorObj;
     std::string m_AttackAnimeName;
     float m_AttackAnimeSpeed = 0;
     ComboActionList m_ComboActionList;
     BulletObjList m_BulletObjList;
-    AttackTiming m_AttackTiming = AttackTiming::PushStart;
     en_WeaponType m_WeaponType = en_WeaponType::LongRangeWeapon;
     en_WeaponCategory m_WeaponCategory = en_WeaponCategory::Hammer;
     bool m_WeaponFlashFlg = false;
     en_Rarity m_Rarity = en_Rarity::Common;
 
-    // Becomes a copy of the given record; the list entries are shared, not copied.
-    void SetAll(const C_WeaponStatus& s_WeaponStatus);
-
     template <class V>
-    void Fields(V& v) {
+    void ValueFields(V& v) {
         PURRO_FIELD(m_WeaponNameJp);
         PURRO_FIELD(m_WeaponNameEng);
-        PURRO_FIELD(m_TargetPos);
         PURRO_FIELD(m_Deflection);
         PURRO_FIELD(m_Range);
         PURRO_FIELD(m_ShotPowoer);
         PURRO_FIELD(m_ShotRotateSpeed);
         PURRO_FIELD(m_ShotParFrame);
         PURRO_FIELD(m_NoMagazineFlg);
-        PURRO_FIELD(m_MagazineCount);
         PURRO_FIELD(m_MagazineCountMax);
-        PURRO_FIELD(m_ReloadCount);
         PURRO_FIELD(m_ReloadCountMax);
         PURRO_FIELD(m_KnockBack);
-        PURRO_FIELD(m_ShotPoint);
-        PURRO_FIELD(m_NowCombo);
-        PURRO_FIELD(m_NowComboInputTimer);
         PURRO_FIELD(m_TargetCursorObj);
         PURRO_FIELD(m_AttackAnimeName);
         PURRO_FIELD(m_AttackAnimeSpeed);
         PURRO_FIELD(m_ComboActionList);
         PURRO_FIELD(m_BulletObjList);
-        PURRO_FIELD(m_AttackTiming);
         PURRO_FIELD(m_WeaponType);
         PURRO_FIELD(m_WeaponCategory);
         PURRO_FIELD(m_WeaponFlashFlg);
         PURRO_FIELD(m_Rarity);
+    }
+};
+
+// Makes `to` a copy of `from` whose list entries are shared with it, not copied: a record
+// copied from a weapon keeps using that weapon's emitters. `from` may be `to`.
+template <class R>
+void CopySharingEmitters(R& to, const R& from) {
+    WeaponValues::ComboActionList combos;
+    for (auto& c : from.m_ComboActionList)
+        combos.push_back(SharedRecord<WeaponValues::C_ComboAction>::Share(c));
+    WeaponValues::BulletObjList bullets;
+    for (auto& b : from.m_BulletObjList) bullets.push_back(SharedRecord<WeaponValues::C_BulletObj>::Share(b));
+    to = from;
+    to.m_ComboActionList = std::move(combos);
+    to.m_BulletObjList = std::move(bullets);
+}
+
+// What only a weapon object has: its shot point, its firing moment and its running counters.
+struct WeaponObjectState {
+    eng::Vector3 m_TargetPos;
+    int m_MagazineCount = 0;
+    float m_ReloadCount = 0;
+    eng::Ref<eng::Transform> m_ShotPoint;
+    int m_NowCombo = 0;
+    float m_NowComboInputTimer = 0;
+    WeaponValues::AttackTiming m_AttackTiming = WeaponValues::AttackTiming::PushStart;
+
+    template <class V>
+    void StateFields(V& v) {
+        PURRO_FIELD(m_TargetPos);
+        PURRO_FIELD(m_MagazineCount);
+        PURRO_FIELD(m_ReloadCount);
+        PURRO_FIELD(m_ShotPoint);
+        PURRO_FIELD(m_NowCombo);
+        PURRO_FIELD(m_NowComboInputTimer);
+        PURRO_FIELD(m_AttackTiming);
+    }
+};
+
+class C_WeaponStatus : public eng::Component, public WeaponValues, public WeaponObjectState {
+    PURRO_COMPONENT(C_WeaponStatus)
+public:
+    // Becomes a copy of the given record; the list entries are shared, not copied.
+    void SetAll(const C_WeaponStatus& s_WeaponStatus) {
+        CopySharingEmitters<WeaponValues>(*this, s_WeaponStatus);
+        static_cast<WeaponObjectState&>(*this) = s_WeaponStatus;
+    }
+
+    template <class V>
+    void Fields(V& v) {
+        ValueFields(v);
+        StateFields(v);
     }
 };
 

@@ -19,7 +19,8 @@ PURRO_REGISTER_COMPONENT(C_RuleProbe)
 
 eng::ContentErrors Parse(const std::string& fields) {
     eng::ContentErrors errors;
-    eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: C_RuleProbe\n" + fields, "probe.yaml", errors);
+    eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: C_RuleProbe\n" + fields, "probe.yaml",
+                                  errors);
     return errors;
 }
 
@@ -32,7 +33,7 @@ TEST(FieldRules, RangeRefusesWhatIsOutside) {
         bool accepted;
     };
     const Case cases[] = {
-        {"0", true},   {"0.5", true},     {"1", true},     {"1.0001", false},
+        {"0", true},     {"0.5", true},   {"1", true},     {"1.0001", false},
         {"-0.1", false}, {".nan", false}, {".inf", false}, {"-.inf", false},
     };
     for (const auto& c : cases) {
@@ -58,8 +59,9 @@ TEST(FieldRules, UnreadableValueIsNotCheckedAgain) {
 // A field with a rule is still a field for every other visitor: it is cloned with its template.
 TEST(FieldRules, CheckedFieldIsCloned) {
     eng::ContentErrors errors;
-    auto t = eng::Resources::ParseTemplate("name: X\ncomponents:\n  - type: C_RuleProbe\n    m_Rate: 0.25\n    m_Count: 7\n",
-                                           "probe.yaml", errors);
+    auto t = eng::Resources::ParseTemplate(
+        "name: X\ncomponents:\n  - type: C_RuleProbe\n    m_Rate: 0.25\n    m_Count: 7\n", "probe.yaml",
+        errors);
     ASSERT_TRUE(errors.empty()) << errors[0].ToString();
     auto* probe = t->root()->GetComponent<C_RuleProbe>();
     ASSERT_NE(probe, nullptr);
