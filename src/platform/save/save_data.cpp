@@ -177,8 +177,11 @@ void SaveData::BackUp() {
         file_.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
     ::unlink(temp.c_str());
     if (::link(file_.c_str(), temp.c_str()) == 0) {
-        if (::rename(temp.c_str(), bak.c_str()) == 0) return;
+        const bool renamed = ::rename(temp.c_str(), bak.c_str()) == 0;
+        // A rename between two names of one file (the backup already is the save, after a
+        // failed write) succeeds without moving anything: the temporary name stays.
         ::unlink(temp.c_str());
+        if (renamed) return;
     }
     // No hard links here (some file systems): a copy does the same, less cheaply.
     std::string old;

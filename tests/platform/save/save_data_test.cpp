@@ -18,6 +18,15 @@ using eng::SaveData;
 using eng::SaveValue;
 using eng::SaveValueType;
 
+// The temporary files of writes left in `folder`.
+std::vector<std::string> TemporaryFiles(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp.") != std::string::npos)
+            found.push_back(e.path().filename().string());
+    return found;
+}
+
 class SaveDataTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
@@ -242,7 +251,11 @@ TEST_F(SaveDataTest, FailedSaveLeavesOldFileAndRetriesLater) {
     EXPECT_EQ(s.LoadInt("score", 0), 2) << "the value is kept in memory for the retry";
 
     EXPECT_TRUE(s.Save());
+    // The failed save had made the backup a second name of the save; keeping it again found
+    // both names on one file. (Opening a store clears such files, so look before that.)
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(SaveData(file).LoadInt("score", 0), 2);
+    EXPECT_EQ(SaveData(s.BackupFile()).LoadInt("score", 0), 1) << "the backup is the save before";
 }
 
 TEST_F(SaveDataTest, WritingTheSameValueAgainTouchesNoFile) {
