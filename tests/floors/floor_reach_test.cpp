@@ -46,7 +46,7 @@ namespace {
 constexpr const char* kEntrance = "StartFloor";
 constexpr float kStep = 1.f / 60;
 constexpr int kFrameLimit = 60 * 60;  // a minute of play per floor and weapon
-constexpr int kJumpEvery = 60;         // a tap of the jump key once a second
+constexpr int kJumpEvery = 60;        // a tap of the jump key once a second
 
 // The floor templates the floor manager can choose, read from the manager scene's file (the
 // list is needed before any world exists, to name the cases), and the entrance.
@@ -157,7 +157,8 @@ struct FloorReach : ::testing::TestWithParam<std::string> {
             PrefabRef ref(floor);
             EXPECT_NE(ref.get(), nullptr) << floor;
             if (!ref.get()) return out;
-            map = Instantiate(ref, C_MapSystemManager::PlacementFor(ref.get(), player->transform()->position()), 0);
+            map = Instantiate(
+                ref, C_MapSystemManager::PlacementFor(ref.get(), player->transform()->position()), 0);
         }
         auto* battle = map->GetComponentInChildren<C_MapBattleSystem>(true);
         EXPECT_NE(battle, nullptr);
@@ -181,14 +182,14 @@ struct FloorReach : ::testing::TestWithParam<std::string> {
             const auto* entry = C_WeaponManager::Instance()->GetWeaponNameSearch(weapon);
             EXPECT_NE(entry, nullptr) << weapon;
             if (!entry) return out;
-            auto* ws = entry->m_Obj.get() ? entry->m_Obj.get()->GetComponent<TovrelEditer::C_WeaponStatus>() : nullptr;
+            auto* ws = entry->m_Obj.get() ? entry->m_Obj.get()->GetComponent<TovrelEditer::C_WeaponStatus>()
+                                          : nullptr;
             // An assist weapon aims at nothing: it comes beside the weapons the player has, as
             // a form brings it. Any other weapon is played alone.
             std::string point = "WeaponPoint0";
             if (ws && ws->m_WeaponType == TovrelEditer::C_WeaponStatus::en_WeaponType::AssistWeapon)
                 point = status->AddWeaponPoint("WeaponPoint1");
-            else
-                C_WeaponManager::WeaponAllUnEquipment(status);
+            else C_WeaponManager::WeaponAllUnEquipment(status);
             C_WeaponManager::WeaponEqulipmentName(player, point, entry->m_Obj);
         }
 
@@ -234,10 +235,10 @@ TEST_P(FloorReach, EveryKeyTargetIsHitWithEveryWeapon) {
         std::ostringstream missed;
         for (auto& t : o.targets)
             if (!t.hit) missed << " " << t.name << " at (" << t.at.x << ", " << t.at.y << ")";
-        EXPECT_TRUE(missed.str().empty()) << GetParam() << " with " << (weapon.empty() ? "the starting weapons" : weapon)
-                                          << ": never hit" << missed.str()
-                                          << "; the player ended at (" << o.playerAt.x << ", "
-                                          << o.playerAt.y << ") after " << o.frames << " frames";
+        EXPECT_TRUE(missed.str().empty())
+            << GetParam() << " with " << (weapon.empty() ? "the starting weapons" : weapon) << ": never hit"
+            << missed.str() << "; the player ended at (" << o.playerAt.x << ", " << o.playerAt.y << ") after "
+            << o.frames << " frames";
     }
 }
 
