@@ -117,6 +117,8 @@ public:
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;
     void Update() override;
+    // A boss among the key targets still stands, on a boss floor.
+    bool BossStands() const;
 
     // Plans the floor's enemies: every set's rolls, in order.
     void CreateEnemy();

@@ -1,17 +1,28 @@
 #pragma once
 // The map wall: creeps forward through an ordinary floor while its battle runs, and stops for
 // good 3 units before the floor's end. Its hurting is the contact damage on the same object.
+// Its pace is in units per second, so it presses alike at any frame rate, and quickens with the
+// game level.
 #include "platform/engine.h"
 
 class C_WallObj : public eng::Component {
     PURRO_COMPONENT(C_WallObj)
 public:
-    // Per frame, not per second: 0.18 units a second at 60 frames a second.
-    static constexpr float kStep = 0.003f;
     static constexpr float kStopBeforeEnd = 3;
 
+    float m_MoveSpeed = 0.18f;     // units a second at game level 0
+    float m_LevelMoveSpeed = 0;    // added for each game level
+    float m_MoveSpeedMax = 0.18f;  // the pace never passes this
+
     template <class V>
-    void Fields(V&) {}
+    void Fields(V& v) {
+        v("m_MoveSpeed", m_MoveSpeed);
+        v("m_LevelMoveSpeed", m_LevelMoveSpeed);
+        v("m_MoveSpeedMax", m_MoveSpeedMax);
+    }
+
+    // Units a second at the run's game level.
+    float Pace(int gameLevel) const;
 
     void OnEnable() override;
     void OnDisable() override;
