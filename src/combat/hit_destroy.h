@@ -13,8 +13,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_FallSound", m_FallSound);
-        v("m_FallEffectObj", m_FallEffectObj);
+        PURRO_FIELD(m_FallSound);
+        PURRO_FIELD(m_FallEffectObj);
     }
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;

@@ -109,7 +109,10 @@ void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
 void C_MapBattleSystem::FloorMusic() {
     AudioUtil* audio = AudioUtil::Instance();
     if (m_MapType == en_MapType::NomalMap) {
-        if (C_WallObj* wall = MapWall()) wall->SetEnabled(true);
+        if (C_WallObj* wall = MapWall()) {
+            wall->m_FloorPaceRate = m_WallPaceRate;
+            wall->SetEnabled(true);
+        }
         if (!audio) return;
         audio->StopAudioType(AudioUtil::AudioType::BGM, kNormalMusic);
         audio->Play(kNormalMusic, AudioUtil::AudioType::BGM, nullptr, false, true);

@@ -20,7 +20,7 @@ void C_WallObj::OnDisable() { SetMoveFlg(false); }
 
 float C_WallObj::Pace(int gameLevel) const {
     float pace = m_MoveSpeed + m_LevelMoveSpeed * static_cast<float>(std::max(gameLevel, 0));
-    return std::min(pace, std::max(m_MoveSpeedMax, m_MoveSpeed));
+    return std::min(pace, std::max(m_MoveSpeedMax, m_MoveSpeed)) * m_FloorPaceRate;
 }
 
 void C_WallObj::Update() {

@@ -16,10 +16,13 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MoveSpeed", m_MoveSpeed);
-        v("m_LevelMoveSpeed", m_LevelMoveSpeed);
-        v("m_MoveSpeedMax", m_MoveSpeedMax);
+        PURRO_FIELD(m_MoveSpeed, eng::checks::Range(0.0f, 50.0f));
+        PURRO_FIELD(m_LevelMoveSpeed, eng::checks::Range(0.0f, 50.0f));
+        PURRO_FIELD(m_MoveSpeedMax, eng::checks::Range(0.0f, 50.0f));
     }
+
+    // Set by each battle that starts: how much of its pace the wall keeps on that floor.
+    float m_FloorPaceRate = 1;
 
     // Units a second at the run's game level.
     float Pace(int gameLevel) const;

@@ -131,6 +131,9 @@ TEST_F(WallTest, ThePaceQuickensWithTheGameLevelUpToItsCap) {
     wallObj->m_MoveSpeedMax = 1.2f;
     const std::pair<int, float> cases[] = {{0, 0.6f}, {1, 0.8f}, {3, 1.2f}, {9, 1.2f}};
     for (auto [level, pace] : cases) EXPECT_NEAR(wallObj->Pace(level), pace, 1e-5f) << "level " << level;
+    wallObj->m_FloorPaceRate = 0.5f;  // a gentle floor
+    EXPECT_NEAR(wallObj->Pace(3), 0.6f, 1e-5f);
+    wallObj->m_FloorPaceRate = 1;
     m.data->m_GameLevel = 2;
     wall->transform()->SetPosition({0, 0, 0});
     Frames(60);

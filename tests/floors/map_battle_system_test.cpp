@@ -679,6 +679,7 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
     Enter();
     Frames(1);
     EXPECT_TRUE(wallObj->enabled());
+    EXPECT_FLOAT_EQ(wallObj->m_FloorPaceRate, battle->m_WallPaceRate) << "the floor sets the wall's pace";
     EXPECT_NEAR(wall->transform()->position().x, 50 - 0.6f, 0.01f) << "just behind the start point";
     EXPECT_NEAR(wall->transform()->position().y, 2, 0.01f);
     EXPECT_TRUE(Playing("stage1"));
