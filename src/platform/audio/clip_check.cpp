@@ -12,9 +12,8 @@ namespace {
         return {};
     });
     // Effects are synthesized when first loaded: before the scene that names them plays.
-    Resources::RegisterPreloader("clip", [](const std::string& path) {
-        SynthCache::Get(Resources::AssetsDir().string(), path);
-    });
+    Resources::RegisterPreloader(
+        "clip", [](const std::string& path) { SynthCache::Get(Resources::AssetsDir().string(), path); });
     return true;
 }();
 }  // namespace

@@ -404,7 +404,9 @@ std::vector<fs::path> Resources::YamlFilesUnder(const fs::path& dir) {
     return files;
 }
 
-void Resources::RegisterPreloader(const std::string& kind, Preloader load) { Preloaders()[kind] = std::move(load); }
+void Resources::RegisterPreloader(const std::string& kind, Preloader load) {
+    Preloaders()[kind] = std::move(load);
+}
 
 void Resources::PreloadResource(const std::string& kind, const std::string& path) {
     if (path.empty()) return;
@@ -421,7 +423,9 @@ void Resources::PreloadResource(const std::string& kind, const std::string& path
 }
 
 void Resources::Preload(const GameObject& root) {
-    const ResourceVisit visit = [](const char* kind, const std::string& path) { PreloadResource(kind, path); };
+    const ResourceVisit visit = [](const char* kind, const std::string& path) {
+        PreloadResource(kind, path);
+    };
     for (const auto& c : root.components())
         if (c->Type().resources) c->Type().resources(c.get(), visit);
     for (const auto& child : root.children()) Preload(*child);
