@@ -91,6 +91,16 @@ void C_PlayerDataManager::Init() {
     if (m_DataInitFlg) m_DataInitFlg = false;
     SetingDataSave();
     PlayerDataLoad();
+    ApplyLanguage();
+}
+
+void C_PlayerDataManager::ApplyLanguage() {
+    if (eng::Texts::SetLanguage(m_OptionData.m_Language)) return;
+    eng::Log::Warning(SaveFileLabel() + " (key " + kOptionDataKey + "): m_Language \"" +
+                      m_OptionData.m_Language + "\" has no text table; using " +
+                      eng::Texts::kDefaultLanguage);
+    m_OptionData.m_Language = eng::Texts::kDefaultLanguage;
+    eng::Texts::SetLanguage(m_OptionData.m_Language);
 }
 
 void C_PlayerDataManager::OnDestroy() {
