@@ -24,6 +24,7 @@ struct State {
     std::string language = Texts::kDefaultLanguage;
     unsigned generation = 1;
     std::set<std::string, std::less<>> missingLogged;
+    fs::path fallback;
 };
 
 State& S() {
@@ -34,10 +35,14 @@ State& S() {
 // Reads the tables again when the assets folder or its cache changed since the last read.
 State& Loaded() {
     State& s = S();
-    if (s.loaded && s.contentGeneration == Resources::ContentGeneration() && s.assets == Resources::AssetsDir())
+    if (s.loaded && s.contentGeneration == Resources::ContentGeneration() &&
+        s.assets == Resources::AssetsDir())
         return s;
     ContentErrors errors;
-    s.tables = Texts::LoadAll(errors);
+    std::error_code ec;
+    const fs::path own = Resources::AssetsDir() / "Resources" / "Texts";
+    s.tables = !fs::is_directory(own, ec) && !s.fallback.empty() ? Texts::LoadFolder(s.fallback, errors)
+                                                                 : Texts::LoadAll(errors);
     for (const auto& e : errors) Log::Error(e.ToString());
     s.loaded = true;
     s.contentGeneration = Resources::ContentGeneration();
@@ -105,11 +110,20 @@ TextTable Texts::Parse(const std::string& yamlText, const std::string& language,
     return table;
 }
 
+void Texts::SetFallbackFolder(fs::path folder) {
+    S().fallback = std::move(folder);
+    S().loaded = false;
+}
+
 std::vector<TextTable> Texts::LoadAll(ContentErrors& errors) {
+    return LoadFolder(Resources::AssetsDir() / "Resources" / "Texts", errors);
+}
+
+std::vector<TextTable> Texts::LoadFolder(const fs::path& folder, ContentErrors& errors) {
     std::vector<TextTable> tables;
-    for (const fs::path& f : Resources::YamlFilesUnder(Resources::AssetsDir() / "Resources" / "Texts")) {
+    for (const fs::path& f : Resources::YamlFilesUnder(folder)) {
         // Tables sit in the folder itself; labels.yaml there lists labels for the check.
-        if (f.parent_path().filename() != "Texts" || f.stem() == "labels") continue;
+        if (f.parent_path().lexically_normal() != folder.lexically_normal() || f.stem() == "labels") continue;
         std::string text;
         const std::string label = Resources::Label(f);
         if (!Resources::ReadText(f, text)) {
@@ -175,7 +189,8 @@ std::string Texts::FillIn(std::string text,
             const size_t close = text.find('}', i + 1);
             if (close != std::string::npos) {
                 std::string_view name(text.data() + i + 1, close - i - 1);
-                auto a = std::find_if(args.begin(), args.end(), [&](const auto& p) { return p.first == name; });
+                auto a =
+                    std::find_if(args.begin(), args.end(), [&](const auto& p) { return p.first == name; });
                 if (a != args.end()) {
                     out += a->second;
                     i = close + 1;

@@ -7,6 +7,7 @@
 //
 // Labels name an id (RichText `textId`) and code asks for one (Texts::Get); both follow the
 // current language at once. Adding a language is adding a table with a `language.name` id.
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -34,9 +35,13 @@ public:
     // Problems (unreadable file, not a flat map of strings, a duplicate id) are appended;
     // a broken table is left out.
     static std::vector<TextTable> LoadAll(ContentErrors& errors);
+    static std::vector<TextTable> LoadFolder(const std::filesystem::path& folder, ContentErrors& errors);
+    // Tables read when the assets folder has no Resources/Texts of its own: tests that build
+    // small assets folders point it at the shipped tables. Empty (the default): none.
+    static void SetFallbackFolder(std::filesystem::path folder);
     // Parses one table (tests and the loader).
-    static TextTable Parse(const std::string& yamlText, const std::string& language, const std::string& fileLabel,
-                           ContentErrors& errors);
+    static TextTable Parse(const std::string& yamlText, const std::string& language,
+                           const std::string& fileLabel, ContentErrors& errors);
 
     // Language codes of the loaded tables, default first.
     static std::vector<std::string> Languages();

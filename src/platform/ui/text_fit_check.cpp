@@ -129,7 +129,8 @@ std::vector<LabelSpec> ReadLabelList(ContentErrors& errors) {
         s.file = label;
         s.line = n.Mark().line + 1;
         if (!n.IsMap() || !n["label"] || !n["label"].IsScalar() || !n["ids"] || !n["ids"].IsSequence()) {
-            errors.push_back({label, s.line, "", "", "", "each entry needs a label (File:Object/Path) and a list of ids"});
+            errors.push_back(
+                {label, s.line, "", "", "", "each entry needs a label (File:Object/Path) and a list of ids"});
             continue;
         }
         s.label = n["label"].Scalar();
@@ -166,20 +167,31 @@ const GameObject* ResolveLabel(const std::string& where, std::shared_ptr<const S
     return tmpl ? FindPath(tmpl->root(), path) : nullptr;
 }
 
+// Whether an id matches a pattern with at most one '*' ("story.*.title").
+bool Matches(const std::string& pattern, const std::string& id) {
+    const size_t star = pattern.find('*');
+    if (star == std::string::npos) return pattern == id;
+    const std::string_view head(pattern.data(), star),
+        tail(pattern.data() + star + 1, pattern.size() - star - 1);
+    return id.size() >= head.size() + tail.size() && id.compare(0, head.size(), head) == 0 &&
+           id.compare(id.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::vector<std::string> IdsMatching(const TextTable& table, const std::string& pattern) {
+    std::vector<std::string> out;
+    for (const auto& [id, text] : table.texts)
+        if (Matches(pattern, id)) out.push_back(id);
+    return out;
+}
+
 // What a placeholder stands for when measuring: a literal, "@id" (that text in the same
-// language) or "@prefix*" (the longest text of those ids).
+// language) or "@pattern" with a '*' (the longest of those texts).
 std::string SampleArg(const TextTable& table, const std::string& value) {
     if (value.empty() || value[0] != '@') return value;
-    std::string id = value.substr(1);
-    if (!id.empty() && id.back() == '*') {
-        id.pop_back();
-        std::string longest;
-        for (auto it = table.texts.lower_bound(id); it != table.texts.end() && it->first.rfind(id, 0) == 0; ++it)
-            if (CountCodePoints(it->second) > CountCodePoints(longest)) longest = it->second;
-        return longest;
-    }
-    auto it = table.texts.find(id);
-    return it == table.texts.end() ? value : it->second;
+    std::string longest;
+    for (const std::string& id : IdsMatching(table, value.substr(1)))
+        if (CountCodePoints(table.texts.at(id)) > CountCodePoints(longest)) longest = table.texts.at(id);
+    return longest.empty() ? value : longest;
 }
 
 void CheckTexts(ContentErrors& errors) {
@@ -189,22 +201,23 @@ void CheckTexts(ContentErrors& errors) {
     for (const TextTable& t : tables)
         for (const auto& [id, text] : t.texts)
             for (const TextTable& other : tables)
-                if (&other != &t && !other.texts.count(id) && (&t == &tables.front() || !tables.front().texts.count(id)))
+                if (&other != &t && !other.texts.count(id) &&
+                    (&t == &tables.front() || !tables.front().texts.count(id)))
                     errors.push_back({other.file, 0, "", "", id,
-                                      "no text for this id (" + t.file + " line " + std::to_string(t.lines.at(id)) +
-                                          " has one)"});
+                                      "no text for this id (" + t.file + " line " +
+                                          std::to_string(t.lines.at(id)) + " has one)"});
 
     Measurer measurer;
-    auto measure = [&](const std::string& file, const std::string& object, const RichText& label, Vector2 size,
-                       const std::string& id, const std::vector<std::pair<std::string, std::string>>& args) {
+    auto measure = [&](const std::string& file, const std::string& object, const RichText& label,
+                       Vector2 size, const std::string& id,
+                       const std::vector<std::pair<std::string, std::string>>& args) {
         render::TextRenderer* r = measurer.Get(errors);
         if (!r) return;
         for (const TextTable& t : tables) {
             auto it = t.texts.find(id);
             if (it == t.texts.end()) continue;
             std::string text = it->second;
-            for (const auto& [name, value] : args)
-                text = Texts::FillIn(text, {{name, SampleArg(t, value)}});
+            for (const auto& [name, value] : args) text = Texts::FillIn(text, {{name, SampleArg(t, value)}});
             const TextFit fit = MeasureTextFit(*r, label, size, text);
             if (fit.fits) continue;
             errors.push_back({file, 0, object, "RichText", "textId",
@@ -225,7 +238,8 @@ void CheckTexts(ContentErrors& errors) {
     const fs::path assets = Resources::AssetsDir();
     std::error_code ec;
     for (const fs::path& f : Resources::YamlFilesUnder(assets / "Resources" / "Prefab")) {
-        const std::string path = fs::relative(f, assets / "Resources", ec).replace_extension().generic_string();
+        const std::string path =
+            fs::relative(f, assets / "Resources", ec).replace_extension().generic_string();
         if (auto t = Resources::LoadTemplate(path)) checkTree(Resources::Label(f), t->root());
     }
     for (const fs::path& f : Resources::YamlFilesUnder(assets / "Scenes"))
@@ -242,18 +256,12 @@ void CheckTexts(ContentErrors& errors) {
             continue;
         }
         for (const std::string& id : spec.ids) {
-            std::vector<std::string> ids;
-            if (!id.empty() && id.back() == '*') {
-                const std::string prefix = id.substr(0, id.size() - 1);
-                for (auto it = tables.front().texts.lower_bound(prefix);
-                     it != tables.front().texts.end() && it->first.rfind(prefix, 0) == 0; ++it)
-                    ids.push_back(it->first);
-            } else {
-                ids.push_back(id);
-            }
-            if (ids.empty() || (ids.size() == 1 && !tables.front().texts.count(ids[0])))
-                errors.push_back({spec.file, spec.line, "", "", "ids", "no text for \"" + id + "\" in the tables"});
-            for (const std::string& each : ids) measure(spec.file, spec.label, *label, SizeOf(g), each, spec.args);
+            const std::vector<std::string> ids = IdsMatching(tables.front(), id);
+            if (ids.empty())
+                errors.push_back(
+                    {spec.file, spec.line, "", "", "ids", "no text for \"" + id + "\" in the tables"});
+            for (const std::string& each : ids)
+                measure(spec.file, spec.label, *label, SizeOf(g), each, spec.args);
         }
     }
 }
@@ -265,7 +273,8 @@ void CheckTexts(ContentErrors& errors) {
 
 }  // namespace
 
-TextFit MeasureTextFit(render::TextRenderer& r, const RichText& label, Vector2 size, const std::string& text) {
+TextFit MeasureTextFit(render::TextRenderer& r, const RichText& label, Vector2 size,
+                       const std::string& text) {
     TextFit fit;
     const float mx = std::min(std::max(0.f, label.margin.x), size.x * 0.5f);
     const float my = std::min(std::max(0.f, label.margin.y), size.y * 0.5f);

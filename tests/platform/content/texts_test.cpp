@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         dir_.Write("settings.yaml", "tags: []\n");
         dir_.Write("Resources/Texts/ja.yaml",
-                   "language.name: 日本語\nmenu.start: スタート\nresult.score: \"スコア {score} 点\"\nonly.ja: だけ\n");
+                   "language.name: 日本語\nmenu.start: スタート\nresult.score: \"スコア {score} "
+                   "点\"\nonly.ja: だけ\n");
         dir_.Write("Resources/Texts/en.yaml",
                    "language.name: English\nmenu.start: Start\nresult.score: \"Score {score}\"\n");
         assets_ = std::make_unique<testing_support::ScopedAssetsDir>(dir_.path());
@@ -34,7 +35,8 @@ protected:
 };
 
 TEST_F(TextsTest, LookupFollowsTheLanguageAndFallsBackToTheDefault) {
-    EXPECT_EQ(Texts::Languages(), (std::vector<std::string>{"ja", "en"})) << "the default language comes first";
+    EXPECT_EQ(Texts::Languages(), (std::vector<std::string>{"ja", "en"}))
+        << "the default language comes first";
     EXPECT_EQ(Texts::Language(), "ja");
     EXPECT_EQ(Texts::Get("menu.start"), "スタート");
     const unsigned before = Texts::Generation();
@@ -86,7 +88,8 @@ TEST(TextTableParse, BrokenTablesNameTheFileAndLine) {
         ASSERT_EQ(errors.size(), 1u) << c.name;
         EXPECT_EQ(errors[0].file, "Resources/Texts/xx.yaml") << c.name;
         EXPECT_EQ(errors[0].line, c.line) << c.name << ": " << errors[0].ToString();
-        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << c.name << ": " << errors[0].message;
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+            << c.name << ": " << errors[0].message;
     }
 }
 
@@ -95,11 +98,12 @@ class TextCheckTest : public ::testing::Test {
 protected:
     void Write(const std::string& ja, const std::string& en) {
         dir_.Write("settings.yaml", "tags: []\n");
-        dir_.Write("Scenes/S_X.yaml",
-                   "name: S_X\nobjects:\n  - name: Canvas\n    components:\n      - type: Canvas\n    children:\n"
-                   "      - name: Label\n        components:\n          - type: RectTransform\n"
-                   "            sizeDelta: [200, 40]\n          - type: RichText\n            textId: x.label\n"
-                   "            fontSize: 24\n            wrap: false\n");
+        dir_.Write(
+            "Scenes/S_X.yaml",
+            "name: S_X\nobjects:\n  - name: Canvas\n    components:\n      - type: Canvas\n    children:\n"
+            "      - name: Label\n        components:\n          - type: RectTransform\n"
+            "            sizeDelta: [200, 40]\n          - type: RichText\n            textId: x.label\n"
+            "            fontSize: 24\n            wrap: false\n");
         dir_.Write("Resources/Texts/ja.yaml", ja);
         dir_.Write("Resources/Texts/en.yaml", en);
     }
@@ -133,7 +137,8 @@ TEST_F(TextCheckTest, FailsOnATextWiderThanItsLabelInEitherLanguage) {
     ASSERT_EQ(p.size(), 1u);
     EXPECT_NE(p[0].find("Scenes/S_X.yaml"), std::string::npos) << p[0];
     EXPECT_NE(p[0].find("Canvas/Label"), std::string::npos) << p[0];
-    EXPECT_NE(p[0].find("the en text of \"x.label\" does not fit its 200 x 40 box"), std::string::npos) << p[0];
+    EXPECT_NE(p[0].find("the en text of \"x.label\" does not fit its 200 x 40 box"), std::string::npos)
+        << p[0];
 }
 
 TEST_F(TextCheckTest, FailsOnALabelNamingAnIdNoTableHas) {
