@@ -78,11 +78,12 @@ void CheckMirroredTexts(eng::ContentErrors& errors) {
             errors.push_back({m.file, m.line, "", "", m.id, "no text for this id in " + ja.file});
             for (size_t i = 1; i < tables.size(); ++i)
                 if (!tables[i].texts.count(m.id))
-                    errors.push_back({m.file, m.line, "", "", m.id, "no text for this id in " + tables[i].file});
+                    errors.push_back(
+                        {m.file, m.line, "", "", m.id, "no text for this id in " + tables[i].file});
         } else if (it->second != m.text) {
             errors.push_back({ja.file, ja.lines.at(m.id), "", "", m.id,
-                              "says \"" + it->second + "\" but " + m.file + " line " + std::to_string(m.line) +
-                                  " says \"" + m.text + "\""});
+                              "says \"" + it->second + "\" but " + m.file + " line " +
+                                  std::to_string(m.line) + " says \"" + m.text + "\""});
         }
     }
 }
