@@ -29,7 +29,8 @@ std::set<std::string> ComponentTypesInContent(const std::filesystem::path& asset
             std::ifstream in(file);
             std::string line;
             while (std::getline(in, line)) {
-                if (auto hash = line.find('#'); hash != std::string::npos && line.find('"') == std::string::npos)
+                if (auto hash = line.find('#');
+                    hash != std::string::npos && line.find('"') == std::string::npos)
                     line.resize(hash);
                 for (std::sregex_iterator it(line.begin(), line.end(), typeKey), end; it != end; ++it)
                     used.insert((*it)[1].str());

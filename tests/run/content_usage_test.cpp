@@ -20,7 +20,8 @@ TEST(ContentUsage, TypeKeysAreReadInBlockAndFlowFormsButNotInComments) {
                  "objects:\n  - name: A\n    components:\n      - type: C_HPBar\n"
                  "      - {type: C_RotateTransform, m_Speed: 1}\n"
                  "      # - type: C_TargetRotate\n");
-    assets.Write("Resources/Prefab/B.yaml", "name: B\ncomponents:\n  - {type: SpriteRenderer, sprite: \"x:y\"}\n");
+    assets.Write("Resources/Prefab/B.yaml",
+                 "name: B\ncomponents:\n  - {type: SpriteRenderer, sprite: \"x:y\"}\n");
     const auto used = purro::ComponentTypesInContent(assets.path());
     EXPECT_TRUE(used.count("C_HPBar"));
     EXPECT_TRUE(used.count("C_RotateTransform"));

@@ -56,7 +56,8 @@ const ShippedEffect kEffects[] = {
     {"PickUp_Purronomin", 0.05, 1},
     {"PickUp_Portion", 0.05, 1},
 };
-const char* const kMusic[] = {"title", "stage1", "stage2"};
+const char* const kMusic[] = {"title",          "stage1",       "stage2",   "stage_stream",
+                              "stage_firewall", "stage_kernel", "boss_eye", "boss_ghost"};
 
 void ExpectAudible(const eng::PcmClip& c, const std::string& key) {
     const eng::PcmStats s = eng::MeasurePcm(c);
