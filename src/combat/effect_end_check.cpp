@@ -35,14 +35,16 @@ void CheckEffectEnds(eng::ContentErrors& errors) {
     const std::filesystem::path resources = eng::Resources::AssetsDir() / "Resources";
     std::error_code ec;
     for (const auto& file : eng::Resources::YamlFilesUnder(resources / "Prefab")) {
-        std::string path = std::filesystem::relative(file, resources, ec).replace_extension().generic_string();
+        std::string path =
+            std::filesystem::relative(file, resources, ec).replace_extension().generic_string();
         auto t = eng::Resources::LoadTemplate(path);
         if (!t || !t->root()) continue;
         const eng::GameObject& root = *t->root();
         bool stops = false;
         for (auto* ps : root.GetComponents<eng::ParticleSystem>()) stops |= !ps->looping();
         if (!stops || EndsItself(root)) continue;
-        errors.push_back({eng::Resources::Label(file), ParticleLine(file), root.name(), "ParticleSystem", "looping",
+        errors.push_back({eng::Resources::Label(file), ParticleLine(file), root.name(), "ParticleSystem",
+                          "looping",
                           "a one-shot effect that never ends: its particles stop but the object stays; "
                           "add EffectEndDestroy"});
     }
