@@ -90,6 +90,9 @@ void C_ResultUI::OnEnable() {
     if (!data) return;
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_FloorLabel)
+        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
+                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
     if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
 }

@@ -6,6 +6,7 @@
 #include "support/frame_world.h"
 #include "run/game_main.h"
 #include "base/manager_objects.h"
+#include "messages/pickup_message_manager.h"
 #include "platform/ads/ads.h"
 #include "platform/graphics/render_system.h"
 
@@ -76,6 +77,14 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
     DieAndCloseTheAd();
     C_ResultUI* r = Result();
     EXPECT_EQ(r->m_Floor->text, "7");
+    // Floors cleared, said as such, and the floor the run ended on as the HUD numbers it.
+    ASSERT_TRUE(r->m_FloorLabel);
+    EXPECT_NE(r->m_FloorLabel->text.find("クリアしたフロア"), std::string::npos) << r->m_FloorLabel->text;
+    auto* hud = C_PickUpItemMessageManager::Instance();
+    ASSERT_TRUE(hud && hud->m_NowFloorMassageWindow);
+    hud->NowFloorMessage();
+    EXPECT_EQ(hud->m_NowFloorMassageWindow->text, "8");
+    EXPECT_NE(r->m_FloorLabel->text.find("FLOOR 8 "), std::string::npos) << r->m_FloorLabel->text;
     EXPECT_EQ(r->m_Score->text, "1234");
     EXPECT_EQ(r->m_ContinueNeedCoin->text, "100Coin");
     EXPECT_EQ(r->m_HighScore->text, "ハイスコアをこえて、もっと奥へ！") << "keeps its own text";
