@@ -16,6 +16,7 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/input/raw_input.h"
 #include "weapons/weapon_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMain)
@@ -130,6 +131,8 @@ void C_ResultUI::GameContinue() {
     gameObject()->SetActive(false);
     if (data) data->m_ContinueFlg = true;
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+    // Play resumes: what the player kept holding through the ad and the result screen acts again.
+    eng::RawInput::RestoreHeld();
 }
 
 void C_ResultUI::LeaveRun(const std::string& scene) {

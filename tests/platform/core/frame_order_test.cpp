@@ -125,11 +125,13 @@ TEST_F(FrameOrderTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
         places.push_back(p);
     }
     std::vector<Place> documented = places;
-    std::stable_sort(documented.begin(), documented.end(),
-                     [](const Place& a, const Place& b) { return a.step != b.step ? a.step < b.step : a.at < b.at; });
+    std::stable_sort(documented.begin(), documented.end(), [](const Place& a, const Place& b) {
+        return a.step != b.step ? a.step < b.step : a.at < b.at;
+    });
     std::vector<std::string> seen, expected;
     for (const Place& p : places) seen.push_back(std::to_string(p.step + 1) + " " + p.event);
     for (const Place& p : documented) expected.push_back(std::to_string(p.step + 1) + " " + p.event);
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(seen.size(), 10u) << "every step that a frame without a picture runs was seen: " << testing::PrintToString(seen);
+    EXPECT_EQ(seen.size(), 10u) << "every step that a frame without a picture runs was seen: "
+                                << testing::PrintToString(seen);
 }
