@@ -31,8 +31,9 @@ TEST(SecondInstance, SavesNothingIntoAFolderInUseAndTheFolderIsFreeOnceTheFirstE
     const fs::path save = data.path() / "savedata.yaml";
     const std::string dataArg = " --data-dir '" + data.path().string() + "'";
     Child first;
-    testing_support::Start(first, {"--data-dir", data.path().string(), "--headless", "--frames", "100000000", "--dt", "0.001"},
-                           {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
+    testing_support::Start(
+        first, {"--data-dir", data.path().string(), "--headless", "--frames", "100000000", "--dt", "0.001"},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"});
     // The first start stores its flag: from then on the first game runs.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!fs::exists(save) && std::chrono::steady_clock::now() < end)
@@ -67,8 +68,8 @@ TEST(SecondInstance, NoUsableDataFolderIsSaidAndThePlayGoesOn) {
         SCOPED_TRACE(xdg);
         Child c;
         testing_support::Start(c, {"--headless", "--frames", "30"},
-                               {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + home.path().string(),
-                                "XDG_DATA_HOME=" + (home / xdg).string()});
+                               {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                "HOME=" + home.path().string(), "XDG_DATA_HOME=" + (home / xdg).string()});
         EXPECT_EQ(c.WaitExit(std::chrono::seconds(60)), 0) << c.text;
         EXPECT_NE(c.text.find("cannot create it"), std::string::npos) << c.text;
         EXPECT_NE(c.text.find("this game will not be saved"), std::string::npos) << c.text;

@@ -44,8 +44,9 @@ DataDirLock::DataDirLock(const fs::path& folder) {
         if (err == EWOULDBLOCK) {
             state_ = State::InUse;
             holder_ = ReadHolder(fd_);
-            problem_ = StrCat("the data folder ", folder.string(), " is in use by another purro",
-                              holder_ > 0 ? StrCat(" (process ", std::to_string(holder_), ")") : std::string());
+            problem_ =
+                StrCat("the data folder ", folder.string(), " is in use by another purro",
+                       holder_ > 0 ? StrCat(" (process ", std::to_string(holder_), ")") : std::string());
         } else {
             problem_ = StrCat("cannot lock ", file.string(), ": ", std::strerror(err));
         }

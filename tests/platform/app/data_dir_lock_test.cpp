@@ -31,7 +31,8 @@ TEST(DataDirLock, OneHolderAtATimeAndALeftOverLockIsTakenOver) {
         State expected;
     } cases[] = {
         {"FreshFolder", [](const fs::path&) { return nullptr; }, State::Held},
-        {"MissingFolderIsMade", [](const fs::path& d) {
+        {"MissingFolderIsMade",
+         [](const fs::path& d) {
              fs::remove(d);
              return nullptr;
          },
@@ -73,7 +74,8 @@ TEST(DataDirLock, OneHolderAtATimeAndALeftOverLockIsTakenOver) {
         DataDirLock lock(dir);
         EXPECT_EQ(lock.state(), c.expected) << lock.problem();
         if (c.expected == State::Held) {
-            EXPECT_EQ(testing_support::ReadText(dir / DataDirLock::kFileName), std::to_string(getpid()) + "\n");
+            EXPECT_EQ(testing_support::ReadText(dir / DataDirLock::kFileName),
+                      std::to_string(getpid()) + "\n");
             EXPECT_TRUE(lock.problem().empty());
         } else {
             EXPECT_FALSE(lock.problem().empty());
