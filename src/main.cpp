@@ -12,6 +12,7 @@
 #include "platform/app/data_dir.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/screen.h"
+#include "platform/graphics/screen_notice.h"
 #include "platform/audio/render_wav.h"
 #include "platform/demo/stress_floor.h"
 #include "platform/engine.h"
@@ -293,6 +294,14 @@ int RunGame(const Options& o) {
         SDL_Window* plainWindow = nullptr;
         eng::RuntimeInit::RunBeforeSceneLoad();
         std::string first = o.scene.empty() ? eng::Settings::StartScene() : o.scene;
+        if (!eng::DataDir::SavingOff().empty()) {
+            // The player would otherwise learn it only when the progress is gone.
+            eng::ShowScreenNotice(
+                eng::DataDir::InUseElsewhere()
+                    ? "ほかの purro がこのデータフォルダを使っています。このゲームはセーブされません"
+                    : "データフォルダが使えません。このゲームはセーブされません",
+                eng::DataDir::SavingOff());
+        }
         if (!world.LoadFirstScene(first)) {
             std::fprintf(stderr, "purro: cannot load the scene '%s'\n", first.c_str());
             rc = 1;
@@ -374,6 +383,9 @@ int main(int argc, char** argv) {
     if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
     InstallStopSignals();
+    // Before anything is read or saved: a second game on one data folder plays without saving.
+    if (!eng::DataDir::Claim())
+        std::fprintf(stderr, "purro: %s; this game will not be saved\n", eng::DataDir::SavingOff().c_str());
     // What the start needs is checked now; the rest when first loaded (`purro check` checks it all).
     // Broken content the start needs stops the game with what is wrong.
     eng::ContentErrors errors = eng::Resources::CheckForStart(o.scene);
