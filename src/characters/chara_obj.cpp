@@ -72,6 +72,7 @@ void C_CharaObj::Start() {
         Stats().started = true;
         Stats().maxY = transform()->position().y;
         m_LastHitPoint = m_ObjectStatus->m_HitPoint;
+        m_Unhurt = eng::Settings::String("debug.player_unhurt") == "true";
     }
 }
 
@@ -86,6 +87,12 @@ void C_CharaObj::Update() {
         float base =
             S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
+    }
+
+    // A debug switch for long runs: the player loses nothing, and a void sends it back.
+    if (player && m_Unhurt) {
+        if (S.m_HitPoint <= 0) RetornCheckpoint();
+        S.m_HitPoint = S.m_HitPointMAX;
     }
 
     // 1-3: regeneration; the upper bounds are the status's own business.
