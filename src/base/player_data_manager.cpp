@@ -219,6 +219,8 @@ void C_PlayerDataManager::GameMainStart() {
     m_MapFloor = 0;
     m_Purronomin = 0;
     m_ContinueCount = 0;
+    // A continue still waiting for its revival belongs to the run that was left.
+    m_ContinueFlg = false;
 }
 
 void C_PlayerDataManager::AddScore(int m_AddScore) {
