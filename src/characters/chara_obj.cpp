@@ -130,12 +130,12 @@ void C_CharaObj::Update() {
     // 6: armour whose own hit points ran out.
     BreakArmour();
 
-    // 7-8: fire requests from the button state.
-    if (!C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg && C.m_NowShortWeapon.m_WeaponObj)
-        RequestFire(C.m_NowShortWeapon.m_WeaponObj.get(), S.m_PushFlg);
+    // 7-8: fire requests from the button state, to every mounted weapon: a blade mounted
+    // before a form brought its own swings too. Blades wait while a melee attack holds them.
+    const bool bladesFree = !C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg;
     for (auto& point : C.m_WeaponPointList) {
-        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon || !point.m_WeaponObj)
-            continue;
+        if (!point.m_WeaponObj) continue;
+        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon && !bladesFree) continue;
         RequestFire(point.m_WeaponObj.get(), S.m_PushFlg);
     }
 
