@@ -47,7 +47,17 @@ void C_InputManager::Update() {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (data && data->m_GameOverFlg) return;
     if (!Player1) return;
+    if (m_ModeAppliedTo.get() != Player1.get()) ApplyControlMode();
     PlayerInput();
+}
+
+void C_InputManager::ApplyControlMode() {
+    m_ModeAppliedTo = Player1;
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    auto* status = Player1->GetComponent<C_CharaStatus>();
+    if (!data || !status) return;
+    status->m_AutoAttackModeFlg =
+        data->m_OptionData.m_ControlMode == C_PlayerDataManager::EN_ControlMode::AutoAttack;
 }
 
 void C_InputManager::PlayerInput() { PlayerInputControl(); }

@@ -47,7 +47,10 @@ public:
     std::optional<eng::Vector2> MouseAim() const;
 
 private:
+    // The options' control mode sets whether the player starts with automatic attack.
+    void ApplyControlMode();
     bool m_MouseAimedLastFrame = false;
+    eng::Ref<eng::GameObject> m_ModeAppliedTo;
 };
 
 // Touch-gesture flags; nothing fills or reads them.
