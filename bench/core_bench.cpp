@@ -14,9 +14,9 @@ public:
     eng::Ref<eng::GameObject> m_Target;
     template <class V>
     void Fields(V& v) {
-        v("m_Speed", m_Speed);
-        v("m_Count", m_Count);
-        v("m_Target", m_Target);
+        PURRO_FIELD(m_Speed);
+        PURRO_FIELD(m_Count);
+        PURRO_FIELD(m_Target);
     }
     void Update() override { m_Count += 1; }
 };
@@ -27,8 +27,8 @@ public:
     std::string m_Name = "b";
     template <class V>
     void Fields(V& v) {
-        v("m_Values", m_Values);
-        v("m_Name", m_Name);
+        PURRO_FIELD(m_Values);
+        PURRO_FIELD(m_Name);
     }
 };
 class C_BenchManager : public SingletonComponent<C_BenchManager> {

@@ -22,10 +22,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_TestAppFlg", m_TestAppFlg);
-        v("ios_Interstitial", ios_Interstitial);
-        v("android_Interstitial", android_Interstitial);
-        v("m_AdsRate", m_AdsRate);
+        PURRO_FIELD(m_TestAppFlg);
+        PURRO_FIELD(ios_Interstitial);
+        PURRO_FIELD(android_Interstitial);
+        PURRO_FIELD(m_AdsRate);
     }
     template <class V>
     static void Methods(V& v) {
@@ -49,7 +49,7 @@ public:
     std::string m_result;
     template <class V>
     void Fields(V& v) {
-        v("m_result", m_result);
+        PURRO_FIELD(m_result);
     }
     const std::string& GetResult() const { return m_result; }
 };

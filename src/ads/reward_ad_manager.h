@@ -21,7 +21,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("adUnitId", adUnitId);
+        PURRO_FIELD(adUnitId);
     }
 
     void Awake() override;

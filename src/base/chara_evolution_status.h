@@ -17,8 +17,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_CharaSpriteRanderer", m_CharaSpriteRanderer);
-        v("m_CharaStatus", m_CharaStatus);
-        v("m_CharaTrans", m_CharaTrans);
+        PURRO_FIELD(m_CharaSpriteRanderer);
+        PURRO_FIELD(m_CharaStatus);
+        PURRO_FIELD(m_CharaTrans);
     }
 };

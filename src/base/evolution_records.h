@@ -20,15 +20,15 @@ struct C_EvolutionChara {
 
     template <class V>
     void Fields(V& v) {
-        v("m_Name", m_Name);
-        v("m_NameJP", m_NameJP);
-        v("m_LockFlg", m_LockFlg);
-        v("m_Rate", m_Rate);
-        v("m_CharaSprite", m_CharaSprite);
-        v("m_WeaponName", m_WeaponName);
-        v("m_NextCharaBlockName", m_NextCharaBlockName);
-        v("m_UnlockStoryName", m_UnlockStoryName);
-        v("m_NextCharaNameList", m_NextCharaNameList);
+        PURRO_FIELD(m_Name);
+        PURRO_FIELD(m_NameJP);
+        PURRO_FIELD(m_LockFlg);
+        PURRO_FIELD(m_Rate);
+        PURRO_FIELD(m_CharaSprite);
+        PURRO_FIELD(m_WeaponName);
+        PURRO_FIELD(m_NextCharaBlockName);
+        PURRO_FIELD(m_UnlockStoryName);
+        PURRO_FIELD(m_NextCharaNameList);
     }
     void SetAll(const C_EvolutionChara& s_EvoChara);
 };
@@ -37,7 +37,7 @@ struct C_EvolutionCharaMaster {
     std::vector<C_EvolutionChara> m_EvolutionCharaList;
     template <class V>
     void Fields(V& v) {
-        v("m_EvolutionCharaList", m_EvolutionCharaList);
+        PURRO_FIELD(m_EvolutionCharaList);
     }
     // The first form of that name, or null.
     const C_EvolutionChara* GetEvolutionCharaSearchName(const std::string& s_Name) const;

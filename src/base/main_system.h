@@ -14,7 +14,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MainCamera", m_MainCamera);
+        PURRO_FIELD(m_MainCamera);
     }
 
     void Awake() override;

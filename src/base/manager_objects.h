@@ -11,7 +11,7 @@ public:
     std::vector<eng::Ref<eng::GameObject>> m_DontDestroyObjList;
     template <class V>
     void Fields(V& v) {
-        v("m_DontDestroyObjList", m_DontDestroyObjList);
+        PURRO_FIELD(m_DontDestroyObjList);
     }
     void Start() override;
 };
@@ -36,8 +36,8 @@ public:
     int ScreenHeight = 640;
     template <class V>
     void Fields(V& v) {
-        v("ScreenWidth", ScreenWidth);
-        v("ScreenHeight", ScreenHeight);
+        PURRO_FIELD(ScreenWidth);
+        PURRO_FIELD(ScreenHeight);
     }
 };
 

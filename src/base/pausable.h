@@ -24,8 +24,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("pausing", pausing);
-        v("ignoreGameObjects", ignoreGameObjects);
+        PURRO_FIELD(pausing);
+        PURRO_FIELD(ignoreGameObjects);
     }
 
     void Update() override;

@@ -29,13 +29,13 @@ public:
         EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
         template <class V>
         void Fields(V& v) {
-            v("m_DisplayShakeFlg", m_DisplayShakeFlg);
-            v("m_VolumeBGM", m_VolumeBGM);
-            v("m_VolumeSE", m_VolumeSE);
-            v("m_CameraStartRange", m_CameraStartRange);
-            v("m_CameraAutoZoomFlg", m_CameraAutoZoomFlg);
-            v("m_HitViewFlg", m_HitViewFlg);
-            v("m_ControlMode", m_ControlMode);
+            PURRO_FIELD(m_DisplayShakeFlg);
+            PURRO_FIELD(m_VolumeBGM);
+            PURRO_FIELD(m_VolumeSE);
+            PURRO_FIELD(m_CameraStartRange);
+            PURRO_FIELD(m_CameraAutoZoomFlg);
+            PURRO_FIELD(m_HitViewFlg);
+            PURRO_FIELD(m_ControlMode);
         }
     };
 
@@ -114,41 +114,41 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_DebugMode", m_DebugMode);
-        v("m_Version", m_Version);
-        v("m_DataInitFlg", m_DataInitFlg);
-        v("m_BagCoin", m_BagCoin);
-        v("m_Score", m_Score);
-        v("m_GameLevel", m_GameLevel);
-        v("m_LevelUpFloor", m_LevelUpFloor);
-        v("m_Purronomin", m_Purronomin);
-        v("m_PurronominEvolutionCount", m_PurronominEvolutionCount);
-        v("m_PurronominEvolutionCountStart", m_PurronominEvolutionCountStart);
-        v("m_PurronominEvolutionCountUp", m_PurronominEvolutionCountUp);
-        v("m_PlayerAllRecoveryFlg", m_PlayerAllRecoveryFlg);
-        v("m_GateOpenTargetCount", m_GateOpenTargetCount);
-        v("m_MapFloor", m_MapFloor);
-        v("m_HighFloor", m_HighFloor);
-        v("m_StartCharaEvolutionName", m_StartCharaEvolutionName);
-        v("m_EvolutionCharaMasterList", m_EvolutionCharaMasterList);
-        v("m_CharaEvolutionCount", m_CharaEvolutionCount);
-        v("m_EvolutionEffect", m_EvolutionEffect);
-        v("m_PlayerEvolutionStatus", m_PlayerEvolutionStatus);
-        v("m_GameOverFlg", m_GameOverFlg);
-        v("m_ScoreSetFlg", m_ScoreSetFlg);
-        v("m_ContinueFlg", m_ContinueFlg);
-        v("m_ResultObj", m_ResultObj);
-        v("m_ContinueCount", m_ContinueCount);
-        v("m_ContinueNeedCoin", m_ContinueNeedCoin);
-        v("m_ContinueNeedCoinUpRate", m_ContinueNeedCoinUpRate);
-        v("m_HighScore", m_HighScore);
-        v("m_OptionData", m_OptionData);
-        v("m_UnlockStoryList", m_UnlockStoryList);
-        v("m_UnlockCharaList", m_UnlockCharaList);
-        v("m_LastCheckpoint", m_LastCheckpoint);
-        v("m_TargetLevelPowerUpHitPoint", m_TargetLevelPowerUpHitPoint);
-        v("m_TargetBossLevelPowerUpHitPoint", m_TargetBossLevelPowerUpHitPoint);
-        v("m_NowInputMode", m_NowInputMode);
+        PURRO_FIELD(m_DebugMode);
+        PURRO_FIELD(m_Version);
+        PURRO_FIELD(m_DataInitFlg);
+        PURRO_FIELD(m_BagCoin);
+        PURRO_FIELD(m_Score);
+        PURRO_FIELD(m_GameLevel);
+        PURRO_FIELD(m_LevelUpFloor);
+        PURRO_FIELD(m_Purronomin);
+        PURRO_FIELD(m_PurronominEvolutionCount);
+        PURRO_FIELD(m_PurronominEvolutionCountStart);
+        PURRO_FIELD(m_PurronominEvolutionCountUp);
+        PURRO_FIELD(m_PlayerAllRecoveryFlg);
+        PURRO_FIELD(m_GateOpenTargetCount);
+        PURRO_FIELD(m_MapFloor);
+        PURRO_FIELD(m_HighFloor);
+        PURRO_FIELD(m_StartCharaEvolutionName);
+        PURRO_FIELD(m_EvolutionCharaMasterList);
+        PURRO_FIELD(m_CharaEvolutionCount);
+        PURRO_FIELD(m_EvolutionEffect);
+        PURRO_FIELD(m_PlayerEvolutionStatus);
+        PURRO_FIELD(m_GameOverFlg);
+        PURRO_FIELD(m_ScoreSetFlg);
+        PURRO_FIELD(m_ContinueFlg);
+        PURRO_FIELD(m_ResultObj);
+        PURRO_FIELD(m_ContinueCount);
+        PURRO_FIELD(m_ContinueNeedCoin);
+        PURRO_FIELD(m_ContinueNeedCoinUpRate);
+        PURRO_FIELD(m_HighScore);
+        PURRO_FIELD(m_OptionData);
+        PURRO_FIELD(m_UnlockStoryList);
+        PURRO_FIELD(m_UnlockCharaList);
+        PURRO_FIELD(m_LastCheckpoint);
+        PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_NowInputMode);
     }
 
     // ---- lifetime ----

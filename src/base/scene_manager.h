@@ -14,8 +14,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_LoadingUI", m_LoadingUI);
-        v("m_LoadingUISlider", m_LoadingUISlider);
+        PURRO_FIELD(m_LoadingUI);
+        PURRO_FIELD(m_LoadingUISlider);
     }
 
     void Start() override;

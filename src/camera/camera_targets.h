@@ -19,8 +19,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_CameraTargetObjTransList", m_CameraTargetObjTransList);
-        v("m_CameraTargetRemoveRange", m_CameraTargetRemoveRange);
+        PURRO_FIELD(m_CameraTargetObjTransList);
+        PURRO_FIELD(m_CameraTargetRemoveRange);
     }
 
     static constexpr float kCheckInterval = 0.2f;
@@ -41,7 +41,7 @@ public:
         float m_ZoomRange = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_ZoomRange", m_ZoomRange);
+            PURRO_FIELD(m_ZoomRange);
         }
     };
     using C_UICameraButtonZoomRangeList = std::vector<C_UICameraButtonZoomRange>;
@@ -59,14 +59,14 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PushCoolDown", m_PushCoolDown);
-        v("m_PushCoolDownCounter", m_PushCoolDownCounter);
-        v("m_CameraZoomTargetObj", m_CameraZoomTargetObj);
-        v("m_ZoomRObj", m_ZoomRObj);
-        v("m_ZoomLObj", m_ZoomLObj);
-        v("m_CameraNowZoomRange", m_CameraNowZoomRange);
-        v("m_CameraTarget", m_CameraTarget);
-        v("m_UICameraButtonZoomRange", m_UICameraButtonZoomRange);
+        PURRO_FIELD(m_PushCoolDown);
+        PURRO_FIELD(m_PushCoolDownCounter);
+        PURRO_FIELD(m_CameraZoomTargetObj);
+        PURRO_FIELD(m_ZoomRObj);
+        PURRO_FIELD(m_ZoomLObj);
+        PURRO_FIELD(m_CameraNowZoomRange);
+        PURRO_FIELD(m_CameraTarget);
+        PURRO_FIELD(m_UICameraButtonZoomRange);
     }
     template <class V>
     static void Methods(V& v) {
@@ -90,10 +90,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_SetCamera", m_SetCamera);
-        v("m_SetLookTarget", m_SetLookTarget);
-        v("m_SetLookCharaObj", m_SetLookCharaObj);
-        v("m_LookPos", m_LookPos);
+        PURRO_FIELD(m_SetCamera);
+        PURRO_FIELD(m_SetLookTarget);
+        PURRO_FIELD(m_SetLookCharaObj);
+        PURRO_FIELD(m_LookPos);
     }
     void Update() override;
 };

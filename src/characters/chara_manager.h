@@ -20,8 +20,8 @@ public:
         std::vector<std::string> m_NextCharaNameList;
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_NextCharaNameList", m_NextCharaNameList);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_NextCharaNameList);
         }
     };
 
@@ -34,9 +34,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_CharaParent", m_CharaParent);
-        v("m_EvolutionCharaDataBaseMasterList", m_EvolutionCharaDataBaseMasterList);
-        v("m_NextCharaNameBlockList", m_NextCharaNameBlockList);
+        PURRO_FIELD(m_CharaParent);
+        PURRO_FIELD(m_EvolutionCharaDataBaseMasterList);
+        PURRO_FIELD(m_NextCharaNameBlockList);
     }
 
     void Init() override;

@@ -30,17 +30,17 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MoveVec", m_MoveVec);
-        v("m_JumpCounter", m_JumpCounter);
-        v("m_CharaStatus", m_CharaStatus);
-        v("m_CharaRigidbody", m_CharaRigidbody);
-        v("m_ObjectStatus", m_ObjectStatus);
-        v("m_FlipChara", m_FlipChara);
-        v("m_HitViewObj", m_HitViewObj);
-        v("m_CharaLookVec", m_CharaLookVec);
-        v("m_CharaMoveVec", m_CharaMoveVec);
-        v("m_CharaMoveEffectCounter", m_CharaMoveEffectCounter);
-        v("m_Alive", m_Alive);
+        PURRO_FIELD(m_MoveVec);
+        PURRO_FIELD(m_JumpCounter);
+        PURRO_FIELD(m_CharaStatus);
+        PURRO_FIELD(m_CharaRigidbody);
+        PURRO_FIELD(m_ObjectStatus);
+        PURRO_FIELD(m_FlipChara);
+        PURRO_FIELD(m_HitViewObj);
+        PURRO_FIELD(m_CharaLookVec);
+        PURRO_FIELD(m_CharaMoveVec);
+        PURRO_FIELD(m_CharaMoveEffectCounter);
+        PURRO_FIELD(m_Alive);
     }
 
     // Subsystems the death sequence looks for on the character's object sit beside or below

@@ -36,23 +36,23 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_ActiveFlg", m_ActiveFlg);
-            v("m_Obj", m_Obj);
-            v("m_WeaponObj", m_WeaponObj);
-            v("m_Pos", m_Pos);
-            v("m_Rot", m_Rot);
-            v("m_Scale", m_Scale);
-            v("m_TargetFlg", m_TargetFlg);
-            v("m_ShortRangeTarget", m_ShortRangeTarget);
-            v("m_ShortRangeTargetName", m_ShortRangeTargetName);
-            v("m_LongRangeTarget", m_LongRangeTarget);
-            v("m_LongRangeTargetName", m_LongRangeTargetName);
-            v("m_AssistTarget", m_AssistTarget);
-            v("m_WeaponType", m_WeaponType);
-            v("m_TargetHelperName", m_TargetHelperName);
-            v("m_TargetHelperWeightName", m_TargetHelperWeightName);
-            v("m_AttackAnimeName", m_AttackAnimeName);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_ActiveFlg);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_WeaponObj);
+            PURRO_FIELD(m_Pos);
+            PURRO_FIELD(m_Rot);
+            PURRO_FIELD(m_Scale);
+            PURRO_FIELD(m_TargetFlg);
+            PURRO_FIELD(m_ShortRangeTarget);
+            PURRO_FIELD(m_ShortRangeTargetName);
+            PURRO_FIELD(m_LongRangeTarget);
+            PURRO_FIELD(m_LongRangeTargetName);
+            PURRO_FIELD(m_AssistTarget);
+            PURRO_FIELD(m_WeaponType);
+            PURRO_FIELD(m_TargetHelperName);
+            PURRO_FIELD(m_TargetHelperWeightName);
+            PURRO_FIELD(m_AttackAnimeName);
         }
     };
 
@@ -68,13 +68,13 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_ArmorHitPointObj", m_ArmorHitPointObj);
-            v("m_BodyHitPointObj", m_BodyHitPointObj);
-            v("m_HitPointMax", m_HitPointMax);
-            v("m_ArmorBreakFlg", m_ArmorBreakFlg);
-            v("m_ArmorPartBreakEffect", m_ArmorPartBreakEffect);
-            v("m_ArmorMeshNameList", m_ArmorMeshNameList);
-            v("m_BreakWeaponPointNameList", m_BreakWeaponPointNameList);
+            PURRO_FIELD(m_ArmorHitPointObj);
+            PURRO_FIELD(m_BodyHitPointObj);
+            PURRO_FIELD(m_HitPointMax);
+            PURRO_FIELD(m_ArmorBreakFlg);
+            PURRO_FIELD(m_ArmorPartBreakEffect);
+            PURRO_FIELD(m_ArmorMeshNameList);
+            PURRO_FIELD(m_BreakWeaponPointNameList);
         }
     };
 
@@ -157,40 +157,40 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MoveSpeed", m_MoveSpeed);
-        v("m_MoveSpeedXMax", m_MoveSpeedXMax);
-        v("m_MoveSpeedYMax", m_MoveSpeedYMax);
-        v("m_JumpPower", m_JumpPower);
-        v("m_JumpCoolDown", m_JumpCoolDown);
-        v("m_GravityScale", m_GravityScale);
-        v("m_ActionTimeGravityScale", m_ActionTimeGravityScale);
-        v("m_JumpFlg", m_JumpFlg);
-        v("m_ActionGravityTimer", m_ActionGravityTimer);
-        v("m_FlyFlg", m_FlyFlg);
-        v("m_AutoAttackModeFlg", m_AutoAttackModeFlg);
-        v("m_AutoAttackTarget", m_AutoAttackTarget);
-        v("m_ManualAttackFlg", m_ManualAttackFlg);
-        v("m_NowAttackWeapon", m_NowAttackWeapon);
-        v("m_WeaponPointList", m_WeaponPointList);
-        v("m_DestroyEffectObj", m_DestroyEffectObj);
-        v("m_MoveEffectObj", m_MoveEffectObj);
-        v("m_MoveAttackEffectObj", m_MoveAttackEffectObj);
-        v("m_SlideActionEffectObj", m_SlideActionEffectObj);
-        v("m_NowComboInputTimer", m_NowComboInputTimer);
-        v("m_MoveEffectPoint", m_MoveEffectPoint);
-        v("m_WeaponSlot", m_WeaponSlot);
-        v("m_ShortAttackPos", m_ShortAttackPos);
-        v("m_NowShortRangeAttackFlg", m_NowShortRangeAttackFlg);
-        v("m_NowShortWeapon", m_NowShortWeapon);
-        v("m_NowShortWeaponNum", m_NowShortWeaponNum);
-        v("m_NowShortWeaponflg", m_NowShortWeaponflg);
-        v("m_CharaNonFlipFlg", m_CharaNonFlipFlg);
-        v("m_WeaponPointBase", m_WeaponPointBase);
-        v("m_AutoAttackTargetTagList", m_AutoAttackTargetTagList);
-        v("m_ArmorPartList", m_ArmorPartList);
-        v("m_NowCharaWeapon", m_NowCharaWeapon);
-        v("m_Npc", m_Npc);
-        v("m_AttackVec", m_AttackVec);
+        PURRO_FIELD(m_MoveSpeed);
+        PURRO_FIELD(m_MoveSpeedXMax);
+        PURRO_FIELD(m_MoveSpeedYMax);
+        PURRO_FIELD(m_JumpPower);
+        PURRO_FIELD(m_JumpCoolDown);
+        PURRO_FIELD(m_GravityScale);
+        PURRO_FIELD(m_ActionTimeGravityScale);
+        PURRO_FIELD(m_JumpFlg);
+        PURRO_FIELD(m_ActionGravityTimer);
+        PURRO_FIELD(m_FlyFlg);
+        PURRO_FIELD(m_AutoAttackModeFlg);
+        PURRO_FIELD(m_AutoAttackTarget);
+        PURRO_FIELD(m_ManualAttackFlg);
+        PURRO_FIELD(m_NowAttackWeapon);
+        PURRO_FIELD(m_WeaponPointList);
+        PURRO_FIELD(m_DestroyEffectObj);
+        PURRO_FIELD(m_MoveEffectObj);
+        PURRO_FIELD(m_MoveAttackEffectObj);
+        PURRO_FIELD(m_SlideActionEffectObj);
+        PURRO_FIELD(m_NowComboInputTimer);
+        PURRO_FIELD(m_MoveEffectPoint);
+        PURRO_FIELD(m_WeaponSlot);
+        PURRO_FIELD(m_ShortAttackPos);
+        PURRO_FIELD(m_NowShortRangeAttackFlg);
+        PURRO_FIELD(m_NowShortWeapon);
+        PURRO_FIELD(m_NowShortWeaponNum);
+        PURRO_FIELD(m_NowShortWeaponflg);
+        PURRO_FIELD(m_CharaNonFlipFlg);
+        PURRO_FIELD(m_WeaponPointBase);
+        PURRO_FIELD(m_AutoAttackTargetTagList);
+        PURRO_FIELD(m_ArmorPartList);
+        PURRO_FIELD(m_NowCharaWeapon);
+        PURRO_FIELD(m_Npc);
+        PURRO_FIELD(m_AttackVec);
     }
 
     void Start() override;

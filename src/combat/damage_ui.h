@@ -19,9 +19,9 @@ public:
     eng::Vector3 m_MoveVec;    // drift, units per second
     template <class V>
     void Fields(V& v) {
-        v("m_DamageText", m_DamageText);
-        v("m_FadeOutSpeed", m_FadeOutSpeed);
-        v("m_MoveVec", m_MoveVec);
+        PURRO_FIELD(m_DamageText);
+        PURRO_FIELD(m_FadeOutSpeed);
+        PURRO_FIELD(m_MoveVec);
     }
     void Start() override;
     float textAlpha() const { return m_TextAlpha; }
@@ -48,14 +48,14 @@ public:
     float m_Spread = 0.35f;  // random sideways offset, so numbers in a row stay readable
     template <class V>
     void Fields(V& v) {
-        v("m_DamageTextPrefab", m_DamageTextPrefab);
-        v("m_WatchTagList", m_WatchTagList);
-        v("m_PlayerTag", m_PlayerTag);
-        v("m_PlayerDamageColor", m_PlayerDamageColor);
-        v("m_OtherDamageColor", m_OtherDamageColor);
-        v("m_MinDamage", m_MinDamage);
-        v("m_Offset", m_Offset);
-        v("m_Spread", m_Spread);
+        PURRO_FIELD(m_DamageTextPrefab);
+        PURRO_FIELD(m_WatchTagList);
+        PURRO_FIELD(m_PlayerTag);
+        PURRO_FIELD(m_PlayerDamageColor);
+        PURRO_FIELD(m_OtherDamageColor);
+        PURRO_FIELD(m_MinDamage);
+        PURRO_FIELD(m_Offset);
+        PURRO_FIELD(m_Spread);
     }
     void LateUpdate() override;
     // Shows one number now (for code that knows a hit happened).

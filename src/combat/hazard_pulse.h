@@ -17,10 +17,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_OnTime", m_OnTime);
-        v("m_OffTime", m_OffTime);
-        v("m_Offset", m_Offset);
-        v("m_OffAlpha", m_OffAlpha);
+        PURRO_FIELD(m_OnTime);
+        PURRO_FIELD(m_OffTime);
+        PURRO_FIELD(m_Offset);
+        PURRO_FIELD(m_OffAlpha);
     }
 
     void Start() override;

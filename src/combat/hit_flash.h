@@ -23,14 +23,14 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_FlashColor", m_FlashColor);
-        v("m_FlashTime", m_FlashTime);
-        v("m_BlinkInterval", m_BlinkInterval);
-        v("m_DimAlpha", m_DimAlpha);
-        v("m_HurtSound", m_HurtSound);
-        v("m_SoundInterval", m_SoundInterval);
-        v("m_HitEffectObj", m_HitEffectObj);
-        v("m_ShakeStrength", m_ShakeStrength);
+        PURRO_FIELD(m_FlashColor);
+        PURRO_FIELD(m_FlashTime);
+        PURRO_FIELD(m_BlinkInterval);
+        PURRO_FIELD(m_DimAlpha);
+        PURRO_FIELD(m_HurtSound);
+        PURRO_FIELD(m_SoundInterval);
+        PURRO_FIELD(m_HitEffectObj);
+        PURRO_FIELD(m_ShakeStrength);
     }
 
     void Start() override;

@@ -14,8 +14,8 @@ struct C_StatusGaugeObj {
     float m_Proportion = 0;
     template <class V>
     void Fields(V& v) {
-        v("m_Obj", m_Obj);
-        v("m_Proportion", m_Proportion);
+        PURRO_FIELD(m_Obj);
+        PURRO_FIELD(m_Proportion);
     }
 };
 
@@ -28,9 +28,9 @@ public:
     eng::Ref<eng::Slider> m_HPBar;
     template <class V>
     void Fields(V& v) {
-        v("m_ObjectStatus", m_ObjectStatus);
-        v("m_CharaName", m_CharaName);
-        v("m_HPBar", m_HPBar);
+        PURRO_FIELD(m_ObjectStatus);
+        PURRO_FIELD(m_CharaName);
+        PURRO_FIELD(m_HPBar);
     }
     void Update() override;
 };
@@ -51,9 +51,9 @@ public:
     std::vector<C_StatusGaugeObj> m_HPStatusGaugeObjList;
     template <class V>
     void Fields(V& v) {
-        v("m_NowHPTextMesh", m_NowHPTextMesh);
-        v("m_MaxHPTextMesh", m_MaxHPTextMesh);
-        v("m_HPStatusGaugeObjList", m_HPStatusGaugeObjList);
+        PURRO_FIELD(m_NowHPTextMesh);
+        PURRO_FIELD(m_MaxHPTextMesh);
+        PURRO_FIELD(m_HPStatusGaugeObjList);
     }
     void Update() override;
 };
@@ -66,9 +66,9 @@ public:
     std::vector<C_StatusGaugeObj> m_SPStatusGaugeObjList;
     template <class V>
     void Fields(V& v) {
-        v("m_NowSPTextMesh", m_NowSPTextMesh);
-        v("m_MaxSPTextMesh", m_MaxSPTextMesh);
-        v("m_SPStatusGaugeObjList", m_SPStatusGaugeObjList);
+        PURRO_FIELD(m_NowSPTextMesh);
+        PURRO_FIELD(m_MaxSPTextMesh);
+        PURRO_FIELD(m_SPStatusGaugeObjList);
     }
     void Update() override;
 };
@@ -81,8 +81,8 @@ public:
     eng::Ref<eng::GameObject> m_FullPowerIcon;
     template <class V>
     void Fields(V& v) {
-        v("m_PURROPOWERBar", m_PURROPOWERBar);
-        v("m_FullPowerIcon", m_FullPowerIcon);
+        PURRO_FIELD(m_PURROPOWERBar);
+        PURRO_FIELD(m_FullPowerIcon);
     }
     void Update() override;
 };

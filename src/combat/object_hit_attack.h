@@ -18,12 +18,12 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ObjectStatus", m_ObjectStatus);
-        v("m_MasterObject", m_MasterObject);
-        v("m_HitEffectObject", m_HitEffectObject);
-        v("m_HitMeDestroy", m_HitMeDestroy);
-        v("m_IsTriggerMode", m_IsTriggerMode);
-        v("m_HitObjectST", m_HitObjectST);
+        PURRO_FIELD(m_ObjectStatus);
+        PURRO_FIELD(m_MasterObject);
+        PURRO_FIELD(m_HitEffectObject);
+        PURRO_FIELD(m_HitMeDestroy);
+        PURRO_FIELD(m_IsTriggerMode);
+        PURRO_FIELD(m_HitObjectST);
     }
 
     static constexpr const char* kHitSound = "SE7_Bell1";

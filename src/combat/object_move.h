@@ -9,6 +9,6 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MoveVec", m_MoveVec);
+        PURRO_FIELD(m_MoveVec);
     }
 };

@@ -36,30 +36,30 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_Score", m_Score);
-        v("m_MoveSpeed", m_MoveSpeed);
-        v("m_RotateSpeed", m_RotateSpeed);
-        v("m_TargetPos", m_TargetPos);
-        v("m_MovePos", m_MovePos);
-        v("m_ParentObj", m_ParentObj);
-        v("m_UseParentHP", m_UseParentHP);
-        v("m_PushFlg", m_PushFlg);
-        v("m_HitPointMAX", m_HitPointMAX);
-        v("m_HitPoint", m_HitPoint);
-        v("m_HitPointRecoveryPoint", m_HitPointRecoveryPoint);
-        v("m_SpiritualPointMAX", m_SpiritualPointMAX);
-        v("m_SpiritualPoint", m_SpiritualPoint);
-        v("m_SpiritualRecoveryPoint", m_SpiritualRecoveryPoint);
-        v("m_SPRecoveryDelayTime", m_SPRecoveryDelayTime);
-        v("m_DefensePoint", m_DefensePoint);
-        v("m_GhostModePoint", m_GhostModePoint);
-        v("m_AttackPoint", m_AttackPoint);
-        v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
-        v("m_Team", m_Team);
-        v("m_SetPosMoveFlg", m_SetPosMoveFlg);
-        v("m_SetPosMoveStatus", m_SetPosMoveStatus);
-        v("m_SetPosMovePos", m_SetPosMovePos);
-        v("m_BossFlg", m_BossFlg);
+        PURRO_FIELD(m_Score);
+        PURRO_FIELD(m_MoveSpeed);
+        PURRO_FIELD(m_RotateSpeed);
+        PURRO_FIELD(m_TargetPos);
+        PURRO_FIELD(m_MovePos);
+        PURRO_FIELD(m_ParentObj);
+        PURRO_FIELD(m_UseParentHP);
+        PURRO_FIELD(m_PushFlg);
+        PURRO_FIELD(m_HitPointMAX);
+        PURRO_FIELD(m_HitPoint);
+        PURRO_FIELD(m_HitPointRecoveryPoint);
+        PURRO_FIELD(m_SpiritualPointMAX);
+        PURRO_FIELD(m_SpiritualPoint);
+        PURRO_FIELD(m_SpiritualRecoveryPoint);
+        PURRO_FIELD(m_SPRecoveryDelayTime);
+        PURRO_FIELD(m_DefensePoint);
+        PURRO_FIELD(m_GhostModePoint);
+        PURRO_FIELD(m_AttackPoint);
+        PURRO_FIELD(m_AttackDeflectionPoint);
+        PURRO_FIELD(m_Team);
+        PURRO_FIELD(m_SetPosMoveFlg);
+        PURRO_FIELD(m_SetPosMoveStatus);
+        PURRO_FIELD(m_SetPosMovePos);
+        PURRO_FIELD(m_BossFlg);
     }
 
     void Start() override;

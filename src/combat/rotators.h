@@ -14,9 +14,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_SetTransform", m_SetTransform);
-        v("m_SetAngleMin", m_SetAngleMin);
-        v("m_SetAngleMax", m_SetAngleMax);
+        PURRO_FIELD(m_SetTransform);
+        PURRO_FIELD(m_SetAngleMin);
+        PURRO_FIELD(m_SetAngleMax);
     }
 
     void Update() override;
@@ -32,7 +32,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_RotateSpeed", m_RotateSpeed);
+        PURRO_FIELD(m_RotateSpeed);
     }
 
     void Update() override;

@@ -23,10 +23,10 @@ public:
         int m_ChangeWeaponSlot = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_Rate", m_Rate);
-            v("m_AnimeID", m_AnimeID);
-            v("m_Time", m_Time);
-            v("m_ChangeWeaponSlot", m_ChangeWeaponSlot);
+            PURRO_FIELD(m_Rate);
+            PURRO_FIELD(m_AnimeID);
+            PURRO_FIELD(m_Time);
+            PURRO_FIELD(m_ChangeWeaponSlot);
         }
     };
 
@@ -38,10 +38,10 @@ public:
         bool m_HpFlg = false;  // started
         template <class V>
         void Fields(V& v) {
-            v("m_ChangeBossAnimeList", m_ChangeBossAnimeList);
-            v("m_ActionChangeHp", m_ActionChangeHp);
-            v("m_ActionChangeHpFlg", m_ActionChangeHpFlg);
-            v("m_HpFlg", m_HpFlg);
+            PURRO_FIELD(m_ChangeBossAnimeList);
+            PURRO_FIELD(m_ActionChangeHp);
+            PURRO_FIELD(m_ActionChangeHpFlg);
+            PURRO_FIELD(m_HpFlg);
         }
     };
 
@@ -53,11 +53,11 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ChangeParameterName", m_ChangeParameterName);
-        v("m_CharaAnimator", m_CharaAnimator);
-        v("m_UIHPBar", m_UIHPBar);
-        v("m_BossActionList", m_BossActionList);
-        v("m_ObjectStatus", m_ObjectStatus);
+        PURRO_FIELD(m_ChangeParameterName);
+        PURRO_FIELD(m_CharaAnimator);
+        PURRO_FIELD(m_UIHPBar);
+        PURRO_FIELD(m_BossActionList);
+        PURRO_FIELD(m_ObjectStatus);
     }
 
     void Start() override;

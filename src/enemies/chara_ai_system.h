@@ -25,11 +25,11 @@ public:
         float m_Dis = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_Text", m_Text);
-            v("m_ID", m_ID);
-            v("m_DisDownFlg", m_DisDownFlg);
-            v("m_DisUpFlg", m_DisUpFlg);
-            v("m_Dis", m_Dis);
+            PURRO_FIELD(m_Text);
+            PURRO_FIELD(m_ID);
+            PURRO_FIELD(m_DisDownFlg);
+            PURRO_FIELD(m_DisUpFlg);
+            PURRO_FIELD(m_Dis);
         }
     };
 
@@ -56,25 +56,25 @@ public:
         bool m_GORandomFlg = false;
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_ID", m_ID);
-            v("m_Action", m_Action);
-            v("m_VecX", m_VecX);
-            v("m_VecY", m_VecY);
-            v("m_PushPower", m_PushPower);
-            v("m_MoveXRandFlg", m_MoveXRandFlg);
-            v("m_MoveYRandFlg", m_MoveYRandFlg);
-            v("m_TargetMoveXFlg", m_TargetMoveXFlg);
-            v("m_TargetMoveYFlg", m_TargetMoveYFlg);
-            v("m_TargetTag", m_TargetTag);
-            v("m_TargetDis", m_TargetDis);
-            v("m_PushTime", m_PushTime);
-            v("m_MoveingTime", m_MoveingTime);
-            v("m_GOIDList", m_GOIDList);
-            v("m_Time", m_Time);
-            v("m_TimeDeflection", m_TimeDeflection);
-            v("m_TimerEndFlg", m_TimerEndFlg);
-            v("m_GORandomFlg", m_GORandomFlg);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_ID);
+            PURRO_FIELD(m_Action);
+            PURRO_FIELD(m_VecX);
+            PURRO_FIELD(m_VecY);
+            PURRO_FIELD(m_PushPower);
+            PURRO_FIELD(m_MoveXRandFlg);
+            PURRO_FIELD(m_MoveYRandFlg);
+            PURRO_FIELD(m_TargetMoveXFlg);
+            PURRO_FIELD(m_TargetMoveYFlg);
+            PURRO_FIELD(m_TargetTag);
+            PURRO_FIELD(m_TargetDis);
+            PURRO_FIELD(m_PushTime);
+            PURRO_FIELD(m_MoveingTime);
+            PURRO_FIELD(m_GOIDList);
+            PURRO_FIELD(m_Time);
+            PURRO_FIELD(m_TimeDeflection);
+            PURRO_FIELD(m_TimerEndFlg);
+            PURRO_FIELD(m_GORandomFlg);
         }
     };
 
@@ -98,21 +98,21 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_NowID", m_NowID);
-        v("m_StartID", m_StartID);
-        v("m_ActionTimer", m_ActionTimer);
-        v("m_TargetChara", m_TargetChara);
-        v("m_SearchDis", m_SearchDis);
-        v("m_UnTargetDis", m_UnTargetDis);
-        v("m_TargetDis", m_TargetDis);
-        v("m_PushTimeCounter", m_PushTimeCounter);
-        v("m_NowAIAction", m_NowAIAction);
-        v("m_CharaObj", m_CharaObj);
-        v("m_CharaSt", m_CharaSt);
-        v("m_ObjectSt", m_ObjectSt);
-        v("m_MoveVec", m_MoveVec);
-        v("m_MoveingTimeCounter", m_MoveingTimeCounter);
-        v("m_AIActionList", m_AIActionList);
+        PURRO_FIELD(m_NowID);
+        PURRO_FIELD(m_StartID);
+        PURRO_FIELD(m_ActionTimer);
+        PURRO_FIELD(m_TargetChara);
+        PURRO_FIELD(m_SearchDis);
+        PURRO_FIELD(m_UnTargetDis);
+        PURRO_FIELD(m_TargetDis);
+        PURRO_FIELD(m_PushTimeCounter);
+        PURRO_FIELD(m_NowAIAction);
+        PURRO_FIELD(m_CharaObj);
+        PURRO_FIELD(m_CharaSt);
+        PURRO_FIELD(m_ObjectSt);
+        PURRO_FIELD(m_MoveVec);
+        PURRO_FIELD(m_MoveingTimeCounter);
+        PURRO_FIELD(m_AIActionList);
     }
 
     // Boss animations point the AI at the rows of their attack pattern.

@@ -38,18 +38,18 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_EnemyList", m_EnemyList);
-        v("m_RoundTime", m_RoundTime);
-        v("m_BossRoundTime", m_BossRoundTime);
-        v("m_StartDelay", m_StartDelay);
-        v("m_SpawnOffset", m_SpawnOffset);
-        v("m_BossWearPercent", m_BossWearPercent);
-        v("m_AllAtOnce", m_AllAtOnce);
-        v("m_CrowdSpacing", m_CrowdSpacing);
-        v("m_PlayerAttachList", m_PlayerAttachList);
-        v("m_KeepPlayerAlive", m_KeepPlayerAlive);
-        v("m_CaptureShots", m_CaptureShots);
-        v("m_CaptureDelay", m_CaptureDelay);
+        PURRO_FIELD(m_EnemyList);
+        PURRO_FIELD(m_RoundTime);
+        PURRO_FIELD(m_BossRoundTime);
+        PURRO_FIELD(m_StartDelay);
+        PURRO_FIELD(m_SpawnOffset);
+        PURRO_FIELD(m_BossWearPercent);
+        PURRO_FIELD(m_AllAtOnce);
+        PURRO_FIELD(m_CrowdSpacing);
+        PURRO_FIELD(m_PlayerAttachList);
+        PURRO_FIELD(m_KeepPlayerAlive);
+        PURRO_FIELD(m_CaptureShots);
+        PURRO_FIELD(m_CaptureDelay);
     }
 
     void Update() override;

@@ -20,9 +20,9 @@ public:
     float m_MaxAngle = 80;
     template <class V>
     void Fields(V& v) {
-        v("m_Barrel", m_Barrel);
-        v("m_MinAngle", m_MinAngle);
-        v("m_MaxAngle", m_MaxAngle);
+        PURRO_FIELD(m_Barrel);
+        PURRO_FIELD(m_MinAngle);
+        PURRO_FIELD(m_MaxAngle);
     }
     void Update() override;
 };
@@ -47,15 +47,15 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_KindName", m_KindName);
-        v("m_Animator", m_Animator);
-        v("m_ActionParameterName", m_ActionParameterName);
-        v("m_ActionIDParameterName", m_ActionIDParameterName);
-        v("m_FlashColor", m_FlashColor);
-        v("m_FlashTime", m_FlashTime);
-        v("m_FlashMinDamage", m_FlashMinDamage);
-        v("m_FlashObj", m_FlashObj);
-        v("m_TellObj", m_TellObj);
+        PURRO_FIELD(m_KindName);
+        PURRO_FIELD(m_Animator);
+        PURRO_FIELD(m_ActionParameterName);
+        PURRO_FIELD(m_ActionIDParameterName);
+        PURRO_FIELD(m_FlashColor);
+        PURRO_FIELD(m_FlashTime);
+        PURRO_FIELD(m_FlashMinDamage);
+        PURRO_FIELD(m_FlashObj);
+        PURRO_FIELD(m_TellObj);
     }
 
     void Start() override;

@@ -26,17 +26,17 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_GetGhostParticle", m_GetGhostParticle);
-        v("m_GetGhostChargeParticle", m_GetGhostChargeParticle);
-        v("m_GetGhostEye", m_GetGhostEye);
-        v("m_GetCharaNormalLight", m_GetCharaNormalLight);
-        v("m_GetCharaGhostLight", m_GetCharaGhostLight);
-        v("m_CharaAnimator", m_CharaAnimator);
-        v("m_GhostFlg", m_GhostFlg);
-        v("m_ChangeTime", m_ChangeTime);
-        v("m_ChangeTimeCount", m_ChangeTimeCount);
-        v("m_GhostTimerCount", m_GhostTimerCount);
-        v("m_GhostTimerMAX", m_GhostTimerMAX);
+        PURRO_FIELD(m_GetGhostParticle);
+        PURRO_FIELD(m_GetGhostChargeParticle);
+        PURRO_FIELD(m_GetGhostEye);
+        PURRO_FIELD(m_GetCharaNormalLight);
+        PURRO_FIELD(m_GetCharaGhostLight);
+        PURRO_FIELD(m_CharaAnimator);
+        PURRO_FIELD(m_GhostFlg);
+        PURRO_FIELD(m_ChangeTime);
+        PURRO_FIELD(m_ChangeTimeCount);
+        PURRO_FIELD(m_GhostTimerCount);
+        PURRO_FIELD(m_GhostTimerMAX);
     }
     // Animation events and control bindings drive the charge request through this.
     template <class V>

@@ -14,10 +14,10 @@ public:
     std::string m_Personality;
     template <class V>
     void Fields(V& v) {
-        v("m_Nickname", m_Nickname);
-        v("m_FarstName", m_FarstName);
-        v("m_LastName", m_LastName);
-        v("m_Personality", m_Personality);
+        PURRO_FIELD(m_Nickname);
+        PURRO_FIELD(m_FarstName);
+        PURRO_FIELD(m_LastName);
+        PURRO_FIELD(m_Personality);
     }
 };
 
@@ -31,9 +31,9 @@ public:
         float Rate = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_LineName", m_LineName);
-            v("m_LineList", m_LineList);
-            v("Rate", Rate);
+            PURRO_FIELD(m_LineName);
+            PURRO_FIELD(m_LineList);
+            PURRO_FIELD(Rate);
         }
         // One of the lines, drawn uniformly; empty when there are none.
         std::string GetLine() const;
@@ -43,8 +43,8 @@ public:
     std::vector<C_CharaLineObj> m_CharaLineObjList;
     template <class V>
     void Fields(V& v) {
-        v("m_LineCooldown", m_LineCooldown);
-        v("m_CharaLineObjList", m_CharaLineObjList);
+        PURRO_FIELD(m_LineCooldown);
+        PURRO_FIELD(m_CharaLineObjList);
     }
     void Update() override;
 

@@ -12,10 +12,10 @@ public:
     float m_Duration = 1.2f;
     template <class V>
     void Fields(V& v) {
-        v("m_RingTrans", m_RingTrans);
-        v("m_RingSprite", m_RingSprite);
-        v("m_RingScale", m_RingScale);
-        v("m_Duration", m_Duration);
+        PURRO_FIELD(m_RingTrans);
+        PURRO_FIELD(m_RingSprite);
+        PURRO_FIELD(m_RingScale);
+        PURRO_FIELD(m_Duration);
     }
     void Start() override;
 };

@@ -22,9 +22,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_HitEffectObject", m_HitEffectObject);
-        v("m_ActiveEffect", m_ActiveEffect);
-        v("m_RecoveryEffectObj", m_RecoveryEffectObj);
+        PURRO_FIELD(m_HitEffectObject);
+        PURRO_FIELD(m_ActiveEffect);
+        PURRO_FIELD(m_RecoveryEffectObj);
     }
 
     void Start() override;
@@ -45,10 +45,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_DestroyEffectObj", m_DestroyEffectObj);
-        v("m_MapGimmickType", m_MapGimmickType);
-        v("m_Anima", m_Anima);
-        v("m_DestroyTimer", m_DestroyTimer);
+        PURRO_FIELD(m_DestroyEffectObj);
+        PURRO_FIELD(m_MapGimmickType);
+        PURRO_FIELD(m_Anima);
+        PURRO_FIELD(m_DestroyTimer);
     }
 };
 
@@ -64,8 +64,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ObjectStatus", m_ObjectStatus);
-        v("m_MapGimmickStatus", m_MapGimmickStatus);
+        PURRO_FIELD(m_ObjectStatus);
+        PURRO_FIELD(m_MapGimmickStatus);
     }
     template <class V>
     static void Methods(V& v) {
@@ -89,7 +89,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_RandomObjList", m_RandomObjList);
+        PURRO_FIELD(m_RandomObjList);
     }
 
     void Start() override;
@@ -105,7 +105,7 @@ public:
     float m_LifeTime = 1;
     template <class V>
     void Fields(V& v) {
-        v("m_LifeTime", m_LifeTime);
+        PURRO_FIELD(m_LifeTime);
     }
     void Start() override { eng::Destroy(gameObject(), m_LifeTime); }
 };

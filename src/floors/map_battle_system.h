@@ -31,8 +31,8 @@ public:
         int y = 0;
         template <class V>
         void Fields(V& v) {
-            v("x", x);
-            v("y", y);
+            PURRO_FIELD(x);
+            PURRO_FIELD(y);
         }
     };
     struct C_SelectEnemy {
@@ -44,12 +44,12 @@ public:
         float m_PopPointdeflection = 0;                        // half-width of the x jitter
         template <class V>
         void Fields(V& v) {
-            v("m_NeedScore", m_NeedScore);
-            v("m_PopRate", m_PopRate);
-            v("m_PopObj", m_PopObj);
-            v("m_PopEffect", m_PopEffect);
-            v("m_PopPointList", m_PopPointList);
-            v("m_PopPointdeflection", m_PopPointdeflection);
+            PURRO_FIELD(m_NeedScore);
+            PURRO_FIELD(m_PopRate);
+            PURRO_FIELD(m_PopObj);
+            PURRO_FIELD(m_PopEffect);
+            PURRO_FIELD(m_PopPointList);
+            PURRO_FIELD(m_PopPointdeflection);
         }
     };
     struct C_SelectSet {
@@ -57,8 +57,8 @@ public:
         std::vector<C_SelectEnemy> m_SelectEnemyList;
         template <class V>
         void Fields(V& v) {
-            v("m_CreateCount", m_CreateCount);
-            v("m_SelectEnemyList", m_SelectEnemyList);
+            PURRO_FIELD(m_CreateCount);
+            PURRO_FIELD(m_SelectEnemyList);
         }
     };
     struct C_CreatePlanEnemy {
@@ -67,9 +67,9 @@ public:
         eng::Vector3 m_PopPoint;
         template <class V>
         void Fields(V& v) {
-            v("m_PopObj", m_PopObj);
-            v("m_PopEffect", m_PopEffect);
-            v("m_PopPoint", m_PopPoint);
+            PURRO_FIELD(m_PopObj);
+            PURRO_FIELD(m_PopEffect);
+            PURRO_FIELD(m_PopPoint);
         }
     };
 
@@ -97,22 +97,22 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MasterObj", m_MasterObj);
-        v("m_GateUp", m_GateUp);
-        v("m_GateDown", m_GateDown);
-        v("m_GateLamp", m_GateLamp);
-        v("m_Lamp", m_Lamp);
-        v("m_SelectSetList", m_SelectSetList);
-        v("m_MapType", m_MapType);
-        v("m_HitFlg", m_HitFlg);
-        v("m_ClearScore", m_ClearScore);
-        v("m_NowAction", m_NowAction);
-        v("m_KeyTargetObjList", m_KeyTargetObjList);
-        v("m_CreatePlanEnemyList", m_CreatePlanEnemyList);
-        v("m_PopTimte", m_PopTimte);
-        v("m_PopTimter", m_PopTimter);
-        v("m_KeyCount", m_KeyCount);
-        v("m_KeyCountMax", m_KeyCountMax);
+        PURRO_FIELD(m_MasterObj);
+        PURRO_FIELD(m_GateUp);
+        PURRO_FIELD(m_GateDown);
+        PURRO_FIELD(m_GateLamp);
+        PURRO_FIELD(m_Lamp);
+        PURRO_FIELD(m_SelectSetList);
+        PURRO_FIELD(m_MapType);
+        PURRO_FIELD(m_HitFlg);
+        PURRO_FIELD(m_ClearScore);
+        PURRO_FIELD(m_NowAction);
+        PURRO_FIELD(m_KeyTargetObjList);
+        PURRO_FIELD(m_CreatePlanEnemyList);
+        PURRO_FIELD(m_PopTimte);
+        PURRO_FIELD(m_PopTimter);
+        PURRO_FIELD(m_KeyCount);
+        PURRO_FIELD(m_KeyCountMax);
     }
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;

@@ -13,7 +13,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_StartPoint", m_StartPoint);
-        v("m_EndPoint", m_EndPoint);
+        PURRO_FIELD(m_StartPoint);
+        PURRO_FIELD(m_EndPoint);
     }
 };

@@ -15,8 +15,8 @@ public:
         eng::PrefabRef m_Obj;
         template <class V>
         void Fields(V& v) {
-            v("m_MapName", m_MapName);
-            v("m_Obj", m_Obj);
+            PURRO_FIELD(m_MapName);
+            PURRO_FIELD(m_Obj);
         }
     };
     struct C_Level {
@@ -24,8 +24,8 @@ public:
         std::vector<C_MapObj> m_MapObjList;
         template <class V>
         void Fields(V& v) {
-            v("m_LevelName", m_LevelName);
-            v("m_MapObjList", m_MapObjList);
+            PURRO_FIELD(m_LevelName);
+            PURRO_FIELD(m_MapObjList);
         }
     };
 
@@ -39,13 +39,13 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MapWall", m_MapWall);
-        v("m_ClearMapAll", m_ClearMapAll);
-        v("m_NowMapMasterObj", m_NowMapMasterObj);
-        v("m_NextMapMasterObj", m_NextMapMasterObj);
-        v("m_LevelList", m_LevelList);
-        v("m_BossLevelList", m_BossLevelList);
-        v("m_OldLevel", m_OldLevel);
+        PURRO_FIELD(m_MapWall);
+        PURRO_FIELD(m_ClearMapAll);
+        PURRO_FIELD(m_NowMapMasterObj);
+        PURRO_FIELD(m_NextMapMasterObj);
+        PURRO_FIELD(m_LevelList);
+        PURRO_FIELD(m_BossLevelList);
+        PURRO_FIELD(m_OldLevel);
     }
 
     // The group of the next floor: the boss list right after a level-up, the ordinary list

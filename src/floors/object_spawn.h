@@ -18,7 +18,7 @@ public:
         eng::Ref<eng::Transform> m_Point;
         template <class V>
         void Fields(V& v) {
-            v("m_Point", m_Point);
+            PURRO_FIELD(m_Point);
         }
     };
     using C_SpawnPointList = std::vector<C_SpawnPoint>;
@@ -35,15 +35,15 @@ public:
         C_SpawnPointList m_SpawnPointList;
         template <class V>
         void Fields(V& v) {
-            v("m_Obj", m_Obj);
-            v("m_SpawnEffectObj", m_SpawnEffectObj);
-            v("m_InfinityPopFlg", m_InfinityPopFlg);
-            v("m_CreateCountMin", m_CreateCountMin);
-            v("m_CreateCountMax", m_CreateCountMax);
-            v("m_CreateCount", m_CreateCount);
-            v("m_EnemySpawnRate", m_EnemySpawnRate);
-            v("m_KeyChara", m_KeyChara);
-            v("m_SpawnPointList", m_SpawnPointList);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_SpawnEffectObj);
+            PURRO_FIELD(m_InfinityPopFlg);
+            PURRO_FIELD(m_CreateCountMin);
+            PURRO_FIELD(m_CreateCountMax);
+            PURRO_FIELD(m_CreateCount);
+            PURRO_FIELD(m_EnemySpawnRate);
+            PURRO_FIELD(m_KeyChara);
+            PURRO_FIELD(m_SpawnPointList);
         }
         void SetCreateCount(int s_Count) { m_CreateCount = s_Count; }
         int GetCreateCount() const { return m_CreateCount; }
@@ -55,8 +55,8 @@ public:
         eng::Ref<eng::Transform> m_Point;
         template <class V>
         void Fields(V& v) {
-            v("m_obj", m_obj);
-            v("m_Point", m_Point);
+            PURRO_FIELD(m_obj);
+            PURRO_FIELD(m_Point);
         }
     };
     using C_TreasureChestObjList = std::vector<C_TreasureChestObj>;
@@ -66,8 +66,8 @@ public:
         C_TreasureChestObjList m_TreasureChestObjList;  // when the wave ends, except the last
         template <class V>
         void Fields(V& v) {
-            v("m_SpawnCharaObjList", m_SpawnCharaObjList);
-            v("m_TreasureChestObjList", m_TreasureChestObjList);
+            PURRO_FIELD(m_SpawnCharaObjList);
+            PURRO_FIELD(m_TreasureChestObjList);
         }
     };
     using C_AreaWaveList = std::vector<C_AreaWave>;
@@ -76,7 +76,7 @@ public:
         eng::Ref<eng::GameObject> m_Point;
         template <class V>
         void Fields(V& v) {
-            v("m_Point", m_Point);
+            PURRO_FIELD(m_Point);
         }
     };
     using C_FenceObjList = std::vector<C_FenceObj>;
@@ -99,21 +99,21 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ActiveRate", m_ActiveRate);
-        v("m_AllWaveEndFlg", m_AllWaveEndFlg);
-        v("m_NowWave", m_NowWave);
-        v("m_CreateWaveCount", m_CreateWaveCount);
-        v("m_CreateKeyObjList", m_CreateKeyObjList);
-        v("m_TreasureChestObjList", m_TreasureChestObjList);
-        v("m_AreaWaveList", m_AreaWaveList);
-        v("m_FenceObjList", m_FenceObjList);
-        v("m_SpawnTime", m_SpawnTime);
-        v("m_HitTriggerStart", m_HitTriggerStart);
-        v("m_EffectSoundTimer", m_EffectSoundTimer);
-        v("NowTime", NowTime);
-        v("m_HitFlg", m_HitFlg);
-        v("m_SpawnFlg", m_SpawnFlg);
-        v("m_CreateEffectObject", m_CreateEffectObject);
+        PURRO_FIELD(m_ActiveRate);
+        PURRO_FIELD(m_AllWaveEndFlg);
+        PURRO_FIELD(m_NowWave);
+        PURRO_FIELD(m_CreateWaveCount);
+        PURRO_FIELD(m_CreateKeyObjList);
+        PURRO_FIELD(m_TreasureChestObjList);
+        PURRO_FIELD(m_AreaWaveList);
+        PURRO_FIELD(m_FenceObjList);
+        PURRO_FIELD(m_SpawnTime);
+        PURRO_FIELD(m_HitTriggerStart);
+        PURRO_FIELD(m_EffectSoundTimer);
+        PURRO_FIELD(NowTime);
+        PURRO_FIELD(m_HitFlg);
+        PURRO_FIELD(m_SpawnFlg);
+        PURRO_FIELD(m_CreateEffectObject);
     }
 
     void Start() override;

@@ -13,8 +13,8 @@ public:
     C_PlayerDataManager::C_OptionData* m_OptionData = nullptr;
     template <class V>
     void Fields(V& v) {
-        v("m_AutoAttackObj", m_AutoAttackObj);
-        v("m_ManualAttackObj", m_ManualAttackObj);
+        PURRO_FIELD(m_AutoAttackObj);
+        PURRO_FIELD(m_ManualAttackObj);
     }
     void Start() override;
     void Update() override;

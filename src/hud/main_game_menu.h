@@ -32,8 +32,8 @@ public:
     eng::Ref<eng::GameObject> m_FirstSelectedObj;  // focused when the menu opens
     template <class V>
     void Fields(V& v) {
-        v("m_MenuPanelObj", m_MenuPanelObj);
-        v("m_FirstSelectedObj", m_FirstSelectedObj);
+        PURRO_FIELD(m_MenuPanelObj);
+        PURRO_FIELD(m_FirstSelectedObj);
     }
     template <class V>
     static void Methods(V& v) {

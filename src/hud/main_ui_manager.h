@@ -15,7 +15,7 @@ public:
         eng::Ref<eng::GameObject> m_Obj;
         template <class V>
         void Fields(V& v) {
-            v("m_Obj", m_Obj);
+            PURRO_FIELD(m_Obj);
         }
     };
     // The gauges' segment record, declared beside the gauges that use it.
@@ -33,14 +33,14 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PlayerObj", m_PlayerObj);
-        v("m_UIWeaponStatusPrefab", m_UIWeaponStatusPrefab);
-        v("m_UICameraPrefab", m_UICameraPrefab);
-        v("m_UICamera", m_UICamera);
-        v("m_HPCreatePosSize", m_HPCreatePosSize);
-        v("m_CharaStatusUIAll", m_CharaStatusUIAll);
-        v("m_UIObjPrefabList", m_UIObjPrefabList);
-        v("m_UIObjList", m_UIObjList);
+        PURRO_FIELD(m_PlayerObj);
+        PURRO_FIELD(m_UIWeaponStatusPrefab);
+        PURRO_FIELD(m_UICameraPrefab);
+        PURRO_FIELD(m_UICamera);
+        PURRO_FIELD(m_HPCreatePosSize);
+        PURRO_FIELD(m_CharaStatusUIAll);
+        PURRO_FIELD(m_UIObjPrefabList);
+        PURRO_FIELD(m_UIObjList);
     }
 
     void Init() override { SingletonComponent::Init(); }
@@ -77,8 +77,8 @@ public:
     eng::Ref<eng::Image> m_MagazineBulletGage;
     template <class V>
     void Fields(V& v) {
-        v("m_Player", m_Player);
-        v("m_HPGage", m_HPGage);
-        v("m_MagazineBulletGage", m_MagazineBulletGage);
+        PURRO_FIELD(m_Player);
+        PURRO_FIELD(m_HPGage);
+        PURRO_FIELD(m_MagazineBulletGage);
     }
 };

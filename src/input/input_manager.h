@@ -23,14 +23,14 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_UI_TargetCir", m_UI_TargetCir);
-        v("Player1", Player1);
-        v("m_LongPushTimer", m_LongPushTimer);
-        v("m_LongPushTimerMax", m_LongPushTimerMax);
-        v("m_MoveButtonInputXMin", m_MoveButtonInputXMin);
-        v("m_MoveButtonInputYMin", m_MoveButtonInputYMin);
-        v("m_TouchSeting1ButtonObj", m_TouchSeting1ButtonObj);
-        v("m_MouseSeting1ButtonObj", m_MouseSeting1ButtonObj);
+        PURRO_FIELD(m_UI_TargetCir);
+        PURRO_FIELD(Player1);
+        PURRO_FIELD(m_LongPushTimer);
+        PURRO_FIELD(m_LongPushTimerMax);
+        PURRO_FIELD(m_MoveButtonInputXMin);
+        PURRO_FIELD(m_MoveButtonInputYMin);
+        PURRO_FIELD(m_TouchSeting1ButtonObj);
+        PURRO_FIELD(m_MouseSeting1ButtonObj);
     }
 
     void OnEnable() override;
@@ -70,16 +70,16 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_FlickFlg", m_FlickFlg);
-        v("m_UPFlickFlg", m_UPFlickFlg);
-        v("m_DOWNFlickFlg", m_DOWNFlickFlg);
-        v("m_RIGHTFlickFlg", m_RIGHTFlickFlg);
-        v("m_LEFTFlickFlg", m_LEFTFlickFlg);
-        v("m_FlickMove", m_FlickMove);
-        v("m_TouchPos", m_TouchPos);
-        v("m_SwipeFlg", m_SwipeFlg);
-        v("m_LongTapFlg", m_LongTapFlg);
-        v("m_TapTimer", m_TapTimer);
+        PURRO_FIELD(m_FlickFlg);
+        PURRO_FIELD(m_UPFlickFlg);
+        PURRO_FIELD(m_DOWNFlickFlg);
+        PURRO_FIELD(m_RIGHTFlickFlg);
+        PURRO_FIELD(m_LEFTFlickFlg);
+        PURRO_FIELD(m_FlickMove);
+        PURRO_FIELD(m_TouchPos);
+        PURRO_FIELD(m_SwipeFlg);
+        PURRO_FIELD(m_LongTapFlg);
+        PURRO_FIELD(m_TapTimer);
     }
 
     void Start() override { FlickStatus_Reset(); }

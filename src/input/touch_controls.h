@@ -22,9 +22,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("_stick", _stick);
-        v("_radius", _radius);
-        v("_position", _position);
+        PURRO_FIELD(_stick);
+        PURRO_FIELD(_radius);
+        PURRO_FIELD(_position);
     }
 
     // The stick offset over the radius: each part in [-1, 1], length at most 1.
@@ -78,11 +78,11 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PushCoolDown", m_PushCoolDown);
-        v("m_PushCoolDownCounter", m_PushCoolDownCounter);
-        v("m_ON_Graphic", m_ON_Graphic);
-        v("m_OFF_Graphic", m_OFF_Graphic);
-        v("m_CharaSt", m_CharaSt);
+        PURRO_FIELD(m_PushCoolDown);
+        PURRO_FIELD(m_PushCoolDownCounter);
+        PURRO_FIELD(m_ON_Graphic);
+        PURRO_FIELD(m_OFF_Graphic);
+        PURRO_FIELD(m_CharaSt);
     }
     template <class V>
     static void Methods(V& v) {
@@ -101,14 +101,14 @@ public:
         eng::Ref<eng::GameObject> m_UIObj;
         template <class V>
         void Fields(V& v) {
-            v("m_UIObj", m_UIObj);
+            PURRO_FIELD(m_UIObj);
         }
     };
     struct C_UIHoldObjList {
         std::vector<C_UIHoldObj> m_List;
         template <class V>
         void Fields(V& v) {
-            v("m_List", m_List);
+            PURRO_FIELD(m_List);
         }
     };
 
@@ -121,12 +121,12 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ON_Graphic", m_ON_Graphic);
-        v("m_OFF_Graphic", m_OFF_Graphic);
-        v("m_UIHoldFlg", m_UIHoldFlg);
-        v("m_CharaStatusUIAll", m_CharaStatusUIAll);
-        v("m_PushCoolDown", m_PushCoolDown);
-        v("m_PushCoolDownCounter", m_PushCoolDownCounter);
+        PURRO_FIELD(m_ON_Graphic);
+        PURRO_FIELD(m_OFF_Graphic);
+        PURRO_FIELD(m_UIHoldFlg);
+        PURRO_FIELD(m_CharaStatusUIAll);
+        PURRO_FIELD(m_PushCoolDown);
+        PURRO_FIELD(m_PushCoolDownCounter);
     }
     template <class V>
     static void Methods(V& v) {
@@ -148,7 +148,7 @@ public:
     bool m_UIHoldFlg = false;
     template <class V>
     void Fields(V& v) {
-        v("m_UIHoldFlg", m_UIHoldFlg);
+        PURRO_FIELD(m_UIHoldFlg);
     }
     template <class V>
     static void Methods(V& v) {
@@ -166,15 +166,15 @@ public:
         bool m_SetActive = false;
         template <class V>
         void Fields(V& v) {
-            v("m_Obj", m_Obj);
-            v("m_SetActive", m_SetActive);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_SetActive);
         }
     };
     std::vector<C_SetActiveObj> m_SetActiveObjList;
 
     template <class V>
     void Fields(V& v) {
-        v("m_SetActiveObjList", m_SetActiveObjList);
+        PURRO_FIELD(m_SetActiveObjList);
     }
     template <class V>
     static void Methods(V& v) {
@@ -198,9 +198,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_SetPointTran", m_SetPointTran);
-        v("m_CanvasTran", m_CanvasTran);
-        v("prevPos", prevPos);
+        PURRO_FIELD(m_SetPointTran);
+        PURRO_FIELD(m_CanvasTran);
+        PURRO_FIELD(prevPos);
     }
 
     void OnBeginDrag(eng::PointerEventData& e) override;
@@ -234,10 +234,10 @@ public:
     eng::Ref<eng::GameObject> m_BuyObj;
     template <class V>
     void Fields(V& v) {
-        v("m_ItemNameText", m_ItemNameText);
-        v("m_IDNumText", m_IDNumText);
-        v("m_StoryText", m_StoryText);
-        v("m_BuyObj", m_BuyObj);
+        PURRO_FIELD(m_ItemNameText);
+        PURRO_FIELD(m_IDNumText);
+        PURRO_FIELD(m_StoryText);
+        PURRO_FIELD(m_BuyObj);
     }
 };
 
@@ -250,7 +250,7 @@ public:
     eng::Ref<eng::GameObject> m_Controls;
     template <class V>
     void Fields(V& v) {
-        v("m_Controls", m_Controls);
+        PURRO_FIELD(m_Controls);
     }
     void Start() override { Update(); }
     void Update() override;

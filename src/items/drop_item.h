@@ -14,9 +14,9 @@ public:
         int m_CountMax = 0;    // tries
         template <class V>
         void Fields(V& v) {
-            v("m_ItemObj", m_ItemObj);
-            v("m_DropRate", m_DropRate);
-            v("m_CountMax", m_CountMax);
+            PURRO_FIELD(m_ItemObj);
+            PURRO_FIELD(m_DropRate);
+            PURRO_FIELD(m_CountMax);
         }
     };
 
@@ -27,10 +27,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_DropRot", m_DropRot);
-        v("m_DropDeflection", m_DropDeflection);
-        v("m_DropShotPower", m_DropShotPower);
-        v("m_DropItemList", m_DropItemList);
+        PURRO_FIELD(m_DropRot);
+        PURRO_FIELD(m_DropDeflection);
+        PURRO_FIELD(m_DropShotPower);
+        PURRO_FIELD(m_DropItemList);
     }
 
     // Rolls the table and flings what comes out; returns the items made (in roll order).

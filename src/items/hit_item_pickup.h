@@ -18,7 +18,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ItemPickUpRange", m_ItemPickUpRange);
+        PURRO_FIELD(m_ItemPickUpRange);
     }
 
     void Start() override;

@@ -19,9 +19,9 @@ public:
         bool m_NowUse = false;
         template <class V>
         void Fields(V& v) {
-            v("m_ObjName", m_ObjName);
-            v("m_Obj", m_Obj);
-            v("m_NowUse", m_NowUse);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_NowUse);
         }
     };
 
@@ -44,17 +44,17 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ItemNameJp", m_ItemNameJp);
-        v("m_PickUpTimer", m_PickUpTimer);
-        v("m_PickUpEffect", m_PickUpEffect);
-        v("m_ItemType", m_ItemType);
-        v("m_Defense", m_Defense);
-        v("m_GetItemNameJp", m_GetItemNameJp);
-        v("m_GetItemNameEng", m_GetItemNameEng);
-        v("m_GetCoin", m_GetCoin);
-        v("m_GetPurronomin", m_GetPurronomin);
-        v("m_SelectWeapon", m_SelectWeapon);
-        v("m_PickUpSE", m_PickUpSE);
+        PURRO_FIELD(m_ItemNameJp);
+        PURRO_FIELD(m_PickUpTimer);
+        PURRO_FIELD(m_PickUpEffect);
+        PURRO_FIELD(m_ItemType);
+        PURRO_FIELD(m_Defense);
+        PURRO_FIELD(m_GetItemNameJp);
+        PURRO_FIELD(m_GetItemNameEng);
+        PURRO_FIELD(m_GetCoin);
+        PURRO_FIELD(m_GetPurronomin);
+        PURRO_FIELD(m_SelectWeapon);
+        PURRO_FIELD(m_PickUpSE);
     }
 
     // Counts the pick-up delay down; once it has run out the item's box collider is on. Shows

@@ -17,8 +17,8 @@ public:
     eng::Ref<eng::GameObject> m_CharaScrollbarPoint;  // the buttons go under it
     template <class V>
     void Fields(V& v) {
-        v("m_BlockNameText", m_BlockNameText);
-        v("m_CharaScrollbarPoint", m_CharaScrollbarPoint);
+        PURRO_FIELD(m_BlockNameText);
+        PURRO_FIELD(m_CharaScrollbarPoint);
     }
 };
 
@@ -32,8 +32,8 @@ public:
     eng::PrefabRef m_EvoCharaScrollViewPrefabObj;
     template <class V>
     void Fields(V& v) {
-        v("m_EvoCharaButtonPrefabObj", m_EvoCharaButtonPrefabObj);
-        v("m_EvoCharaScrollViewPrefabObj", m_EvoCharaScrollViewPrefabObj);
+        PURRO_FIELD(m_EvoCharaButtonPrefabObj);
+        PURRO_FIELD(m_EvoCharaScrollViewPrefabObj);
     }
     void Start() override;
 };
@@ -48,11 +48,11 @@ public:
     std::string m_EvoName;
     template <class V>
     void Fields(V& v) {
-        v("m_Sprite", m_Sprite);
-        v("m_CharaNameText", m_CharaNameText);
-        v("m_RateNumText", m_RateNumText);
-        v("m_UnKnownObj", m_UnKnownObj);
-        v("m_EvoName", m_EvoName);
+        PURRO_FIELD(m_Sprite);
+        PURRO_FIELD(m_CharaNameText);
+        PURRO_FIELD(m_RateNumText);
+        PURRO_FIELD(m_UnKnownObj);
+        PURRO_FIELD(m_EvoName);
     }
     template <class V>
     static void Methods(V& v) {
@@ -95,13 +95,13 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PlayerObj", m_PlayerObj);
-        v("m_WeaponStatusPrefab", m_WeaponStatusPrefab);
-        v("m_WeaponDetailPrefab", m_WeaponDetailPrefab);
-        v("m_WeaponListPoint", m_WeaponListPoint);
-        v("m_EmptyWeaponListObj", m_EmptyWeaponListObj);
-        v("m_FormNameText", m_FormNameText);
-        v("m_FormIndexText", m_FormIndexText);
+        PURRO_FIELD(m_PlayerObj);
+        PURRO_FIELD(m_WeaponStatusPrefab);
+        PURRO_FIELD(m_WeaponDetailPrefab);
+        PURRO_FIELD(m_WeaponListPoint);
+        PURRO_FIELD(m_EmptyWeaponListObj);
+        PURRO_FIELD(m_FormNameText);
+        PURRO_FIELD(m_FormIndexText);
     }
     template <class V>
     static void Methods(V& v) {

@@ -22,11 +22,11 @@ public:
     std::string m_ActionName;
     template <class V>
     void Fields(V& v) {
-        v("m_ActionText", m_ActionText);
-        v("m_BindingText", m_BindingText);
-        v("m_AddButton", m_AddButton);
-        v("m_ResetButton", m_ResetButton);
-        v("m_ActionName", m_ActionName);
+        PURRO_FIELD(m_ActionText);
+        PURRO_FIELD(m_BindingText);
+        PURRO_FIELD(m_AddButton);
+        PURRO_FIELD(m_ResetButton);
+        PURRO_FIELD(m_ActionName);
     }
 };
 
@@ -41,11 +41,11 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_RowPrefab", m_RowPrefab);
-        v("m_RowParent", m_RowParent);
-        v("m_StatusText", m_StatusText);
-        v("m_ScreenGroup", m_ScreenGroup);
-        v("m_RowSpacing", m_RowSpacing);
+        PURRO_FIELD(m_RowPrefab);
+        PURRO_FIELD(m_RowParent);
+        PURRO_FIELD(m_StatusText);
+        PURRO_FIELD(m_ScreenGroup);
+        PURRO_FIELD(m_RowSpacing);
     }
     template <class V>
     static void Methods(V& v) {

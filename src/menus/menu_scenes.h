@@ -19,7 +19,7 @@ public:
     std::string m_NextSceneName;
     template <class V>
     void Fields(V& v) {
-        v("m_NextSceneName", m_NextSceneName);
+        PURRO_FIELD(m_NextSceneName);
     }
     template <class V>
     static void Methods(V& v) {

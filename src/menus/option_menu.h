@@ -29,9 +29,9 @@ public:
         int m_Num = 0;  // 0 short, 1 middle, 2 long
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_ButtonObj", m_ButtonObj);
-            v("m_Num", m_Num);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_ButtonObj);
+            PURRO_FIELD(m_Num);
         }
     };
 
@@ -59,20 +59,20 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_DisplayShakeSwitchObj", m_DisplayShakeSwitchObj);
-        v("m_CameraAutoZoomSwitchObj", m_CameraAutoZoomSwitchObj);
-        v("m_BGMSliderObj", m_BGMSliderObj);
-        v("m_SESliderObj", m_SESliderObj);
-        v("m_HitViewObj", m_HitViewObj);
-        v("m_ControlSelectObj", m_ControlSelectObj);
-        v("m_CameraRangeButtonList", m_CameraRangeButtonList);
-        v("m_ControlAutoAttackObjTrans", m_ControlAutoAttackObjTrans);
-        v("m_ControlManualAttackObjTrans", m_ControlManualAttackObjTrans);
-        v("m_NowProc", m_NowProc);
-        v("m_FullScreenSwitchObj", m_FullScreenSwitchObj);
-        v("m_ResetConfirmObj", m_ResetConfirmObj);
-        v("m_ResetConfirmFocusObj", m_ResetConfirmFocusObj);
-        v("m_ResetButtonObj", m_ResetButtonObj);
+        PURRO_FIELD(m_DisplayShakeSwitchObj);
+        PURRO_FIELD(m_CameraAutoZoomSwitchObj);
+        PURRO_FIELD(m_BGMSliderObj);
+        PURRO_FIELD(m_SESliderObj);
+        PURRO_FIELD(m_HitViewObj);
+        PURRO_FIELD(m_ControlSelectObj);
+        PURRO_FIELD(m_CameraRangeButtonList);
+        PURRO_FIELD(m_ControlAutoAttackObjTrans);
+        PURRO_FIELD(m_ControlManualAttackObjTrans);
+        PURRO_FIELD(m_NowProc);
+        PURRO_FIELD(m_FullScreenSwitchObj);
+        PURRO_FIELD(m_ResetConfirmObj);
+        PURRO_FIELD(m_ResetConfirmFocusObj);
+        PURRO_FIELD(m_ResetButtonObj);
     }
     template <class V>
     static void Methods(V& v) {

@@ -26,8 +26,8 @@ public:
     eng::PrefabRef m_StorySelectButtonScrollViewPrefabObj;
     template <class V>
     void Fields(V& v) {
-        v("m_StorySelectButtonPrefabObj", m_StorySelectButtonPrefabObj);
-        v("m_StorySelectButtonScrollViewPrefabObj", m_StorySelectButtonScrollViewPrefabObj);
+        PURRO_FIELD(m_StorySelectButtonPrefabObj);
+        PURRO_FIELD(m_StorySelectButtonScrollViewPrefabObj);
     }
     void Start() override;
 
@@ -48,11 +48,11 @@ public:
     std::string m_StoryName;
     template <class V>
     void Fields(V& v) {
-        v("m_StoryNameText", m_StoryNameText);
-        v("m_IDNumText", m_IDNumText);
-        v("m_UnlockText", m_UnlockText);
-        v("m_UnKnownObj", m_UnKnownObj);
-        v("m_StoryName", m_StoryName);
+        PURRO_FIELD(m_StoryNameText);
+        PURRO_FIELD(m_IDNumText);
+        PURRO_FIELD(m_UnlockText);
+        PURRO_FIELD(m_UnKnownObj);
+        PURRO_FIELD(m_StoryName);
     }
     template <class V>
     static void Methods(V& v) {
@@ -91,15 +91,15 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_MainMessageText", m_MainMessageText);
-        v("m_SplitMessageList", m_SplitMessageList);
-        v("m_Illustration", m_Illustration);
-        v("m_IllustrationImage", m_IllustrationImage);
-        v("m_SplitStringNum", m_SplitStringNum);
-        v("m_NowPage", m_NowPage);
-        v("m_NowStoryStatus", m_NowStoryStatus);
-        v("m_PageNumText", m_PageNumText);
-        v("m_NextMarkObj", m_NextMarkObj);
+        PURRO_FIELD(m_MainMessageText);
+        PURRO_FIELD(m_SplitMessageList);
+        PURRO_FIELD(m_Illustration);
+        PURRO_FIELD(m_IllustrationImage);
+        PURRO_FIELD(m_SplitStringNum);
+        PURRO_FIELD(m_NowPage);
+        PURRO_FIELD(m_NowStoryStatus);
+        PURRO_FIELD(m_PageNumText);
+        PURRO_FIELD(m_NextMarkObj);
     }
     template <class V>
     static void Methods(V& v) {

@@ -26,7 +26,7 @@ public:
     eng::AsyncOperation* m_Async = nullptr;
     template <class V>
     void Fields(V& v) {
-        v("m_LoadingUI", m_LoadingUI);
+        PURRO_FIELD(m_LoadingUI);
     }
     template <class V>
     static void Methods(V& v) {
@@ -72,7 +72,7 @@ public:
     eng::Ref<eng::RichText> m_VersionText;
     template <class V>
     void Fields(V& v) {
-        v("m_VersionText", m_VersionText);
+        PURRO_FIELD(m_VersionText);
     }
     void Start() override;
 };

@@ -15,7 +15,7 @@ public:
         std::string m_SpeackText;
         template <class V>
         void Fields(V& v) {
-            v("m_SpeackText", m_SpeackText);
+            PURRO_FIELD(m_SpeackText);
         }
     };
 
@@ -33,15 +33,15 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_SpeakMessageObj", m_SpeakMessageObj);
-        v("m_SpeackCanvas", m_SpeackCanvas);
-        v("m_SpeakCountMax", m_SpeakCountMax);
-        v("m_SpeackTextNum", m_SpeackTextNum);
-        v("m_CreateHeightMax", m_CreateHeightMax);
-        v("m_CreateWidthMax", m_CreateWidthMax);
-        v("m_SpeakMessageObjList", m_SpeakMessageObjList);
-        v("m_KeepClearObjList", m_KeepClearObjList);
-        v("m_KeepClearMargin", m_KeepClearMargin);
+        PURRO_FIELD(m_SpeakMessageObj);
+        PURRO_FIELD(m_SpeackCanvas);
+        PURRO_FIELD(m_SpeakCountMax);
+        PURRO_FIELD(m_SpeackTextNum);
+        PURRO_FIELD(m_CreateHeightMax);
+        PURRO_FIELD(m_CreateWidthMax);
+        PURRO_FIELD(m_SpeakMessageObjList);
+        PURRO_FIELD(m_KeepClearObjList);
+        PURRO_FIELD(m_KeepClearMargin);
     }
 
     void Update() override;

@@ -25,16 +25,16 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_GameMassageWindowObj", m_GameMassageWindowObj);
-        v("m_GameMessagePointObj", m_GameMessagePointObj);
-        v("m_HighScoreMassage", m_HighScoreMassage);
-        v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
-        v("m_CanvasObj", m_CanvasObj);
-        v("m_MessageMoveSpeed", m_MessageMoveSpeed);
-        v("m_MessageTalkSpeed", m_MessageTalkSpeed);
-        v("m_MessageFadeSpeed", m_MessageFadeSpeed);
-        v("m_TextPushTimer", m_TextPushTimer);
-        v("m_TextPushTimerMax", m_TextPushTimerMax);
+        PURRO_FIELD(m_GameMassageWindowObj);
+        PURRO_FIELD(m_GameMessagePointObj);
+        PURRO_FIELD(m_HighScoreMassage);
+        PURRO_FIELD(m_PickUpCoinMassageWindowObj);
+        PURRO_FIELD(m_CanvasObj);
+        PURRO_FIELD(m_MessageMoveSpeed);
+        PURRO_FIELD(m_MessageTalkSpeed);
+        PURRO_FIELD(m_MessageFadeSpeed);
+        PURRO_FIELD(m_TextPushTimer);
+        PURRO_FIELD(m_TextPushTimerMax);
     }
 
     void CreateGameMessage(const std::string& s_massage) { m_MessageList.push_back(s_massage); }
@@ -56,8 +56,8 @@ public:
     bool m_EndDestroy = false;
     template <class V>
     void Fields(V& v) {
-        v("m_MessageList", m_MessageList);
-        v("m_EndDestroy", m_EndDestroy);
+        PURRO_FIELD(m_MessageList);
+        PURRO_FIELD(m_EndDestroy);
     }
     void OnTriggerEnter2D(eng::Collider2D* other) override;
 };
@@ -70,8 +70,8 @@ public:
     int SortingOrder = 0;
     template <class V>
     void Fields(V& v) {
-        v("LayerName", LayerName);
-        v("SortingOrder", SortingOrder);
+        PURRO_FIELD(LayerName);
+        PURRO_FIELD(SortingOrder);
     }
     void Update() override;
 };

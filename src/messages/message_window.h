@@ -14,8 +14,8 @@ public:
     eng::Ref<eng::RichText> m_Text;
     template <class V>
     void Fields(V& v) {
-        v("m_TextObj", m_TextObj);
-        v("m_Text", m_Text);
+        PURRO_FIELD(m_TextObj);
+        PURRO_FIELD(m_Text);
     }
 };
 

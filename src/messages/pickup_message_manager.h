@@ -16,8 +16,8 @@ public:
         float m_LifeTimer = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_WindowObj", m_WindowObj);
-            v("m_LifeTimer", m_LifeTimer);
+            PURRO_FIELD(m_WindowObj);
+            PURRO_FIELD(m_LifeTimer);
         }
     };
 
@@ -47,17 +47,17 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PickUpMassageWindowObj", m_PickUpMassageWindowObj);
-        v("m_PickUpCoinMassageWindowObj", m_PickUpCoinMassageWindowObj);
-        v("m_PickUpScoreMessageWindowObj", m_PickUpScoreMessageWindowObj);
-        v("m_PickUpPurronominMassageWindowObj", m_PickUpPurronominMassageWindowObj);
-        v("m_GameLevelMassageWindow", m_GameLevelMassageWindow);
-        v("m_NowFloorMassageWindow", m_NowFloorMassageWindow);
-        v("m_NowEvoMassageWindow", m_NowEvoMassageWindow);
-        v("m_PickUpMessagePointObj", m_PickUpMessagePointObj);
-        v("m_CanvasObj", m_CanvasObj);
-        v("m_TextPushTimer", m_TextPushTimer);
-        v("m_TextPushTimerMax", m_TextPushTimerMax);
+        PURRO_FIELD(m_PickUpMassageWindowObj);
+        PURRO_FIELD(m_PickUpCoinMassageWindowObj);
+        PURRO_FIELD(m_PickUpScoreMessageWindowObj);
+        PURRO_FIELD(m_PickUpPurronominMassageWindowObj);
+        PURRO_FIELD(m_GameLevelMassageWindow);
+        PURRO_FIELD(m_NowFloorMassageWindow);
+        PURRO_FIELD(m_NowEvoMassageWindow);
+        PURRO_FIELD(m_PickUpMessagePointObj);
+        PURRO_FIELD(m_CanvasObj);
+        PURRO_FIELD(m_TextPushTimer);
+        PURRO_FIELD(m_TextPushTimerMax);
     }
 
     // Queues the item's pick-up line (called for each item collected, before it goes).

@@ -27,12 +27,12 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_StartPoint", m_StartPoint);
-        v("m_BulletAllObj", m_BulletAllObj);
-        v("m_CharaAllObj", m_CharaAllObj);
-        v("m_MapWallObj", m_MapWallObj);
-        v("m_ClearMapObj", m_ClearMapObj);
-        v("m_ResultObj", m_ResultObj);
+        PURRO_FIELD(m_StartPoint);
+        PURRO_FIELD(m_BulletAllObj);
+        PURRO_FIELD(m_CharaAllObj);
+        PURRO_FIELD(m_MapWallObj);
+        PURRO_FIELD(m_ClearMapObj);
+        PURRO_FIELD(m_ResultObj);
     }
 
     void Start() override;
@@ -48,10 +48,10 @@ public:
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
     template <class V>
     void Fields(V& v) {
-        v("m_Floor", m_Floor);
-        v("m_Score", m_Score);
-        v("m_HighScore", m_HighScore);
-        v("m_ContinueNeedCoin", m_ContinueNeedCoin);
+        PURRO_FIELD(m_Floor);
+        PURRO_FIELD(m_Score);
+        PURRO_FIELD(m_HighScore);
+        PURRO_FIELD(m_ContinueNeedCoin);
     }
     template <class V>
     static void Methods(V& v) {
@@ -101,8 +101,8 @@ public:
     eng::AsyncOperation* m_Async = nullptr;
     template <class V>
     void Fields(V& v) {
-        v("Timertext", Timertext);
-        v("m_CountTimer", m_CountTimer);
+        PURRO_FIELD(Timertext);
+        PURRO_FIELD(m_CountTimer);
     }
     void Update() override;
 };

@@ -10,6 +10,6 @@ public:
     std::string m_UnlockStoryName;  // empty: none
     template <class V>
     void Fields(V& v) {
-        v("m_UnlockStoryName", m_UnlockStoryName);
+        PURRO_FIELD(m_UnlockStoryName);
     }
 };

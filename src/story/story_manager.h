@@ -16,9 +16,9 @@ public:
         int m_StTexLimit = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_Illustration", m_Illustration);
-            v("m_Story", m_Story);
-            v("m_StTexLimit", m_StTexLimit);
+            PURRO_FIELD(m_Illustration);
+            PURRO_FIELD(m_Story);
+            PURRO_FIELD(m_StTexLimit);
         }
     };
     struct C_StoryPartStory {
@@ -29,11 +29,11 @@ public:
         std::vector<C_StoryPartStoryPage> m_PageList;
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_NameJp", m_NameJp);
-            v("m_UnlockText", m_UnlockText);
-            v("m_LockStory", m_LockStory);
-            v("m_PageList", m_PageList);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_NameJp);
+            PURRO_FIELD(m_UnlockText);
+            PURRO_FIELD(m_LockStory);
+            PURRO_FIELD(m_PageList);
         }
     };
     struct C_ScoreUnlockStory {
@@ -42,9 +42,9 @@ public:
         bool m_UnlockFlg = false;
         template <class V>
         void Fields(V& v) {
-            v("m_UnlockStory", m_UnlockStory);
-            v("m_Score", m_Score);
-            v("m_UnlockFlg", m_UnlockFlg);
+            PURRO_FIELD(m_UnlockStory);
+            PURRO_FIELD(m_Score);
+            PURRO_FIELD(m_UnlockFlg);
         }
     };
     struct C_FloorUnlockStory {
@@ -53,9 +53,9 @@ public:
         bool m_UnlockFlg = false;
         template <class V>
         void Fields(V& v) {
-            v("m_UnlockStory", m_UnlockStory);
-            v("m_Floor", m_Floor);
-            v("m_UnlockFlg", m_UnlockFlg);
+            PURRO_FIELD(m_UnlockStory);
+            PURRO_FIELD(m_Floor);
+            PURRO_FIELD(m_UnlockFlg);
         }
     };
 
@@ -68,17 +68,15 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_ScoreUnlockStoryList", m_ScoreUnlockStoryList);
-        v("m_FloorUnlockStoryList", m_FloorUnlockStoryList);
-        v("m_StoryPartStoryList", m_StoryPartStoryList);
-        v("m_UnlockStoryList", m_UnlockStoryList);
-        v("m_StoryPartName", m_StoryPartName);
+        PURRO_FIELD(m_ScoreUnlockStoryList);
+        PURRO_FIELD(m_FloorUnlockStoryList);
+        PURRO_FIELD(m_StoryPartStoryList);
+        PURRO_FIELD(m_UnlockStoryList);
+        PURRO_FIELD(m_StoryPartName);
         // Read last, so the pages are there: a page longer than the limit is reported.
-        eng::checks::CheckedField(v, "m_StoryTextLimit", m_StoryTextLimit,
-                                  [this](const int& limit, const YAML::Node& n, eng::LoadContext& ctx) {
-                                      for (const std::string& problem : PagesOverLimit(limit))
-                                          ctx.Error(n, problem);
-                                  });
+        PURRO_FIELD(m_StoryTextLimit, [this](const int& limit, const YAML::Node& n, eng::LoadContext& ctx) {
+            for (const std::string& problem : PagesOverLimit(limit)) ctx.Error(n, problem);
+        });
     }
 
     // The authoring rule: each page's m_StTexLimit becomes the characters left under

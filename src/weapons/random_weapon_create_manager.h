@@ -17,7 +17,7 @@ public:
         eng::PrefabRef m_Obj;   \
         template <class V>      \
         void Fields(V& v) {     \
-            v("m_Obj", m_Obj);  \
+            PURRO_FIELD(m_Obj); \
         }                       \
     };
     PURRO_PART_RECORD(C_WeaponPartsBaseObj)
@@ -46,20 +46,20 @@ public:
         eng::Vector2 m_AttackDeflectionPoint;
         template <class V>
         void Fields(V& v) {
-            v("m_Deflection", m_Deflection);
-            v("m_Range", m_Range);
-            v("m_ShotPowoer", m_ShotPowoer);
-            v("m_ShotRotateSpeed", m_ShotRotateSpeed);
-            v("m_ShotParFrame", m_ShotParFrame);
-            v("m_NoMagazineFlg", m_NoMagazineFlg);
-            v("m_MagazineCountMax", m_MagazineCountMax);
-            v("m_ReloadCountMax", m_ReloadCountMax);
-            v("m_KnockBack", m_KnockBack);
-            v("m_TargetCursorObj", m_TargetCursorObj);
-            v("m_AttackAnimeName", m_AttackAnimeName);
-            v("m_AttackAnimeSpeed", m_AttackAnimeSpeed);
-            v("m_AttackPoint", m_AttackPoint);
-            v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
+            PURRO_FIELD(m_Deflection);
+            PURRO_FIELD(m_Range);
+            PURRO_FIELD(m_ShotPowoer);
+            PURRO_FIELD(m_ShotRotateSpeed);
+            PURRO_FIELD(m_ShotParFrame);
+            PURRO_FIELD(m_NoMagazineFlg);
+            PURRO_FIELD(m_MagazineCountMax);
+            PURRO_FIELD(m_ReloadCountMax);
+            PURRO_FIELD(m_KnockBack);
+            PURRO_FIELD(m_TargetCursorObj);
+            PURRO_FIELD(m_AttackAnimeName);
+            PURRO_FIELD(m_AttackAnimeSpeed);
+            PURRO_FIELD(m_AttackPoint);
+            PURRO_FIELD(m_AttackDeflectionPoint);
         }
     };
 
@@ -69,9 +69,9 @@ public:
         C_WeaponPartsBarrelObj m_BarrelObj;
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_Rate", m_Rate);
-            v("m_BarrelObj", m_BarrelObj);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_Rate);
+            PURRO_FIELD(m_BarrelObj);
         }
     };
 
@@ -89,14 +89,14 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_Rarity", m_Rarity);
-            v("m_WeaponStatus", m_WeaponStatus);
-            v("m_WeaponPartsBaseList", m_WeaponPartsBaseList);
-            v("m_WeaponPartsMagazinList", m_WeaponPartsMagazinList);
-            v("m_WeaponPartsScopeList", m_WeaponPartsScopeList);
-            v("m_WeaponPartsStockList", m_WeaponPartsStockList);
-            v("m_WeaponPartsMuzzleList", m_WeaponPartsMuzzleList);
-            v("m_BulletPartsObjList", m_BulletPartsObjList);
+            PURRO_FIELD(m_Rarity);
+            PURRO_FIELD(m_WeaponStatus);
+            PURRO_FIELD(m_WeaponPartsBaseList);
+            PURRO_FIELD(m_WeaponPartsMagazinList);
+            PURRO_FIELD(m_WeaponPartsScopeList);
+            PURRO_FIELD(m_WeaponPartsStockList);
+            PURRO_FIELD(m_WeaponPartsMuzzleList);
+            PURRO_FIELD(m_BulletPartsObjList);
         }
     };
 
@@ -110,10 +110,10 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_Rate", m_Rate);
-            v("m_WeaponType", m_WeaponType);
-            v("m_WeaponCategory", m_WeaponCategory);
-            v("m_WeaponRarityList", m_WeaponRarityList);
+            PURRO_FIELD(m_Rate);
+            PURRO_FIELD(m_WeaponType);
+            PURRO_FIELD(m_WeaponCategory);
+            PURRO_FIELD(m_WeaponRarityList);
         }
     };
 
@@ -122,8 +122,8 @@ public:
         std::string m_NameEng;
         template <class V>
         void Fields(V& v) {
-            v("m_NameJp", m_NameJp);
-            v("m_NameEng", m_NameEng);
+            PURRO_FIELD(m_NameJp);
+            PURRO_FIELD(m_NameEng);
         }
     };
     using C_RareName = C_CommonName;
@@ -133,8 +133,8 @@ public:
         WS::en_Rarity m_Rarity = WS::en_Rarity::Common;
         template <class V>
         void Fields(V& v) {
-            v("m_Rate", m_Rate);
-            v("m_Rarity", m_Rarity);
+            PURRO_FIELD(m_Rate);
+            PURRO_FIELD(m_Rarity);
         }
     };
 
@@ -143,8 +143,8 @@ public:
         std::vector<C_RareRate> m_RareRateList;
         template <class V>
         void Fields(V& v) {
-            v("m_Name", m_Name);
-            v("m_RareRateList", m_RareRateList);
+            PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_RareRateList);
         }
     };
 
@@ -164,13 +164,13 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_CreateNameJp", m_CreateNameJp);
-        v("m_CreateNameEng", m_CreateNameEng);
-        v("m_Rare", m_Rare);
-        v("m_BaseWeaponObj", m_BaseWeaponObj);
-        v("m_CommonWeaponNameList", m_CommonWeaponNameList);
-        v("m_WeaponCategoryList", m_WeaponCategoryList);
-        v("m_RareRatePresetList", m_RareRatePresetList);
+        PURRO_FIELD(m_CreateNameJp);
+        PURRO_FIELD(m_CreateNameEng);
+        PURRO_FIELD(m_Rare);
+        PURRO_FIELD(m_BaseWeaponObj);
+        PURRO_FIELD(m_CommonWeaponNameList);
+        PURRO_FIELD(m_WeaponCategoryList);
+        PURRO_FIELD(m_RareRatePresetList);
     }
 
     void Init() override { ComponentWithInit::Init(); }

@@ -25,10 +25,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_Life", m_Life);
-        v("m_DestroySpeed", m_DestroySpeed);
-        v("m_LifeTimeStopTimer", m_LifeTimeStopTimer);
-        v("m_LifeTimeStopLimitTimer", m_LifeTimeStopLimitTimer);
+        PURRO_FIELD(m_Life);
+        PURRO_FIELD(m_DestroySpeed);
+        PURRO_FIELD(m_LifeTimeStopTimer);
+        PURRO_FIELD(m_LifeTimeStopLimitTimer);
     }
 
     void Start() override;
@@ -76,9 +76,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_KnockBack", m_KnockBack);
-        v("m_HitEffectObj", m_HitEffectObj);
-        v("m_HitSE", m_HitSE);
+        PURRO_FIELD(m_KnockBack);
+        PURRO_FIELD(m_HitEffectObj);
+        PURRO_FIELD(m_HitSE);
     }
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;
@@ -93,7 +93,7 @@ public:
     eng::Vector2 m_MoveVec;
     template <class V>
     void Fields(V& v) {
-        v("m_MoveVec", m_MoveVec);
+        PURRO_FIELD(m_MoveVec);
     }
     void Start() override;
 };
@@ -107,9 +107,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("_rotSpeed", _rotSpeed);
-        v("_speed", _speed);
-        v("m_HomingTime", m_HomingTime);
+        PURRO_FIELD(_rotSpeed);
+        PURRO_FIELD(_speed);
+        PURRO_FIELD(m_HomingTime);
     }
 
     // Direction of flight, degrees.
@@ -130,9 +130,9 @@ public:
     float m_ScaleSpeed = 0;
     template <class V>
     void Fields(V& v) {
-        v("m_Trans", m_Trans);
-        v("m_RotateSpeed", m_RotateSpeed);
-        v("m_ScaleSpeed", m_ScaleSpeed);
+        PURRO_FIELD(m_Trans);
+        PURRO_FIELD(m_RotateSpeed);
+        PURRO_FIELD(m_ScaleSpeed);
     }
     void Start() override;
 
@@ -151,9 +151,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_Life", m_Life);
-        v("m_EndScale", m_EndScale);
-        v("m_SE", m_SE);
+        PURRO_FIELD(m_Life);
+        PURRO_FIELD(m_EndScale);
+        PURRO_FIELD(m_SE);
     }
     void Start() override;
     void OnDestroy() override;

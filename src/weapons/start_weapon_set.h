@@ -24,11 +24,11 @@ public:
         C_RandomSetWeaponList m_RandomSetWeaponNameList;
         template <class V>
         void Fields(V& v) {
-            v("m_WeaponPointName", m_WeaponPointName);
-            v("m_SlotNum", m_SlotNum);
-            v("m_RandomSetWeaponFlg", m_RandomSetWeaponFlg);
-            v("m_SetWeaponName", m_SetWeaponName);
-            v("m_RandomSetWeaponNameList", m_RandomSetWeaponNameList);
+            PURRO_FIELD(m_WeaponPointName);
+            PURRO_FIELD(m_SlotNum);
+            PURRO_FIELD(m_RandomSetWeaponFlg);
+            PURRO_FIELD(m_SetWeaponName);
+            PURRO_FIELD(m_RandomSetWeaponNameList);
         }
     };
     using C_StartSetWeaponList = std::vector<C_StartSetWeaponObj>;
@@ -37,7 +37,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_StartSetWeaponList", m_StartSetWeaponList);
+        PURRO_FIELD(m_StartSetWeaponList);
     }
 
     void Start() override { WeaponSet(); }
@@ -53,10 +53,10 @@ public:
     eng::Ref<eng::GameObject> m_StockPoint;
     template <class V>
     void Fields(V& v) {
-        v("m_MagazinPoint", m_MagazinPoint);
-        v("m_BarrelPoint", m_BarrelPoint);
-        v("m_ScopePoint", m_ScopePoint);
-        v("m_StockPoint", m_StockPoint);
+        PURRO_FIELD(m_MagazinPoint);
+        PURRO_FIELD(m_BarrelPoint);
+        PURRO_FIELD(m_ScopePoint);
+        PURRO_FIELD(m_StockPoint);
     }
 };
 
@@ -67,8 +67,8 @@ public:
     TovrelEditer::C_WeaponStatus::BulletObjList m_BulletList;
     template <class V>
     void Fields(V& v) {
-        v("m_MuzzlePoint", m_MuzzlePoint);
-        v("m_BulletList", m_BulletList);
+        PURRO_FIELD(m_MuzzlePoint);
+        PURRO_FIELD(m_BulletList);
     }
 };
 
@@ -78,7 +78,7 @@ public:
     TovrelEditer::C_WeaponStatus::BulletObjList m_BulletList;
     template <class V>
     void Fields(V& v) {
-        v("m_BulletList", m_BulletList);
+        PURRO_FIELD(m_BulletList);
     }
 };
 
@@ -90,9 +90,9 @@ public:
     eng::Ref<eng::Rigidbody2D> m_rigidbody2D;
     template <class V>
     void Fields(V& v) {
-        v("Active", Active);
-        v("m_WeaponObj", m_WeaponObj);
-        v("m_rigidbody2D", m_rigidbody2D);
+        PURRO_FIELD(Active);
+        PURRO_FIELD(m_WeaponObj);
+        PURRO_FIELD(m_rigidbody2D);
     }
     void Update() override;
 };

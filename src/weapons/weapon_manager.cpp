@@ -14,40 +14,8 @@ eng::GameObject* WeaponTemplate(const std::string& name) {
 }
 }  // namespace
 
-void C_WeaponManager::C_RandomWeaponStatus::SetAll(const C_RandomWeaponStatus& s) {
-    m_WeaponNameJp = s.m_WeaponNameJp;
-    m_WeaponNameEng = s.m_WeaponNameEng;
-    m_Deflection = s.m_Deflection;
-    m_Range = s.m_Range;
-    m_ShotPowoer = s.m_ShotPowoer;
-    m_ShotRotateSpeed = s.m_ShotRotateSpeed;
-    m_ShotParFrame = s.m_ShotParFrame;
-    m_NoMagazineFlg = s.m_NoMagazineFlg;
-    m_MagazineCountMax = s.m_MagazineCountMax;
-    m_ReloadCountMax = s.m_ReloadCountMax;
-    m_KnockBack = s.m_KnockBack;
-    m_TargetCursorObj = s.m_TargetCursorObj;
-    m_AttackAnimeName = s.m_AttackAnimeName;
-    m_AttackAnimeSpeed = s.m_AttackAnimeSpeed;
-    WS::ComboActionList combos;
-    for (auto& c : s.m_ComboActionList) combos.push_back(SharedRecord<WS::C_ComboAction>::Share(c));
-    WS::BulletObjList bullets;
-    for (auto& b : s.m_BulletObjList) bullets.push_back(SharedRecord<WS::C_BulletObj>::Share(b));
-    m_ComboActionList = std::move(combos);
-    m_BulletObjList = std::move(bullets);
-    m_WeaponType = s.m_WeaponType;
-    m_WeaponCategory = s.m_WeaponCategory;
-    m_WeaponFlashFlg = s.m_WeaponFlashFlg;
-    m_Rarity = s.m_Rarity;
-    m_AttackPoint = s.m_AttackPoint;
-    m_AttackDeflectionPoint = s.m_AttackDeflectionPoint;
-    SetParts(s);
-}
-
 void C_WeaponManager::RandomCreateWeaponObj::SetAll(const RandomCreateWeaponObj& s) {
-    m_ObjName = s.m_ObjName;
-    m_Obj = s.m_Obj;
-    m_NowUse = s.m_NowUse;
+    *this = s;
     m_RandomWeaponStatus.SetAll(s.m_RandomWeaponStatus);
 }
 

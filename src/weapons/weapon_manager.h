@@ -19,72 +19,31 @@ public:
         std::string m_ObjName;
         eng::PrefabRef m_Obj;
         bool m_NowUse = false;
-        void SetAll(const WeaponObj& s_WeaponObj) {
-            m_ObjName = s_WeaponObj.m_ObjName;
-            m_Obj = s_WeaponObj.m_Obj;
-            m_NowUse = s_WeaponObj.m_NowUse;
-        }
+        void SetAll(const WeaponObj& s_WeaponObj) { *this = s_WeaponObj; }
         template <class V>
         void Fields(V& v) {
-            v("m_ObjName", m_ObjName);
-            v("m_Obj", m_Obj);
-            v("m_NowUse", m_NowUse);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_NowUse);
         }
     };
     using WeaponObjList = std::vector<WeaponObj>;
 
     // The values of one generated weapon; the parts it was composed of come last.
-    struct C_RandomWeaponStatus : WeaponPartSet {
-        std::string m_WeaponNameJp;
-        std::string m_WeaponNameEng;
-        float m_Deflection = 0;
-        float m_Range = 0;
-        float m_ShotPowoer = 0;
-        float m_ShotRotateSpeed = 0;
-        float m_ShotParFrame = 0;
-        bool m_NoMagazineFlg = false;
-        int m_MagazineCountMax = 0;
-        float m_ReloadCountMax = 0;
-        float m_KnockBack = 0;
-        eng::PrefabRef m_TargetCursorObj;
-        std::string m_AttackAnimeName;
-        float m_AttackAnimeSpeed = 0;
-        WS::ComboActionList m_ComboActionList;
-        WS::BulletObjList m_BulletObjList;
-        WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
-        WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
-        bool m_WeaponFlashFlg = false;
-        WS::en_Rarity m_Rarity = WS::en_Rarity::Common;
+    struct C_RandomWeaponStatus : TovrelEditer::WeaponValues, WeaponPartSet {
         float m_AttackPoint = 0;
         float m_AttackDeflectionPoint = 0;
 
         // A copy whose list entries are shared with the source.
-        void SetAll(const C_RandomWeaponStatus& s_WeaponStatus);
+        void SetAll(const C_RandomWeaponStatus& s_WeaponStatus) {
+            TovrelEditer::CopySharingEmitters(*this, s_WeaponStatus);
+        }
 
         template <class V>
         void Fields(V& v) {
-            v("m_WeaponNameJp", m_WeaponNameJp);
-            v("m_WeaponNameEng", m_WeaponNameEng);
-            v("m_Deflection", m_Deflection);
-            v("m_Range", m_Range);
-            v("m_ShotPowoer", m_ShotPowoer);
-            v("m_ShotRotateSpeed", m_ShotRotateSpeed);
-            v("m_ShotParFrame", m_ShotParFrame);
-            v("m_NoMagazineFlg", m_NoMagazineFlg);
-            v("m_MagazineCountMax", m_MagazineCountMax);
-            v("m_ReloadCountMax", m_ReloadCountMax);
-            v("m_KnockBack", m_KnockBack);
-            v("m_TargetCursorObj", m_TargetCursorObj);
-            v("m_AttackAnimeName", m_AttackAnimeName);
-            v("m_AttackAnimeSpeed", m_AttackAnimeSpeed);
-            v("m_ComboActionList", m_ComboActionList);
-            v("m_BulletObjList", m_BulletObjList);
-            v("m_WeaponType", m_WeaponType);
-            v("m_WeaponCategory", m_WeaponCategory);
-            v("m_WeaponFlashFlg", m_WeaponFlashFlg);
-            v("m_Rarity", m_Rarity);
-            v("m_AttackPoint", m_AttackPoint);
-            v("m_AttackDeflectionPoint", m_AttackDeflectionPoint);
+            ValueFields(v);
+            PURRO_FIELD(m_AttackPoint);
+            PURRO_FIELD(m_AttackDeflectionPoint);
             PartFields(v);
         }
     };
@@ -98,9 +57,9 @@ public:
         void SetAll(const RandomCreateWeaponObj& s_RandomCreateWeaponObj);
         template <class V>
         void Fields(V& v) {
-            v("m_ObjName", m_ObjName);
-            v("m_Obj", m_Obj);
-            v("m_NowUse", m_NowUse);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_NowUse);
         }
     };
 
@@ -110,8 +69,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_BulletParent", m_BulletParent);
-        v("m_WeaponObjList", m_WeaponObjList);
+        PURRO_FIELD(m_BulletParent);
+        PURRO_FIELD(m_WeaponObjList);
     }
 
     void Init() override;

@@ -36,16 +36,16 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("Character", Character);
-        v("m_SetShotFlashLight", m_SetShotFlashLight);
-        v("m_UI_TargetCir", m_UI_TargetCir);
-        v("ShotCoolDown", ShotCoolDown);
-        v("m_ReloadFlg", m_ReloadFlg);
-        v("m_MoveAttackCounter", m_MoveAttackCounter);
-        v("m_TargetCount", m_TargetCount);
-        v("m_TargetDis", m_TargetDis);
-        v("m_NowManualAttackFlg", m_NowManualAttackFlg);
-        v("m_ShotFlg", m_ShotFlg);
+        PURRO_FIELD(Character);
+        PURRO_FIELD(m_SetShotFlashLight);
+        PURRO_FIELD(m_UI_TargetCir);
+        PURRO_FIELD(ShotCoolDown);
+        PURRO_FIELD(m_ReloadFlg);
+        PURRO_FIELD(m_MoveAttackCounter);
+        PURRO_FIELD(m_TargetCount);
+        PURRO_FIELD(m_TargetDis);
+        PURRO_FIELD(m_NowManualAttackFlg);
+        PURRO_FIELD(m_ShotFlg);
     }
     template <class V>
     static void Methods(V& v) {
@@ -85,8 +85,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_Art", m_Art);
-        v("m_TurnSpeed", m_TurnSpeed);
+        PURRO_FIELD(m_Art);
+        PURRO_FIELD(m_TurnSpeed);
     }
     void LateUpdate() override;
 

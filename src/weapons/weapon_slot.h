@@ -21,9 +21,9 @@ public:
         C_WeaponManager::WeaponObj m_WeaponObj;
         template <class V>
         void Fields(V& v) {
-            v("m_SetPointName", m_SetPointName);
-            v("m_ObjName", m_ObjName);
-            v("m_WeaponObj", m_WeaponObj);
+            PURRO_FIELD(m_SetPointName);
+            PURRO_FIELD(m_ObjName);
+            PURRO_FIELD(m_WeaponObj);
         }
     };
     using WeaponObjList = std::vector<C_WeaponObj>;
@@ -42,8 +42,8 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_SlotName", m_SlotName);
-            v("m_WeaponObjList", m_WeaponObjList);
+            PURRO_FIELD(m_SlotName);
+            PURRO_FIELD(m_WeaponObjList);
         }
     };
     using SlotList = std::vector<C_Slot>;
@@ -56,7 +56,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_SlotList", m_SlotList);
+        PURRO_FIELD(m_SlotList);
     }
 };
 
@@ -70,9 +70,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_PushCoolDown", m_PushCoolDown);
-        v("m_PushCoolDownCounter", m_PushCoolDownCounter);
-        v("m_Text", m_Text);
+        PURRO_FIELD(m_PushCoolDown);
+        PURRO_FIELD(m_PushCoolDownCounter);
+        PURRO_FIELD(m_Text);
     }
     template <class V>
     static void Methods(V& v) {
@@ -96,10 +96,10 @@ public:
         WS::en_WeaponCategory m_WeaponCategory = WS::en_WeaponCategory::Hammer;
         template <class V>
         void Fields(V& v) {
-            v("m_UGuiObj", m_UGuiObj);
-            v("m_SpriteObj", m_SpriteObj);
-            v("m_WeaponType", m_WeaponType);
-            v("m_WeaponCategory", m_WeaponCategory);
+            PURRO_FIELD(m_UGuiObj);
+            PURRO_FIELD(m_SpriteObj);
+            PURRO_FIELD(m_WeaponType);
+            PURRO_FIELD(m_WeaponCategory);
         }
     };
     using WeaponCategoryIconList = std::vector<C_CategoryIconObj>;
@@ -110,9 +110,9 @@ public:
         WS::en_WeaponType m_WeaponType = WS::en_WeaponType::LongRangeWeapon;
         template <class V>
         void Fields(V& v) {
-            v("m_UGuiObj", m_UGuiObj);
-            v("m_SpriteObj", m_SpriteObj);
-            v("m_WeaponType", m_WeaponType);
+            PURRO_FIELD(m_UGuiObj);
+            PURRO_FIELD(m_SpriteObj);
+            PURRO_FIELD(m_WeaponType);
         }
     };
     using WeaponTypeIconList = std::vector<C_TypeIconObj>;
@@ -124,9 +124,9 @@ public:
         eng::Ref<eng::GameObject> m_Obj;
         template <class V>
         void Fields(V& v) {
-            v("m_WeaponCategory", m_WeaponCategory);
-            v("m_WeaponType", m_WeaponType);
-            v("m_Obj", m_Obj);
+            PURRO_FIELD(m_WeaponCategory);
+            PURRO_FIELD(m_WeaponType);
+            PURRO_FIELD(m_Obj);
         }
     };
     using C_WeaponIconObjList = std::vector<C_WeaponIconObj>;
@@ -136,8 +136,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_WeaponCategoryIconList", m_WeaponCategoryIconList);
-        v("m_WeaponTypeIconList", m_WeaponTypeIconList);
+        PURRO_FIELD(m_WeaponCategoryIconList);
+        PURRO_FIELD(m_WeaponTypeIconList);
     }
 
     void Init() override { ComponentWithInit::Init(); }
@@ -159,8 +159,8 @@ public:
         float m_Proportion = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_Obj", m_Obj);
-            v("m_Proportion", m_Proportion);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_Proportion);
         }
     };
 
@@ -189,24 +189,24 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_TypeIconPoint", m_TypeIconPoint);
-        v("m_CategoryIconPoint", m_CategoryIconPoint);
-        v("m_BaseObj", m_BaseObj);
-        v("m_WeaponSlotNum", m_WeaponSlotNum);
-        v("m_HouToUseLongTap", m_HouToUseLongTap);
-        v("m_HouToUseFlick", m_HouToUseFlick);
-        v("m_HouToUseDetach", m_HouToUseDetach);
-        v("m_SlotNameText", m_SlotNameText);
-        v("m_WeaponNameText", m_WeaponNameText);
-        v("m_WeaponCategory", m_WeaponCategory);
-        v("m_WeaponType", m_WeaponType);
-        v("m_EmptyWeaponBaseObj", m_EmptyWeaponBaseObj);
-        v("m_EmptyMagazineObj", m_EmptyMagazineObj);
-        v("m_ReloadMagazineObj", m_ReloadMagazineObj);
-        v("m_WeaponCategoryIconObjList", m_WeaponCategoryIconObjList);
-        v("m_WeaponTypeIconObjList", m_WeaponTypeIconObjList);
-        v("m_MagazineStatusGaugeObjList", m_MagazineStatusGaugeObjList);
-        v("m_CharaObj", m_CharaObj);
+        PURRO_FIELD(m_TypeIconPoint);
+        PURRO_FIELD(m_CategoryIconPoint);
+        PURRO_FIELD(m_BaseObj);
+        PURRO_FIELD(m_WeaponSlotNum);
+        PURRO_FIELD(m_HouToUseLongTap);
+        PURRO_FIELD(m_HouToUseFlick);
+        PURRO_FIELD(m_HouToUseDetach);
+        PURRO_FIELD(m_SlotNameText);
+        PURRO_FIELD(m_WeaponNameText);
+        PURRO_FIELD(m_WeaponCategory);
+        PURRO_FIELD(m_WeaponType);
+        PURRO_FIELD(m_EmptyWeaponBaseObj);
+        PURRO_FIELD(m_EmptyMagazineObj);
+        PURRO_FIELD(m_ReloadMagazineObj);
+        PURRO_FIELD(m_WeaponCategoryIconObjList);
+        PURRO_FIELD(m_WeaponTypeIconObjList);
+        PURRO_FIELD(m_MagazineStatusGaugeObjList);
+        PURRO_FIELD(m_CharaObj);
     }
 
     void Update() override;

@@ -2,6 +2,7 @@
 // The numbers and settings of one weapon, with its ordered shot emitters, and the parts a
 // composed weapon is built from.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/weapon_kinds.h"
@@ -10,9 +11,9 @@
 
 namespace TovrelEditer {
 
-class C_WeaponStatus : public eng::Component {
-    PURRO_COMPONENT(C_WeaponStatus)
-public:
+// What a weapon is and how it shoots: the values a weapon template sets and a generated
+// weapon is given. The weapon object's record and the generated weapon's record share it.
+struct WeaponValues {
     // Shared with the character step, which compares them (numbered unlike the button state
     // C_ObjectStatus::PushFlg: the two match by name only).
     using AttackTiming = ::weapon_kinds::AttackTiming;
@@ -41,8 +42,8 @@ public:
         float m_ComboInputTimeMax = 0;
         template <class V>
         void Fields(V& v) {
-            v("m_AttackName", m_AttackName);
-            v("m_ComboInputTimeMax", m_ComboInputTimeMax);
+            PURRO_FIELD(m_AttackName);
+            PURRO_FIELD(m_ComboInputTimeMax);
         }
     };
 
@@ -87,30 +88,30 @@ public:
 
         template <class V>
         void Fields(V& v) {
-            v("m_NotTartetRot", m_NotTartetRot);
-            v("m_Rot", m_Rot);
-            v("m_Deflection", m_Deflection);
-            v("m_Obj", m_Obj);
-            v("m_ShotPoint", m_ShotPoint);
-            v("m_ShotInterval", m_ShotInterval);
-            v("m_NowTimer", m_NowTimer);
-            v("m_RotSpeed", m_RotSpeed);
-            v("m_NowRot", m_NowRot);
-            v("m_WaveDiflectionFlg", m_WaveDiflectionFlg);
-            v("m_WaveDifSinAngle", m_WaveDifSinAngle);
-            v("m_WaveDiflection", m_WaveDiflection);
-            v("m_WaveSpeed", m_WaveSpeed);
-            v("Cartridge", Cartridge);
-            v("m_Cartridge", m_Cartridge);
-            v("m_CartridgePoint", m_CartridgePoint);
-            v("m_CartridgeRot", m_CartridgeRot);
-            v("m_CartridgeDeflection", m_CartridgeDeflection);
-            v("m_CartridgePowoer", m_CartridgePowoer);
-            v("m_ShotEffectObj", m_ShotEffectObj);
-            v("ShotCharge", ShotCharge);
-            v("m_ShotChargeTime", m_ShotChargeTime);
-            v("m_NowCharge", m_NowCharge);
-            v("m_ChargeEffect", m_ChargeEffect);
+            PURRO_FIELD(m_NotTartetRot);
+            PURRO_FIELD(m_Rot);
+            PURRO_FIELD(m_Deflection);
+            PURRO_FIELD(m_Obj);
+            PURRO_FIELD(m_ShotPoint);
+            PURRO_FIELD(m_ShotInterval);
+            PURRO_FIELD(m_NowTimer);
+            PURRO_FIELD(m_RotSpeed);
+            PURRO_FIELD(m_NowRot);
+            PURRO_FIELD(m_WaveDiflectionFlg);
+            PURRO_FIELD(m_WaveDifSinAngle);
+            PURRO_FIELD(m_WaveDiflection);
+            PURRO_FIELD(m_WaveSpeed);
+            PURRO_FIELD(Cartridge);
+            PURRO_FIELD(m_Cartridge);
+            PURRO_FIELD(m_CartridgePoint);
+            PURRO_FIELD(m_CartridgeRot);
+            PURRO_FIELD(m_CartridgeDeflection);
+            PURRO_FIELD(m_CartridgePowoer);
+            PURRO_FIELD(m_ShotEffectObj);
+            PURRO_FIELD(ShotCharge);
+            PURRO_FIELD(m_ShotChargeTime);
+            PURRO_FIELD(m_NowCharge);
+            PURRO_FIELD(m_ChargeEffect);
         }
     };
 
@@ -120,64 +121,99 @@ public:
 
     std::string m_WeaponNameJp;
     std::string m_WeaponNameEng;
-    eng::Vector3 m_TargetPos;
     float m_Deflection = 0;
     float m_Range = 0;
     float m_ShotPowoer = 0;
     float m_ShotRotateSpeed = 0;
     float m_ShotParFrame = 0;
     bool m_NoMagazineFlg = false;
-    int m_MagazineCount = 0;
     int m_MagazineCountMax = 0;
-    float m_ReloadCount = 0;
     float m_ReloadCountMax = 0;
     float m_KnockBack = 0;
-    eng::Ref<eng::Transform> m_ShotPoint;
-    int m_NowCombo = 0;
-    float m_NowComboInputTimer = 0;
     eng::PrefabRef m_TargetCursorObj;
     std::string m_AttackAnimeName;
     float m_AttackAnimeSpeed = 0;
     ComboActionList m_ComboActionList;
     BulletObjList m_BulletObjList;
-    AttackTiming m_AttackTiming = AttackTiming::PushStart;
     en_WeaponType m_WeaponType = en_WeaponType::LongRangeWeapon;
     en_WeaponCategory m_WeaponCategory = en_WeaponCategory::Hammer;
     bool m_WeaponFlashFlg = false;
     en_Rarity m_Rarity = en_Rarity::Common;
 
+    template <class V>
+    void ValueFields(V& v) {
+        PURRO_FIELD(m_WeaponNameJp);
+        PURRO_FIELD(m_WeaponNameEng);
+        PURRO_FIELD(m_Deflection);
+        PURRO_FIELD(m_Range);
+        PURRO_FIELD(m_ShotPowoer);
+        PURRO_FIELD(m_ShotRotateSpeed);
+        PURRO_FIELD(m_ShotParFrame);
+        PURRO_FIELD(m_NoMagazineFlg);
+        PURRO_FIELD(m_MagazineCountMax);
+        PURRO_FIELD(m_ReloadCountMax);
+        PURRO_FIELD(m_KnockBack);
+        PURRO_FIELD(m_TargetCursorObj);
+        PURRO_FIELD(m_AttackAnimeName);
+        PURRO_FIELD(m_AttackAnimeSpeed);
+        PURRO_FIELD(m_ComboActionList);
+        PURRO_FIELD(m_BulletObjList);
+        PURRO_FIELD(m_WeaponType);
+        PURRO_FIELD(m_WeaponCategory);
+        PURRO_FIELD(m_WeaponFlashFlg);
+        PURRO_FIELD(m_Rarity);
+    }
+};
+
+// Makes `to` a copy of `from` whose list entries are shared with it, not copied: a record
+// copied from a weapon keeps using that weapon's emitters. `from` may be `to`.
+template <class R>
+void CopySharingEmitters(R& to, const R& from) {
+    WeaponValues::ComboActionList combos;
+    for (auto& c : from.m_ComboActionList)
+        combos.push_back(SharedRecord<WeaponValues::C_ComboAction>::Share(c));
+    WeaponValues::BulletObjList bullets;
+    for (auto& b : from.m_BulletObjList) bullets.push_back(SharedRecord<WeaponValues::C_BulletObj>::Share(b));
+    to = from;
+    to.m_ComboActionList = std::move(combos);
+    to.m_BulletObjList = std::move(bullets);
+}
+
+// What only a weapon object has: its shot point, its firing moment and its running counters.
+struct WeaponObjectState {
+    eng::Vector3 m_TargetPos;
+    int m_MagazineCount = 0;
+    float m_ReloadCount = 0;
+    eng::Ref<eng::Transform> m_ShotPoint;
+    int m_NowCombo = 0;
+    float m_NowComboInputTimer = 0;
+    WeaponValues::AttackTiming m_AttackTiming = WeaponValues::AttackTiming::PushStart;
+
+    template <class V>
+    void StateFields(V& v) {
+        PURRO_FIELD(m_TargetPos);
+        PURRO_FIELD(m_MagazineCount);
+        PURRO_FIELD(m_ReloadCount);
+        PURRO_FIELD(m_ShotPoint);
+        PURRO_FIELD(m_NowCombo);
+        PURRO_FIELD(m_NowComboInputTimer);
+        PURRO_FIELD(m_AttackTiming);
+    }
+};
+
+class C_WeaponStatus : public eng::Component, public WeaponValues, public WeaponObjectState {
+    PURRO_COMPONENT(C_WeaponStatus)
+public:
     // Becomes a copy of the given record; the list entries are shared, not copied.
-    void SetAll(const C_WeaponStatus& s_WeaponStatus);
+    void SetAll(const C_WeaponStatus& s_WeaponStatus) {
+        CopySharingEmitters<WeaponValues>(*this, s_WeaponStatus);
+        static_cast<WeaponObjectState&>(*this) = s_WeaponStatus;
+    }
 
     template <class V>
     void Fields(V& v) {
-        v("m_WeaponNameJp", m_WeaponNameJp);
-        v("m_WeaponNameEng", m_WeaponNameEng);
-        v("m_TargetPos", m_TargetPos);
-        v("m_Deflection", m_Deflection);
-        v("m_Range", m_Range);
-        v("m_ShotPowoer", m_ShotPowoer);
-        v("m_ShotRotateSpeed", m_ShotRotateSpeed);
-        v("m_ShotParFrame", m_ShotParFrame);
-        v("m_NoMagazineFlg", m_NoMagazineFlg);
-        v("m_MagazineCount", m_MagazineCount);
-        v("m_MagazineCountMax", m_MagazineCountMax);
-        v("m_ReloadCount", m_ReloadCount);
-        v("m_ReloadCountMax", m_ReloadCountMax);
-        v("m_KnockBack", m_KnockBack);
-        v("m_ShotPoint", m_ShotPoint);
-        v("m_NowCombo", m_NowCombo);
-        v("m_NowComboInputTimer", m_NowComboInputTimer);
-        v("m_TargetCursorObj", m_TargetCursorObj);
-        v("m_AttackAnimeName", m_AttackAnimeName);
-        v("m_AttackAnimeSpeed", m_AttackAnimeSpeed);
-        v("m_ComboActionList", m_ComboActionList);
-        v("m_BulletObjList", m_BulletObjList);
-        v("m_AttackTiming", m_AttackTiming);
-        v("m_WeaponType", m_WeaponType);
-        v("m_WeaponCategory", m_WeaponCategory);
-        v("m_WeaponFlashFlg", m_WeaponFlashFlg);
-        v("m_Rarity", m_Rarity);
+        ValueFields(v);
+        StateFields(v);
     }
 };
 
@@ -200,12 +236,12 @@ struct WeaponPartSet {
 
     template <class V>
     void PartFields(V& v) {
-        v("m_BaseObj", m_BaseObj);
-        v("m_MagazinObj", m_MagazinObj);
-        v("m_BarrelObj", m_BarrelObj);
-        v("m_ScopeObj", m_ScopeObj);
-        v("m_StockObj", m_StockObj);
-        v("m_MuzzleObj", m_MuzzleObj);
+        PURRO_FIELD(m_BaseObj);
+        PURRO_FIELD(m_MagazinObj);
+        PURRO_FIELD(m_BarrelObj);
+        PURRO_FIELD(m_ScopeObj);
+        PURRO_FIELD(m_StockObj);
+        PURRO_FIELD(m_MuzzleObj);
     }
     // Copies the six references in field order.
     void SetParts(const WeaponPartSet& s_Parts) { *this = s_Parts; }

@@ -16,7 +16,7 @@ public:
     std::string m_Label = "R";
     template <class V>
     void Fields(V& v) {
-        v("m_Label", m_Label);
+        PURRO_FIELD(m_Label);
     }
     void Awake() override { Journal().push_back(m_Label + ".Awake"); }
     void OnEnable() override { Journal().push_back(m_Label + ".OnEnable"); }
@@ -36,9 +36,9 @@ struct Part {
     eng::Ref<eng::GameObject> m_Point;
     template <class V>
     void Fields(V& v) {
-        v("m_Name", m_Name);
-        v("m_Count", m_Count);
-        v("m_Point", m_Point);
+        PURRO_FIELD(m_Name);
+        PURRO_FIELD(m_Count);
+        PURRO_FIELD(m_Point);
     }
 };
 
@@ -62,20 +62,20 @@ public:
     eng::PrefabRef m_Prefab;
     template <class V>
     void Fields(V& v) {
-        v("m_Flag", m_Flag);
-        v("m_Int", m_Int);
-        v("m_Float", m_Float);
-        v("m_Text", m_Text);
-        v("m_Mood", m_Mood);
-        v("m_Vec2", m_Vec2);
-        v("m_Vec3", m_Vec3);
-        v("m_Color", m_Color);
-        v("m_Ints", m_Ints);
-        v("m_Parts", m_Parts);
-        v("m_Object", m_Object);
-        v("m_Recorder", m_Recorder);
-        v("m_Transform", m_Transform);
-        v("m_Prefab", m_Prefab);
+        PURRO_FIELD(m_Flag);
+        PURRO_FIELD(m_Int);
+        PURRO_FIELD(m_Float);
+        PURRO_FIELD(m_Text);
+        PURRO_FIELD(m_Mood);
+        PURRO_FIELD(m_Vec2);
+        PURRO_FIELD(m_Vec3);
+        PURRO_FIELD(m_Color);
+        PURRO_FIELD(m_Ints);
+        PURRO_FIELD(m_Parts);
+        PURRO_FIELD(m_Object);
+        PURRO_FIELD(m_Recorder);
+        PURRO_FIELD(m_Transform);
+        PURRO_FIELD(m_Prefab);
     }
     int clicks = 0;
     int lastArg = 0;

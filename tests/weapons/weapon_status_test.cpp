@@ -2,8 +2,12 @@
 #include "weapons/weapon_status.h"
 
 #include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
 
 #include <cmath>
+#include <type_traits>
+
+#include "weapons/weapon_manager.h"
 
 using WS = TovrelEditer::C_WeaponStatus;
 
@@ -121,6 +125,44 @@ TEST(WeaponStatusSetAll, OntoItselfKeepsItsEmitters) {
     a.m_BulletObjList.emplace_back();
     a.SetAll(a);
     EXPECT_EQ(a.m_BulletObjList.size(), 2u);
+}
+
+// Gives every number, flag and text of a record a value unlike its default and unlike the others.
+struct FillVisitor {
+    int n = 0;
+    template <class T>
+    void operator()(const char* name, T& f) {
+        ++n;
+        if constexpr (std::is_same_v<T, bool>) f = !f;
+        else if constexpr (std::is_arithmetic_v<T>) f = static_cast<T>(n);
+        else if constexpr (std::is_same_v<T, std::string>) f = name;
+    }
+};
+
+template <class R>
+std::string Dump(const R& r) {
+    YAML::Emitter out;
+    eng::DumpVisitor d(out);
+    d.Write(r);
+    return out.c_str();
+}
+
+// Copying a record copies every field its declaration names: a field added to the record but
+// left out of the copy shows here.
+TEST(WeaponStatusSetAll, CopiesEveryDeclaredField) {
+    WS a, b;
+    FillVisitor fill;
+    a.Fields(fill);
+    b.SetAll(a);
+    EXPECT_EQ(Dump(b), Dump(a));
+
+    C_WeaponManager::C_RandomWeaponStatus ra, rb;
+    FillVisitor fillRandom;
+    ra.Fields(fillRandom);
+    ra.m_BaseObj.path = "Prefab/Parts/Base";
+    rb.SetAll(ra);
+    EXPECT_EQ(Dump(rb), Dump(ra));
+    EXPECT_NE(Dump(rb), Dump(C_WeaponManager::C_RandomWeaponStatus{}));
 }
 
 TEST(SharedRecordCopy, ACopiedHandleOwnsAFreshRecord) {

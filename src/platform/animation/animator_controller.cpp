@@ -58,8 +58,8 @@ struct SpriteKeyDef {
     SpriteRef sprite;
     template <class V>
     void Fields(V& v) {
-        v("time", time);
-        v("sprite", sprite);
+        PURRO_FIELD(time);
+        PURRO_FIELD(sprite);
     }
 };
 struct VectorKeyDef {
@@ -67,8 +67,8 @@ struct VectorKeyDef {
     Vector2 value;
     template <class V>
     void Fields(V& v) {
-        v("time", time);
-        v("value", value);
+        PURRO_FIELD(time);
+        PURRO_FIELD(value);
     }
 };
 struct FloatKeyDef {
@@ -76,8 +76,8 @@ struct FloatKeyDef {
     float value = 0;
     template <class V>
     void Fields(V& v) {
-        v("time", time);
-        v("value", value);
+        PURRO_FIELD(time);
+        PURRO_FIELD(value);
     }
 };
 
@@ -90,12 +90,12 @@ struct TrackDef : Located {
     std::vector<FloatKeyDef> alpha;
     template <class V>
     void Fields(V& v) {
-        v("path", path);
-        v("sprite", sprite);
-        v("position", position);
-        v("rotation", rotation);
-        v("scale", scale);
-        v("alpha", alpha);
+        PURRO_FIELD(path);
+        PURRO_FIELD(sprite);
+        PURRO_FIELD(position);
+        PURRO_FIELD(rotation);
+        PURRO_FIELD(scale);
+        PURRO_FIELD(alpha);
     }
 };
 
@@ -108,8 +108,8 @@ struct EventDef : Located {
     Given<bool> boolArg;
     template <class V>
     void Fields(V& v) {
-        v("time", time);
-        v("function", function);
+        PURRO_FIELD(time);
+        PURRO_FIELD(function);
         v("int", intArg);
         v("float", floatArg);
         v("string", stringArg);
@@ -125,11 +125,11 @@ struct ClipDef : Located {
     std::vector<EventDef> events;
     template <class V>
     void Fields(V& v) {
-        v("name", name);
-        v("length", length);
-        v("loop", loop);
-        v("tracks", tracks);
-        v("events", events);
+        PURRO_FIELD(name);
+        PURRO_FIELD(length);
+        PURRO_FIELD(loop);
+        PURRO_FIELD(tracks);
+        PURRO_FIELD(events);
     }
 };
 
@@ -139,9 +139,9 @@ struct ConditionDef : Located {
     Given<int> value;
     template <class V>
     void Fields(V& v) {
-        v("parameter", parameter);
-        v("mode", mode);
-        v("value", value);
+        PURRO_FIELD(parameter);
+        PURRO_FIELD(mode);
+        PURRO_FIELD(value);
     }
 };
 
@@ -153,11 +153,11 @@ struct TransitionDef : Located {
     bool canTransitionToSelf = false;
     template <class V>
     void Fields(V& v) {
-        v("to", to);
-        v("conditions", conditions);
-        v("hasExitTime", hasExitTime);
-        v("exitTime", exitTime);
-        v("canTransitionToSelf", canTransitionToSelf);
+        PURRO_FIELD(to);
+        PURRO_FIELD(conditions);
+        PURRO_FIELD(hasExitTime);
+        PURRO_FIELD(exitTime);
+        PURRO_FIELD(canTransitionToSelf);
     }
 };
 
@@ -168,10 +168,10 @@ struct StateDef : Located {
     std::vector<TransitionDef> transitions;
     template <class V>
     void Fields(V& v) {
-        v("name", name);
-        v("clip", clip);
-        v("speed", speed);
-        v("transitions", transitions);
+        PURRO_FIELD(name);
+        PURRO_FIELD(clip);
+        PURRO_FIELD(speed);
+        PURRO_FIELD(transitions);
     }
 };
 
@@ -181,8 +181,8 @@ struct ParameterDef : Located {
     Given<std::string> defaultValue;
     template <class V>
     void Fields(V& v) {
-        v("name", name);
-        v("type", type);
+        PURRO_FIELD(name);
+        PURRO_FIELD(type);
         v("default", defaultValue);
     }
 };
@@ -192,8 +192,8 @@ struct OverrideDef : Located {
     std::string clip;
     template <class V>
     void Fields(V& v) {
-        v("original", original);
-        v("clip", clip);
+        PURRO_FIELD(original);
+        PURRO_FIELD(clip);
     }
 };
 
@@ -207,13 +207,13 @@ struct FileDef {
     std::vector<OverrideDef> overrides;
     template <class V>
     void Fields(V& v) {
-        v("controller", controller);
-        v("parameters", parameters);
-        v("defaultState", defaultState);
-        v("clips", clips);
-        v("states", states);
-        v("anyState", anyState);
-        v("overrides", overrides);
+        PURRO_FIELD(controller);
+        PURRO_FIELD(parameters);
+        PURRO_FIELD(defaultState);
+        PURRO_FIELD(clips);
+        PURRO_FIELD(states);
+        PURRO_FIELD(anyState);
+        PURRO_FIELD(overrides);
     }
 };
 

@@ -44,16 +44,16 @@ public:
     template <class V>
     void Fields(V& v) {
         v("clip", clipPath);
-        v("output", output);
-        v("playOnAwake", playOnAwake);
-        v("loop", loop);
-        v("priority", priority);
-        v("volume", volume);
-        v("pitch", pitch);
-        v("spatialBlend", spatialBlend);
-        v("minDistance", minDistance);
-        v("maxDistance", maxDistance);
-        v("mute", mute);
+        PURRO_FIELD(output);
+        PURRO_FIELD(playOnAwake);
+        PURRO_FIELD(loop);
+        PURRO_FIELD(priority);
+        PURRO_FIELD(volume);
+        PURRO_FIELD(pitch);
+        PURRO_FIELD(spatialBlend);
+        PURRO_FIELD(minDistance);
+        PURRO_FIELD(maxDistance);
+        PURRO_FIELD(mute);
     }
 
     // ---- what plays ----

@@ -1,16 +1,25 @@
 #pragma once
-// Load-time checks of single fields. In a Fields() declaration,
+// Field declarations and their load-time checks. In a Fields() declaration,
 //
+//   PURRO_FIELD(m_MoveSpeed);                              // v("m_MoveSpeed", m_MoveSpeed)
+//   PURRO_FIELD(m_Rate, checks::Range(0.0f, 1.0f));        // the same, checked while loading
 //   checks::CheckedField(v, "radius", radius_, checks::Positive("the radius"));
 //
-// visits the field like v("radius", radius_) for every visitor; while loading from YAML it
-// also runs the check, which reports a content error at the field's line.
+// A field is visited under its member's name; a YAML key that differs from the member (the
+// engine's `radius` for `radius_`) is written out with CheckedField or v("key", member).
+// The optional rule is any callable (const T&, const YAML::Node&, LoadContext&) that reports
+// through ctx.Error: Positive, NotNegative and Range below, or one of the field's own. Every
+// visitor sees the field; only the loader runs the rule, after the value has been read, so
+// one declaration holds both the field and its limits, for `purro check` and the game's loads.
 #include <string>
 #include <type_traits>
 
 #include "platform/content/reflect.h"
 
 namespace eng::checks {
+
+// A limit as a message shows it: 0.5, 10, -3.
+std::string FormatLimit(double x);
 
 template <class T, class F>
 struct Checked {
@@ -28,6 +37,12 @@ void ReadValue(const YAML::Node& n, Checked<T, F>& c, LoadContext& ctx) {
     if (ctx.errors().size() == before) c.check(static_cast<const T&>(c.value), n, ctx);
 }
 
+// The one entry point of PURRO_FIELD: with no rule the field is only visited.
+template <class V, class T>
+void Field(V& v, const char* name, T& value) {
+    v(name, value);
+}
+
 template <class V, class T, class F>
 void CheckedField(V& v, const char* name, T& value, F&& check) {
     if constexpr (std::is_same_v<V, LoadVisitor>) {
@@ -36,6 +51,16 @@ void CheckedField(V& v, const char* name, T& value, F&& check) {
     } else {
         v(name, value);
     }
+}
+
+// Inside [lo, hi]; NaN is outside every range.
+template <class T>
+auto Range(T lo, T hi) {
+    return [lo, hi](const auto& x, const YAML::Node& n, LoadContext& ctx) {
+        if (!(x >= lo && x <= hi))
+            ctx.Error(n, "must be between " + FormatLimit(static_cast<double>(lo)) + " and " +
+                             FormatLimit(static_cast<double>(hi)));
+    };
 }
 
 inline auto Positive(const char* what) {
@@ -50,4 +75,12 @@ inline auto NotNegative(const char* what) {
     };
 }
 
+template <class V, class T, class F>
+void Field(V& v, const char* name, T& value, F&& rule) {
+    CheckedField(v, name, value, std::forward<F>(rule));
+}
+
 }  // namespace eng::checks
+
+// Visits `member` of a Fields(V& v) declaration under its own name, with an optional rule.
+#define PURRO_FIELD(member, ...) ::eng::checks::Field(v, #member, member __VA_OPT__(, ) __VA_ARGS__)

@@ -1,6 +1,7 @@
 #include "platform/content/reflect.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/echo.h"
 
@@ -215,6 +216,12 @@ bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
     }
     ctx.Error(n, "expected a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1");
     return false;
+}
+
+std::string checks::FormatLimit(double x) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", x);
+    return buf;
 }
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #pragma once
 // Reflected component types. Each component declares its editor fields once:
 //
-//   template <class V> void Fields(V& v) { v("m_MoveSpeed", m_MoveSpeed); ... }
+//   template <class V> void Fields(V& v) { PURRO_FIELD(m_MoveSpeed); ... }
+//
+// (PURRO_FIELD and the limits a field may carry: content/field_checks.h)
 //
 // and, optionally, the methods UI controls and delayed calls may name:
 //
@@ -100,3 +102,4 @@ public:                                         \
     }
 
 #include "platform/content/reflect_impl.h"
+#include "platform/content/field_checks.h"

@@ -27,10 +27,10 @@ public:
     template <class V>
     void Fields(V& v) {
         using namespace render_detail;
-        CheckedField(v, "m_Acceleration", m_Acceleration, NotNegative("m_Acceleration"));
-        CheckedField(v, "m_MaxSpeed", m_MaxSpeed, NotNegative("m_MaxSpeed"));
-        CheckedField(v, "m_JumpSpeed", m_JumpSpeed, NotNegative("m_JumpSpeed"));
-        CheckedField(v, "m_KickSpeed", m_KickSpeed, NotNegative("m_KickSpeed"));
+        PURRO_FIELD(m_Acceleration, NotNegative("m_Acceleration"));
+        PURRO_FIELD(m_MaxSpeed, NotNegative("m_MaxSpeed"));
+        PURRO_FIELD(m_JumpSpeed, NotNegative("m_JumpSpeed"));
+        PURRO_FIELD(m_KickSpeed, NotNegative("m_KickSpeed"));
     }
 
     // Something is under the box (a contact whose normal points up).
@@ -58,7 +58,7 @@ public:
     Color m_LitColor{1, 1, 1, 1};
     template <class V>
     void Fields(V& v) {
-        v("m_LitColor", m_LitColor);
+        PURRO_FIELD(m_LitColor);
     }
     int enters = 0;
     int exits = 0;

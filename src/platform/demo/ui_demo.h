@@ -24,10 +24,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_Status", m_Status);
-        v("m_VolumeText", m_VolumeText);
-        v("m_Progress", m_Progress);
-        v("m_RangeGroup", m_RangeGroup);
+        PURRO_FIELD(m_Status);
+        PURRO_FIELD(m_VolumeText);
+        PURRO_FIELD(m_Progress);
+        PURRO_FIELD(m_RangeGroup);
     }
     template <class V>
     static void Methods(V& v) {
@@ -67,8 +67,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("m_TargetTag", m_TargetTag);
-        v("m_Log", m_Log);
+        PURRO_FIELD(m_TargetTag);
+        PURRO_FIELD(m_Log);
     }
 
     void OnBeginDrag(PointerEventData& e) override;

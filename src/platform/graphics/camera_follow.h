@@ -29,10 +29,10 @@ struct CameraTarget {
 
     template <class V>
     void Fields(V& v) {
-        v("target", target);
-        v("targetInfluenceH", targetInfluenceH);
-        v("targetInfluenceV", targetInfluenceV);
-        v("targetOffset", targetOffset);
+        PURRO_FIELD(target);
+        PURRO_FIELD(targetInfluenceH);
+        PURRO_FIELD(targetInfluenceV);
+        PURRO_FIELD(targetOffset);
     }
 
     // Blend 0..1: how much the target counts while it fades in or out.
@@ -68,23 +68,23 @@ public:
     template <class V>
     void Fields(V& v) {
         v("cameraTargets", targets_);  // initial targets
-        v("followSmoothness", followSmoothness);
-        v("sizeSmoothness", sizeSmoothness);
-        v("minSize", minSize);
-        v("maxSize", maxSize);
-        v("padding", padding);
-        v("minZoomFactor", minZoomFactor);
-        v("maxZoomFactor", maxZoomFactor);
-        v("cameraWindow", cameraWindow);
-        v("useLeftBoundary", useLeftBoundary);
-        v("useRightBoundary", useRightBoundary);
-        v("useBottomBoundary", useBottomBoundary);
-        v("useTopBoundary", useTopBoundary);
-        v("leftBoundary", leftBoundary);
-        v("rightBoundary", rightBoundary);
-        v("bottomBoundary", bottomBoundary);
-        v("topBoundary", topBoundary);
-        v("ignoreTimeScale", ignoreTimeScale);
+        PURRO_FIELD(followSmoothness);
+        PURRO_FIELD(sizeSmoothness);
+        PURRO_FIELD(minSize);
+        PURRO_FIELD(maxSize);
+        PURRO_FIELD(padding);
+        PURRO_FIELD(minZoomFactor);
+        PURRO_FIELD(maxZoomFactor);
+        PURRO_FIELD(cameraWindow);
+        PURRO_FIELD(useLeftBoundary);
+        PURRO_FIELD(useRightBoundary);
+        PURRO_FIELD(useBottomBoundary);
+        PURRO_FIELD(useTopBoundary);
+        PURRO_FIELD(leftBoundary);
+        PURRO_FIELD(rightBoundary);
+        PURRO_FIELD(bottomBoundary);
+        PURRO_FIELD(topBoundary);
+        PURRO_FIELD(ignoreTimeScale);
     }
 
     // The follow on the main camera, else the first one in the world; nullptr when none.

@@ -53,10 +53,10 @@ struct ParticleBurst {
 
     template <class V>
     void Fields(V& v) {
-        render_detail::CheckedField(v, "time", time, render_detail::NotNegative("time"));
-        render_detail::CheckedField(v, "count", count, render_detail::NotNegative("count"));
-        render_detail::CheckedField(v, "cycles", cycles, render_detail::Positive("cycles"));
-        render_detail::CheckedField(v, "interval", interval, render_detail::Positive("interval"));
+        PURRO_FIELD(time, render_detail::NotNegative("time"));
+        PURRO_FIELD(count, render_detail::NotNegative("count"));
+        PURRO_FIELD(cycles, render_detail::Positive("cycles"));
+        PURRO_FIELD(interval, render_detail::Positive("interval"));
     }
 };
 

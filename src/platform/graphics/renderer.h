@@ -34,8 +34,8 @@ struct FloatRange {
     bool operator==(const FloatRange&) const = default;
     template <class V>
     void Fields(V& v) {
-        v("min", min);
-        v("max", max);
+        PURRO_FIELD(min);
+        PURRO_FIELD(max);
     }
 };
 void ReadValue(const YAML::Node& n, FloatRange& out, LoadContext& ctx);
@@ -46,8 +46,8 @@ struct LinearCurve {
     float Evaluate(float t) const { return start + (end - start) * Mathf::Clamp01(t); }
     template <class V>
     void Fields(V& v) {
-        v("start", start);
-        v("end", end);
+        PURRO_FIELD(start);
+        PURRO_FIELD(end);
     }
 };
 
@@ -56,8 +56,8 @@ struct LinearGradient {
     Color Evaluate(float t) const { return Color::Lerp(start, end, Mathf::Clamp01(t)); }
     template <class V>
     void Fields(V& v) {
-        v("start", start);
-        v("end", end);
+        PURRO_FIELD(start);
+        PURRO_FIELD(end);
     }
 };
 

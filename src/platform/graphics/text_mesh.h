@@ -52,18 +52,17 @@ struct TextData {
 
     template <class V>
     void Fields(V& v) {
-        v("text", text);
-        v("visibleCharacters", visibleCharacters);
-        v("color", color);
-        render_detail::CheckedField(v, "size", size, render_detail::Positive("size"));
-        v("alignment", alignment);
-        v("verticalAlignment", verticalAlignment);
-        render_detail::CheckedField(v, "wrapWidth", wrapWidth, render_detail::NotNegative("wrapWidth"));
-        render_detail::CheckedField(v, "lineSpacing", lineSpacing, render_detail::Positive("lineSpacing"));
-        render_detail::CheckedField(v, "outlineWidth", outlineWidth,
-                                    render_detail::NotNegative("outlineWidth"));
-        v("outlineColor", outlineColor);
-        v("richText", richText);
+        PURRO_FIELD(text);
+        PURRO_FIELD(visibleCharacters);
+        PURRO_FIELD(color);
+        PURRO_FIELD(size, render_detail::Positive("size"));
+        PURRO_FIELD(alignment);
+        PURRO_FIELD(verticalAlignment);
+        PURRO_FIELD(wrapWidth, render_detail::NotNegative("wrapWidth"));
+        PURRO_FIELD(lineSpacing, render_detail::Positive("lineSpacing"));
+        PURRO_FIELD(outlineWidth, render_detail::NotNegative("outlineWidth"));
+        PURRO_FIELD(outlineColor);
+        PURRO_FIELD(richText);
     }
 
     // The label to draw at `pixelsPerUnit` pixels per unit of size, wrap width and outline.

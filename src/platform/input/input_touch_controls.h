@@ -24,10 +24,10 @@ struct ScreenRect {
     Vector2 center() const { return {x + width / 2, y + height / 2}; }
     template <class V>
     void Fields(V& v) {
-        v("x", x);
-        v("y", y);
-        v("width", width);
-        v("height", height);
+        PURRO_FIELD(x);
+        PURRO_FIELD(y);
+        PURRO_FIELD(width);
+        PURRO_FIELD(height);
     }
 };
 
@@ -61,8 +61,8 @@ public:
 protected:
     template <class V>
     void ControlFields(V& v) {
-        v("area", area);
-        v("passThrough", passThrough);
+        PURRO_FIELD(area);
+        PURRO_FIELD(passThrough);
     }
     bool touched_ = false;
     int64_t pointer_ = 0;
@@ -86,11 +86,11 @@ public:
     template <class V>
     void Fields(V& v) {
         ControlFields(v);
-        v("radius", radius);
-        v("stick", stick);
-        v("lowerDeadZone", lowerDeadZone);
-        v("upperDeadZone", upperDeadZone);
-        v("snapToTouch", snapToTouch);
+        PURRO_FIELD(radius);
+        PURRO_FIELD(stick);
+        PURRO_FIELD(lowerDeadZone);
+        PURRO_FIELD(upperDeadZone);
+        PURRO_FIELD(snapToTouch);
     }
 
     // X to the right, Y upwards, length at most 1; (0, 0) when not touched.
@@ -116,7 +116,7 @@ public:
     template <class V>
     void Fields(V& v) {
         ControlFields(v);
-        v("control", control);
+        PURRO_FIELD(control);
     }
 
     bool IsPressed() const { return touched_ || tapped_; }

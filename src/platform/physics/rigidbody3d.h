@@ -17,10 +17,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("velocity", velocity);
-        v("angularVelocity", angularVelocity);
-        v("isKinematic", isKinematic);
-        v("useGravity", useGravity);
+        PURRO_FIELD(velocity);
+        PURRO_FIELD(angularVelocity);
+        PURRO_FIELD(isKinematic);
+        PURRO_FIELD(useGravity);
         v("sleeping", sleeping_);
     }
 

@@ -41,9 +41,9 @@ struct TileLegendEntry {
     template <class V>
     void Fields(V& v) {
         physics_detail::CheckedField(v, "char", character, CheckChar);
-        v("kind", kind);
-        v("sprite", sprite);
-        v("color", color);
+        PURRO_FIELD(kind);
+        PURRO_FIELD(sprite);
+        PURRO_FIELD(color);
     }
     static void CheckChar(const std::string& c, const YAML::Node& n, LoadContext& ctx);
 };

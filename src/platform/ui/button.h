@@ -17,7 +17,7 @@ public:
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);
-        v("onClick", onClick);
+        PURRO_FIELD(onClick);
     }
     template <class V>
     static void Methods(V& v) {

@@ -28,9 +28,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("sortingOrder", sortingOrder);
-        v("firstSelected", firstSelected);
-        v("backButton", backButton);
+        PURRO_FIELD(sortingOrder);
+        PURRO_FIELD(firstSelected);
+        PURRO_FIELD(backButton);
     }
     void Awake() override;
     void OnEnable() override;
@@ -57,9 +57,9 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("alpha", alpha);
-        v("interactable", interactable);
-        v("blocksRaycasts", blocksRaycasts);
+        PURRO_FIELD(alpha);
+        PURRO_FIELD(interactable);
+        PURRO_FIELD(blocksRaycasts);
     }
 };
 

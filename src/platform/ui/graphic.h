@@ -55,8 +55,8 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("color", color);
-        v("raycastTarget", raycastTarget);
+        PURRO_FIELD(color);
+        PURRO_FIELD(raycastTarget);
     }
 
     UIVisual* AsVisual() override { return this; }

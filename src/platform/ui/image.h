@@ -42,19 +42,19 @@ public:
     template <class V>
     void Fields(V& v) {
         Graphic::Fields(v);
-        v("sprite", sprite);
-        v("imageType", imageType);
-        v("preserveAspect", preserveAspect);
-        v("fillMethod", fillMethod);
-        v("fillOrigin", fillOrigin);
-        v("fillAmount", fillAmount);
-        v("fillClockwise", fillClockwise);
-        v("fillColor", fillColor);
-        v("cornerRadius", cornerRadius);
-        v("borderColor", borderColor);
-        v("borderWidth", borderWidth);
-        v("glowColor", glowColor);
-        v("glowRadius", glowRadius);
+        PURRO_FIELD(sprite);
+        PURRO_FIELD(imageType);
+        PURRO_FIELD(preserveAspect);
+        PURRO_FIELD(fillMethod);
+        PURRO_FIELD(fillOrigin);
+        PURRO_FIELD(fillAmount);
+        PURRO_FIELD(fillClockwise);
+        PURRO_FIELD(fillColor);
+        PURRO_FIELD(cornerRadius);
+        PURRO_FIELD(borderColor);
+        PURRO_FIELD(borderWidth);
+        PURRO_FIELD(glowColor);
+        PURRO_FIELD(glowRadius);
     }
 
     void SetSprite(const std::string& path) { sprite.path = path; }

@@ -32,15 +32,15 @@ public:
     void Fields(V& v) {
         Selectable::Fields(v);
         v("isOn", isOn_);
-        v("onTurnOn", onTurnOn);
-        v("onTurnOff", onTurnOff);
-        v("onValueChanged", onValueChanged);
-        v("animationDuration", animationDuration);
-        v("onColor", onColor);
-        v("offColor", offColor);
-        v("knobColor", knobColor);
-        v("onLabel", onLabel);
-        v("offLabel", offLabel);
+        PURRO_FIELD(onTurnOn);
+        PURRO_FIELD(onTurnOff);
+        PURRO_FIELD(onValueChanged);
+        PURRO_FIELD(animationDuration);
+        PURRO_FIELD(onColor);
+        PURRO_FIELD(offColor);
+        PURRO_FIELD(knobColor);
+        PURRO_FIELD(onLabel);
+        PURRO_FIELD(offLabel);
     }
     // What content may bind to other controls' events.
     template <class V>

@@ -32,12 +32,12 @@ public:
     void Fields(V& v) {
         Graphic::Fields(v);
         v("currentPercent", percent_);
-        v("direction", direction);
-        v("backgroundColor", backgroundColor);
-        v("borderColor", borderColor);
-        v("cornerRadius", cornerRadius);
-        v("showLabel", showLabel);
-        v("labelColor", labelColor);
+        PURRO_FIELD(direction);
+        PURRO_FIELD(backgroundColor);
+        PURRO_FIELD(borderColor);
+        PURRO_FIELD(cornerRadius);
+        PURRO_FIELD(showLabel);
+        PURRO_FIELD(labelColor);
     }
     template <class V>
     static void Methods(V& v) {

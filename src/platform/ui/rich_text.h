@@ -41,16 +41,16 @@ public:
     template <class V>
     void Fields(V& v) {
         Graphic::Fields(v);
-        v("text", text);
-        v("fontSize", fontSize);
-        v("alignment", alignment);
-        v("wrap", wrap);
-        v("richText", richText);
-        v("lineSpacing", lineSpacing);
-        v("maxVisibleCharacters", maxVisibleCharacters);
-        v("outlineWidth", outlineWidth);
-        v("outlineColor", outlineColor);
-        v("margin", margin);
+        PURRO_FIELD(text);
+        PURRO_FIELD(fontSize);
+        PURRO_FIELD(alignment);
+        PURRO_FIELD(wrap);
+        PURRO_FIELD(richText);
+        PURRO_FIELD(lineSpacing);
+        PURRO_FIELD(maxVisibleCharacters);
+        PURRO_FIELD(outlineWidth);
+        PURRO_FIELD(outlineColor);
+        PURRO_FIELD(margin);
     }
     template <class V>
     static void Methods(V& v) {

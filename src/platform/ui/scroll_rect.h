@@ -48,18 +48,18 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("content", content);
-        v("viewport", viewport);
-        v("horizontal", horizontal);
-        v("vertical", vertical);
-        v("movementType", movementType);
-        v("elasticity", elasticity);
-        v("inertia", inertia);
-        v("decelerationRate", decelerationRate);
-        v("scrollSensitivity", scrollSensitivity);
-        v("clipContent", clipContent);
-        v("boundsIncludeChildren", boundsIncludeChildren);
-        v("onValueChanged", onValueChanged);
+        PURRO_FIELD(content);
+        PURRO_FIELD(viewport);
+        PURRO_FIELD(horizontal);
+        PURRO_FIELD(vertical);
+        PURRO_FIELD(movementType);
+        PURRO_FIELD(elasticity);
+        PURRO_FIELD(inertia);
+        PURRO_FIELD(decelerationRate);
+        PURRO_FIELD(scrollSensitivity);
+        PURRO_FIELD(clipContent);
+        PURRO_FIELD(boundsIncludeChildren);
+        PURRO_FIELD(onValueChanged);
     }
 
     ScrollRect* AsScrollRect() override { return this; }

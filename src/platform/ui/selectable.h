@@ -21,11 +21,11 @@ struct Navigation {
 
     template <class V>
     void Fields(V& v) {
-        v("mode", mode);
-        v("selectOnUp", selectOnUp);
-        v("selectOnDown", selectOnDown);
-        v("selectOnLeft", selectOnLeft);
-        v("selectOnRight", selectOnRight);
+        PURRO_FIELD(mode);
+        PURRO_FIELD(selectOnUp);
+        PURRO_FIELD(selectOnDown);
+        PURRO_FIELD(selectOnLeft);
+        PURRO_FIELD(selectOnRight);
     }
 };
 
@@ -39,11 +39,11 @@ struct ColorBlock {
 
     template <class V>
     void Fields(V& v) {
-        v("normalColor", normalColor);
-        v("highlightedColor", highlightedColor);
-        v("pressedColor", pressedColor);
-        v("selectedColor", selectedColor);
-        v("disabledColor", disabledColor);
+        PURRO_FIELD(normalColor);
+        PURRO_FIELD(highlightedColor);
+        PURRO_FIELD(pressedColor);
+        PURRO_FIELD(selectedColor);
+        PURRO_FIELD(disabledColor);
     }
 };
 
@@ -64,10 +64,10 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("interactable", interactable);
-        v("targetGraphic", targetGraphic);
-        v("colors", colors);
-        v("navigation", navigation);
+        PURRO_FIELD(interactable);
+        PURRO_FIELD(targetGraphic);
+        PURRO_FIELD(colors);
+        PURRO_FIELD(navigation);
     }
 
     Selectable* AsSelectable() override { return this; }

@@ -26,7 +26,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("allowSwitchOff", allowSwitchOff);
+        PURRO_FIELD(allowSwitchOff);
     }
     void Start() override { EnsureValidState(); }
 
@@ -59,11 +59,11 @@ public:
     void Fields(V& v) {
         Selectable::Fields(v);
         v("isOn", isOn_);
-        v("group", group);
-        v("graphic", graphic);
-        v("onValueChanged", onValueChanged);
-        v("boxColor", boxColor);
-        v("checkColor", checkColor);
+        PURRO_FIELD(group);
+        PURRO_FIELD(graphic);
+        PURRO_FIELD(onValueChanged);
+        PURRO_FIELD(boxColor);
+        PURRO_FIELD(checkColor);
     }
     template <class V>
     static void Methods(V& v) {

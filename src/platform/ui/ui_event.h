@@ -31,8 +31,8 @@ struct PersistentCall {
 
     template <class V>
     void Fields(V& v) {
-        v("target", target);
-        v("method", method);
+        PURRO_FIELD(target);
+        PURRO_FIELD(method);
     }
 };
 
@@ -84,7 +84,7 @@ public:
 
     template <class V>
     void Fields(V& v) {
-        v("calls", calls);
+        PURRO_FIELD(calls);
     }
 
     // Returns an id for RemoveListener. A listener with an owner goes once the owner is destroyed.

@@ -46,17 +46,17 @@ public:
     template <class V>
     void Fields(V& v) {
         Selectable::Fields(v);
-        v("minValue", minValue);
-        v("maxValue", maxValue);
-        v("wholeNumbers", wholeNumbers);
+        PURRO_FIELD(minValue);
+        PURRO_FIELD(maxValue);
+        PURRO_FIELD(wholeNumbers);
         v("value", value_);
-        v("direction", direction);
-        v("fillRect", fillRect);
-        v("handleRect", handleRect);
-        v("onValueChanged", onValueChanged);
-        v("trackColor", trackColor);
-        v("fillColor", fillColor);
-        v("handleColor", handleColor);
+        PURRO_FIELD(direction);
+        PURRO_FIELD(fillRect);
+        PURRO_FIELD(handleRect);
+        PURRO_FIELD(onValueChanged);
+        PURRO_FIELD(trackColor);
+        PURRO_FIELD(fillColor);
+        PURRO_FIELD(handleColor);
     }
     template <class V>
     static void Methods(V& v) {

@@ -11,8 +11,8 @@ public:
     eng::Vector2 m_Offset;
     template <class V>
     void Fields(V& v) {
-        v("m_Speed", m_Speed);
-        v("m_Offset", m_Offset);
+        PURRO_FIELD(m_Speed);
+        PURRO_FIELD(m_Offset);
     }
 };
 PURRO_REGISTER_COMPONENT(C_LineProbe)
