@@ -11,6 +11,7 @@
 #include "platform/input/touch_event_source.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(Joystick)
 PURRO_REGISTER_COMPONENT(C_JoyStickBaseEffect)
@@ -249,6 +250,23 @@ void C_DropButtonObject::OnDrop(eng::PointerEventData& e) {
 }
 
 // ---------------------------------------------------------------- showing the controls
+
+namespace {
+
+// Whether the touch controls show, and whether they hold the aim stick of manual attack.
+const bool kReport = purro::RegisterRunReport(97, [](YAML::Node& root) {
+    eng::World* world = eng::World::CurrentOrNull();
+    C_TouchControlsShow* show = world ? world->FindObjectOfType<C_TouchControlsShow>() : nullptr;
+    const bool shown = show && show->m_Controls && show->m_Controls->activeInHierarchy();
+    bool aim = false;
+    if (shown)
+        for (eng::TouchStick* s : show->m_Controls->GetComponentsInChildren<eng::TouchStick>())
+            aim = aim || s->stick == eng::TouchStickTarget::RightStick;
+    root["touch"]["shown"] = shown;
+    root["touch"]["aim_stick"] = aim;
+});
+
+}  // namespace
 
 bool purro::TouchScreenPresent() { return SDL_GetNumTouchDevices() > 0; }
 

@@ -22,9 +22,9 @@ Start OpenKeyConfig(const testing_support::TempDir& dir, const std::string& tag,
     auto input = dir.Write("input" + tag + ".txt", script);
     auto report = dir.path() / ("report" + tag + ".yaml");
     Start s;
-    s.result = RunPurro("--headless --scene S_KeyConfigMenu --frames 150 --input '" + input.string() +
-                        "' --data-dir '" + (dir.path() / "data").string() + "' --report '" + report.string() +
-                        "'");
+    s.result =
+        RunPurro("--headless --scene S_KeyConfigMenu --frames 150 --input '" + input.string() +
+                 "' --data-dir '" + (dir.path() / "data").string() + "' --report '" + report.string() + "'");
     EXPECT_EQ(s.result.exitCode, 0) << s.result.output;
     try {
         s.report = YAML::LoadFile(report.string());

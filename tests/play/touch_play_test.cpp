@@ -2,20 +2,29 @@
 // the HUD's buttons with the touch controls shown, the hold switches and the first finger.
 #include <gtest/gtest.h>
 
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/manager_objects.h"
 #include "base/player_data_manager.h"
+#include "camera/camera_targets.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
+#include "hud/main_game_menu.h"
 #include "input/touch_controls.h"
 #include "platform/ads/ads.h"
 #include "platform/engine.h"
 #include "platform/input/input_touch_controls.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/ui/ui.h"
+#include "play/run_binary.h"
 #include "support/frame_world.h"
+#include "support/temp_dir.h"
 
 using namespace eng;
 
@@ -230,4 +239,141 @@ TEST_F(ShippedTouchTest, TheFirstTouchOfARunBringsTheControlsUpAndWorksThem) {
     EXPECT_FALSE(player->GetComponent<C_CharaStatus>()->m_JumpFlg);
     joystick = Find("TouchInput/Controls/JoystickLayer/Joystick")->GetComponent<Joystick>();
     EXPECT_FLOAT_EQ(joystick->transform()->localScale().x, 0) << "a press on a button shows no joystick";
+}
+
+namespace {
+
+// A rectangle of the reference screen, y down.
+struct ScreenBox {
+    std::string name;
+    float x0, y0, x1, y1;
+    bool Overlaps(const ScreenBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+ScreenBox BoxOf(GameObject* go) {
+    Vector3 c[4];
+    go->GetComponent<RectTransform>()->GetWorldCorners(c);
+    return {go->name(), std::min(c[0].x, c[2].x), 720 - std::max(c[0].y, c[2].y), std::max(c[0].x, c[2].x),
+            720 - std::min(c[0].y, c[2].y)};
+}
+
+}  // namespace
+
+TEST_F(ShippedTouchTest, NoTouchControlCoversAnotherOrAButtonOfTheHUD) {
+    for (Mode mode : {Mode::AutoAttack, Mode::ManualAttack}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Start(mode);
+        Tap({100, 600});
+        std::vector<ScreenBox> boxes;
+        GameObject* controls = Find("TouchInput/Controls");
+        for (TouchControl* c : controls->GetComponentsInChildren<TouchControl>()) {
+            const ScreenRect& a = c->area;
+            boxes.push_back({c->gameObject()->name() + " (area)", a.x, a.y, a.x + a.width, a.y + a.height});
+        }
+        for (GameObject* root : {controls, Find("CharaStatusUIAll")})
+            for (Selectable* s : root->GetComponentsInChildren<Selectable>())
+                boxes.push_back(BoxOf(s->gameObject()));
+        ASSERT_GE(boxes.size(), 9u);
+        for (const ScreenBox& b : boxes) {
+            EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 1280 && b.y1 <= 720)
+                << b.name << " is on the screen";
+            for (const ScreenBox& o : boxes) {
+                if (&o < &b) {
+                    EXPECT_FALSE(b.Overlaps(o)) << b.name << " overlaps " << o.name;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ShippedTouchTest, EveryButtonOfTheHUDActsWhenTappedWithTheTouchControlsShown) {
+    // Anywhere on a button counts: its centre and near each corner.
+    auto points = [](const ScreenBox& b) {
+        const float in = 6;
+        return std::vector<Vector2>{{(b.x0 + b.x1) / 2, (b.y0 + b.y1) / 2},
+                                    {b.x0 + in, b.y0 + in},
+                                    {b.x1 - in, b.y0 + in},
+                                    {b.x0 + in, b.y1 - in},
+                                    {b.x1 - in, b.y1 - in}};
+    };
+    for (Mode mode : {Mode::AutoAttack, Mode::ManualAttack}) {
+        for (int point = 0; point < 5; ++point) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + ", point " +
+                         std::to_string(point));
+            Start(mode);
+            Tap({100, 600});
+            auto* status = player->GetComponent<C_CharaStatus>();
+            auto* zoom = world->FindObjectOfType<C_UICameraZoomButton>();
+            ASSERT_TRUE(status && zoom);
+
+            const int slot = status->m_NowCharaWeapon;
+            Tap(points(BoxOf(Find("CharaStatusUIAll/WeaponSlotButton")))[point]);
+            EXPECT_NE(status->m_NowCharaWeapon, slot) << "ぶき きりかえ switches the weapon slot";
+
+            const int range = zoom->m_CameraNowZoomRange;
+            Seconds(1);
+            Tap(points(BoxOf(Find("CharaStatusUIAll/CameraZoomButton")))[point]);
+            EXPECT_NE(zoom->m_CameraNowZoomRange, range) << "ズーム steps the zoom";
+
+            Tap(points(BoxOf(Find("CharaStatusUIAll/PauseButton")))[point]);
+            auto* menu = Find("MainUIManager")->GetComponent<C_MainGameMenuSwitch>();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(menu->IsOpen()) << "II opens the pause menu";
+            EXPECT_EQ(Time::timeScale(), 0);
+        }
+    }
+}
+
+TEST_F(ShippedTouchTest, TheHUDKeepsToASmallShareOfTheScreen) {
+    Start(Mode::AutoAttack);
+    // What a player sees of the HUD: every drawn rectangle of its canvases, leaving out the
+    // passing message and pick-up lines.
+    std::vector<uint8_t> covered(1280 * 720, 0);
+    int drawn = 0;
+    for (const char* canvas : {"CharaStatusUIAll", "FeedCanvas", "PickUpCanvas"}) {
+        GameObject* root = Find(canvas);
+        ASSERT_TRUE(root && root->activeInHierarchy()) << canvas;
+        root->ForEachInTree([&](GameObject* g) {
+            if (!g->activeInHierarchy() || g->name() == "MessagePoint" || g->name() == "PickUpPoint")
+                return false;
+            auto* text = g->GetComponent<RichText>();
+            const bool visible = g->GetComponent<Image>() || (text && !text->GetText().empty());
+            if (g == root || !visible || !g->GetComponent<RectTransform>()) return true;
+            const ScreenBox b = BoxOf(g);
+            ++drawn;
+            for (int y = std::max(0, int(b.y0)); y < std::min(720, int(b.y1)); ++y)
+                for (int x = std::max(0, int(b.x0)); x < std::min(1280, int(b.x1)); ++x)
+                    covered[y * 1280 + x] = 1;
+            return true;
+        });
+    }
+    ASSERT_GT(drawn, 20) << "the counters, gauges, panels and buttons";
+    const double share = std::count(covered.begin(), covered.end(), 1) / (1280.0 * 720.0);
+    EXPECT_LE(share, 0.15) << "the HUD covers " << share * 100 << " % of the frame";
+}
+
+TEST(TouchReplayRun, TapsOnTheHUDsButtonsActWithTheTouchControlsShown) {
+    testing_support::TempDir dir;
+    // A finger walks a little (bringing the controls up), then taps ぶき きりかえ, the upper half
+    // of ズーム and II.
+    auto tap = [](float at, int x, int y) {
+        std::ostringstream s;
+        s << at << " touch down " << x << " " << y << "\n"
+          << at + 0.05f << " touch up " << x << " " << y << "\n";
+        return s.str();
+    };
+    const std::string script = "0.3 touch down 200 560\n0.4 touch move 260 560\n0.8 touch up 260 560\n" +
+                               tap(1.0f, 1208, 148) + tap(1.5f, 1172, 72) + tap(2.2f, 1236, 88);
+    const auto input = dir.Write("touch.txt", script);
+    const auto report = dir.path() / "report.yaml";
+    const testing_support::RunResult r = testing_support::RunPurro(
+        "--headless --scene S_PurroMain --frames 150 --seed 1 --input '" + input.string() + "' --data-dir '" +
+        (dir.path() / "data").string() + "' --report '" + report.string() + "'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const YAML::Node doc = YAML::LoadFile(report.string());
+    EXPECT_TRUE(doc["touch"]["shown"].as<bool>());
+    EXPECT_FALSE(doc["touch"]["aim_stick"].as<bool>()) << "automatic attack by default";
+    EXPECT_EQ(doc["weapons"]["mounted"][0].as<std::string>(), "ShotGun01") << "the second slot's weapon";
+    EXPECT_EQ(doc["camera"]["zoom_step"].as<int>(), 2) << "one step past the options' middle range";
+    EXPECT_TRUE(doc["run"]["menu_open"].as<bool>());
 }
