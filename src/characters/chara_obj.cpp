@@ -187,6 +187,7 @@ void C_CharaObj::DeathSequence() {
         }
     }
     m_Alive = EN_CharaAlive::Dead;
+    if (CompareTag(kPlayerTag) && Stats().deathFrame < 0) Stats().deathFrame = eng::Time::frameCount();
     if (!CompareTag(kPlayerTag)) {
         Stats().enemiesDefeated += 1;
         eng::Destroy(gameObject());
