@@ -38,7 +38,11 @@ public:
     void Update() override;
 
     void PlayerInput();
+    // The actions that press the HUD's buttons: weapon switch, zoom, automatic attack.
+    void PlayerButtons();
     void PlayerInputControl();
+    static constexpr const char* kAutoAttackOnLine = "オートこうげき：ON";
+    static constexpr const char* kAutoAttackOffLine = "オートこうげき：OFF（こうげきボタンで発射）";
     void PlayerMouseKeyboardControl() {}
 
     // The mouse aims while its left button is held over the game (not over UI, not on a touch
@@ -50,6 +54,7 @@ private:
     // The options' control mode sets whether the player starts with automatic attack.
     void ApplyControlMode();
     bool m_MouseAimedLastFrame = false;
+    bool m_ManualFiredLastFrame = false;
     eng::Ref<eng::GameObject> m_ModeAppliedTo;
 };
 

@@ -377,3 +377,31 @@ TEST(TouchReplayRun, TapsOnTheHUDsButtonsActWithTheTouchControlsShown) {
     EXPECT_EQ(doc["camera"]["zoom_step"].as<int>(), 2) << "one step past the options' middle range";
     EXPECT_TRUE(doc["run"]["menu_open"].as<bool>());
 }
+
+TEST_F(ShippedTouchTest, KeysAndPadButtonsDoWhatTheHUDsButtonsDo) {
+    Start(Mode::AutoAttack);
+    auto press = [&](SDL_Scancode sc) {
+        for (bool down : {true, false}) {
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.keysym.scancode = sc;
+            world->DispatchEvent(e);
+            Seconds(0.05f);
+        }
+        Seconds(1);  // past the buttons' cool-downs
+    };
+    auto* status = player->GetComponent<C_CharaStatus>();
+    auto* zoom = world->FindObjectOfType<C_UICameraZoomButton>();
+    const int slot = status->m_NowCharaWeapon, range = zoom->m_CameraNowZoomRange;
+    press(SDL_SCANCODE_E);
+    EXPECT_NE(status->m_NowCharaWeapon, slot) << "E: the other weapon slot";
+    press(SDL_SCANCODE_Q);
+    EXPECT_EQ(status->m_NowCharaWeapon, slot) << "Q: back";
+    press(SDL_SCANCODE_C);
+    EXPECT_NE(zoom->m_CameraNowZoomRange, range) << "C: zoom";
+    ASSERT_TRUE(status->m_AutoAttackModeFlg);
+    press(SDL_SCANCODE_X);
+    EXPECT_FALSE(status->m_AutoAttackModeFlg) << "X: automatic attack off";
+    press(SDL_SCANCODE_X);
+    EXPECT_TRUE(status->m_AutoAttackModeFlg);
+}
