@@ -9,6 +9,7 @@
 #include "combat/object_status.h"
 #include "messages/game_message_manager.h"
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/graphics/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
@@ -81,7 +82,8 @@ void C_InputManager::PlayerButtons() {
         if (auto* status = Player1->GetComponent<C_CharaStatus>()) {
             status->m_AutoAttackModeFlg = !status->m_AutoAttackModeFlg;
             if (auto* feed = C_GameMessageManager::Instance())
-                feed->CreateGameMessage(status->m_AutoAttackModeFlg ? kAutoAttackOnLine : kAutoAttackOffLine);
+                feed->CreateGameMessage(eng::Texts::Get(
+                    status->m_AutoAttackModeFlg ? "feed.auto_attack_on" : "feed.auto_attack_off"));
         }
 }
 

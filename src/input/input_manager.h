@@ -41,8 +41,6 @@ public:
     // The actions that press the HUD's buttons: weapon switch, zoom, automatic attack.
     void PlayerButtons();
     void PlayerInputControl();
-    static constexpr const char* kAutoAttackOnLine = "オートこうげき：ON";
-    static constexpr const char* kAutoAttackOffLine = "オートこうげき：OFF（こうげきボタンで発射）";
     void PlayerMouseKeyboardControl() {}
 
     // The mouse aims while its left button is held over the game (not over UI, not on a touch

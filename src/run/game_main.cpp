@@ -16,6 +16,7 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/content/texts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
@@ -77,11 +78,17 @@ void C_GameMain::Start() {
         audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
     }
     if (auto* feed = C_GameMessageManager::Instance()) {
-        feed->CreateGameMessage(kGreeting);
+        feed->CreateGameMessage(Greeting());
         feed->CreateGameMessage(ControlsHint(purro::TouchScreenPresent()));
     }
     // After the player exists: the starting form is applied through its evolution status.
     if (data) data->GameMainStart();
+}
+
+std::string C_GameMain::Greeting() { return eng::Texts::Get("talk.greeting"); }
+
+std::string C_GameMain::ControlsHint(bool touchScreen) {
+    return eng::Texts::Get(touchScreen ? "talk.swipe_hint" : "talk.desktop_hint");
 }
 
 // ---------------------------------------------------------------- result screen
@@ -93,14 +100,16 @@ void C_ResultUI::OnEnable() {
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
-    if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
+    if (m_ContinueNeedCoin)
+        m_ContinueNeedCoin->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->GetContinueNeedCoin())}}));
     if (m_ContinueWhy) m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, data->GetContinueNeedCoin()));
     FocusTheContinueThatCanBeTaken();
 }
 
 std::string C_ResultUI::ShortOfCoins(int bag, int price) {
     if (bag >= price) return "";
-    return "コインがたりません（あと" + std::to_string(price - bag) + "コイン）";
+    return eng::Texts::Format("result.short_of_coins", {{"coins", std::to_string(price - bag)}});
 }
 
 void C_ResultUI::FocusTheContinueThatCanBeTaken() {
