@@ -67,10 +67,20 @@ const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() 
 
 std::string C_KeyConfigMenu::ActionLabel(const std::string& actionName) {
     static const std::map<std::string, std::string> labels = {
-        {"Fire", "こうげき"},          {"Jump", "ジャンプ"},           {"Move Left", "左へ移動"},
-        {"Move Right", "右へ移動"},    {"Move Up", "上へ移動"},        {"Move Down", "下へ移動"},
-        {"Attack Left", "左をねらう"}, {"Attack Right", "右をねらう"}, {"Attack Up", "上をねらう"},
-        {"Attack Down", "下をねらう"}, {"Menu", "メニュー"},
+        {"Fire", "こうげき"},
+        {"Jump", "ジャンプ"},
+        {"Move Left", "左へ移動"},
+        {"Move Right", "右へ移動"},
+        {"Move Up", "上へ移動"},
+        {"Move Down", "下へ移動"},
+        {"Attack Left", "左をねらう"},
+        {"Attack Right", "右をねらう"},
+        {"Attack Up", "上をねらう"},
+        {"Attack Down", "下をねらう"},
+        {"Menu", "メニュー"},
+        {"Weapon Switch", "ぶき きりかえ"},
+        {"Zoom", "ズーム"},
+        {"Auto Attack", "オートこうげき"},
     };
     auto it = labels.find(actionName);
     return it != labels.end() ? it->second : actionName;

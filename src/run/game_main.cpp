@@ -17,6 +17,9 @@
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/input/raw_input.h"
+#include "platform/content/texts.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMain)
@@ -104,6 +107,26 @@ void C_ResultUI::OnEnable() {
     if (m_ContinueNeedCoin)
         m_ContinueNeedCoin->SetText(
             eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->GetContinueNeedCoin())}}));
+    if (m_ContinueWhy) m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, data->GetContinueNeedCoin()));
+    FocusTheContinueThatCanBeTaken();
+}
+
+std::string C_ResultUI::ShortOfCoins(int bag, int price) {
+    if (bag >= price) return "";
+    return eng::Texts::Format("result.short_of_coins", {{"coins", std::to_string(price - bag)}});
+}
+
+void C_ResultUI::FocusTheContinueThatCanBeTaken() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    auto* ads = C_InterstitialAdManager::Instance();
+    const bool canPay = data && data->m_BagCoin >= data->GetContinueNeedCoin();
+    const bool video = !(ads && ads->m_TestAppFlg) && RewardAdManager::Ready();
+    eng::GameObject* focus = canPay  ? m_CoinContinueObj.get()
+                             : video ? m_MovieContinueObj.get()
+                                     : m_RetryObj.get();
+    if (!focus) return;
+    if (auto* canvas = GetComponent<eng::Canvas>()) canvas->firstSelected = focus;
+    if (eng::UISystem* ui = eng::UISystem::Current()) ui->SetSelectedGameObject(focus);
 }
 
 void C_ResultUI::CoinContinue() {
@@ -114,6 +137,13 @@ void C_ResultUI::CoinContinue() {
         data->AddBagCoin(-price);
         data->m_ContinueCount += 1;
         GameContinue();
+        return;
+    }
+    // Not silent: the line beside the button says how many coins are missing, and wakes up.
+    if (m_ContinueWhy) {
+        m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, price));
+        eng::DOComplete(m_ContinueWhy->transform(), false);
+        eng::DOPunchScale(m_ContinueWhy->transform(), eng::Vector3{0.15f, 0.15f, 0}, 0.4f, 8, 1);
     }
 }
 

@@ -46,6 +46,12 @@ public:
     eng::Ref<eng::RichText> m_Score;
     eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
+    // The continue the player can take is focused when the screen opens; a coin continue the
+    // bag cannot pay says why beside it.
+    eng::Ref<eng::GameObject> m_CoinContinueObj;
+    eng::Ref<eng::GameObject> m_MovieContinueObj;
+    eng::Ref<eng::GameObject> m_RetryObj;
+    eng::Ref<eng::RichText> m_ContinueWhy;
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_Floor);
@@ -53,6 +59,10 @@ public:
         PURRO_FIELD(m_Score);
         PURRO_FIELD(m_HighScore);
         PURRO_FIELD(m_ContinueNeedCoin);
+        PURRO_FIELD(m_CoinContinueObj);
+        PURRO_FIELD(m_MovieContinueObj);
+        PURRO_FIELD(m_RetryObj);
+        PURRO_FIELD(m_ContinueWhy);
     }
     template <class V>
     static void Methods(V& v) {
@@ -75,8 +85,12 @@ public:
     void OnlineRanking() {}
     void GameContinue();
 
+    // "あと N コイン" while the bag cannot pay the coin continue, else empty.
+    static std::string ShortOfCoins(int bag, int price);
+
 private:
     void LeaveRun(const std::string& scene);
+    void FocusTheContinueThatCanBeTaken();
 };
 
 // A button that loads the title directly, without the loading screen.
