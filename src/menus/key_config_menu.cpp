@@ -1,5 +1,7 @@
 #include "menus/key_config_menu.h"
 
+#include "platform/content/texts.h"
+
 #include <algorithm>
 #include <map>
 
@@ -27,10 +29,9 @@ bool AllDefaults(const eng::PlayerActionSet& set) {
     return true;
 }
 
-std::string Quoted(const eng::BindingSource& b) { return "「" + b.Name() + "」"; }
-
-const char* kListenHint = "キーかボタンを押してください（Escでやめる）";
-const char* kIdleHint = "「追加」で押したキーやボタンを登録します。1つの操作に4つまで。";
+std::string Quoted(const eng::BindingSource& b) {
+    return eng::Texts::Format("keys.quote", {{"name", b.Name()}});
+}
 
 }  // namespace
 
@@ -38,14 +39,8 @@ void C_KeyConfigMenu::SetActionSetFactory(ActionSetFactory f) { Factory() = std:
 const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() { return Factory(); }
 
 std::string C_KeyConfigMenu::ActionLabel(const std::string& actionName) {
-    static const std::map<std::string, std::string> labels = {
-        {"Fire", "こうげき"},          {"Jump", "ジャンプ"},           {"Move Left", "左へ移動"},
-        {"Move Right", "右へ移動"},    {"Move Up", "上へ移動"},        {"Move Down", "下へ移動"},
-        {"Attack Left", "左をねらう"}, {"Attack Right", "右をねらう"}, {"Attack Up", "上をねらう"},
-        {"Attack Down", "下をねらう"}, {"Menu", "メニュー"},
-    };
-    auto it = labels.find(actionName);
-    return it != labels.end() ? it->second : actionName;
+    const std::string id = "keys.action." + actionName;
+    return eng::Texts::Has(id) ? eng::Texts::Get(id) : actionName;
 }
 
 std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
@@ -53,16 +48,16 @@ std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
     for (const eng::BindingSource& b : action.Bindings()) {
         if (!out.empty()) out += " / ";
         out += b.Name();
-        if (b.kind() == eng::BindingSource::Kind::Pad) out += "<size=16>（パッド）</size>";
+        if (b.kind() == eng::BindingSource::Kind::Pad) out += eng::Texts::Get("keys.pad");
     }
-    return out.empty() ? "<color=#7f9cc8>なし</color>" : out;
+    return out.empty() ? eng::Texts::Get("keys.none") : out;
 }
 
 void C_KeyConfigMenu::Start() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     if (!Factory()) {
         eng::Log::Error("C_KeyConfigMenu: the game's controls are not registered");
-        SetStatus("操作の設定を読み込めません");
+        SetStatus(eng::Texts::Get("keys.no_controls"));
         return;
     }
     m_Set = Factory()();
@@ -82,25 +77,27 @@ void C_KeyConfigMenu::Start() {
         if (m_Set->listenOptions.unsetDuplicateBindingsOnSet)
             for (const eng::PlayerAction* other : m_Set->Actions())
                 if (other != &action && other->HasBinding(b))
-                    m_LastNotice = Quoted(b) + "を「" + ActionLabel(other->Name()) + "」から移しました";
+                    m_LastNotice = eng::Texts::Format(
+                        "keys.moved", {{"binding", Quoted(b)}, {"action", ActionLabel(other->Name())}});
         return true;
     };
     o.onBindingAdded = [this, added](eng::PlayerAction& action, const eng::BindingSource& b) {
         if (added) added(action, b);
         if (m_LastNotice.empty())
-            m_LastNotice = Quoted(b) + "を「" + ActionLabel(action.Name()) + "」に登録しました";
+            m_LastNotice = eng::Texts::Format(
+                "keys.added", {{"binding", Quoted(b)}, {"action", ActionLabel(action.Name())}});
     };
     o.onBindingRejected = [this, rejected](eng::PlayerAction& action, const eng::BindingSource& b,
                                            eng::BindingSourceRejectionType why) {
         if (rejected) rejected(action, b, why);
         m_LastNotice.clear();
         SetStatus(why == eng::BindingSourceRejectionType::DuplicateBindingOnAction
-                      ? Quoted(b) + "はもう登録されています。ほかのキーを押してください"
-                      : Quoted(b) + "はほかの操作で使われています");
+                      ? eng::Texts::Format("keys.duplicate", {{"binding", Quoted(b)}})
+                      : eng::Texts::Format("keys.taken", {{"binding", Quoted(b)}}));
     };
     BuildRows();
     Refresh();
-    SetStatus(kIdleHint);
+    SetStatus(eng::Texts::Get("keys.idle"));
     if (!m_Rows.empty() && m_Rows.front()->m_AddButton)
         if (auto* ui = eng::UISystem::Current())
             ui->SetSelectedGameObject(m_Rows.front()->m_AddButton->gameObject());
@@ -136,7 +133,7 @@ void C_KeyConfigMenu::Refresh() {
         if (!row || !row->m_BindingText) continue;
         const eng::PlayerAction* a = m_Set->GetPlayerActionByName(row->m_ActionName);
         std::string text = a ? BindingsLabel(*a) : "";
-        if (row->m_ActionName == m_Listening) text = "<color=#ff8ae6>… 入力待ち …</color>";
+        if (row->m_ActionName == m_Listening) text = eng::Texts::Get("keys.waiting");
         row->m_BindingText->SetText(text);
     }
 }
@@ -160,7 +157,7 @@ void C_KeyConfigMenu::ListenFor(const std::string& actionName) {
     // The screen is inert meanwhile: the key pressed to bind moves no focus, presses no button.
     if (m_ScreenGroup) m_ScreenGroup->interactable = false;
     a->ListenForBinding();
-    SetStatus("「" + ActionLabel(actionName) + "」 " + kListenHint);
+    SetStatus(eng::Texts::Format("keys.listen", {{"action", ActionLabel(actionName)}}));
     Refresh();
 }
 
@@ -169,7 +166,7 @@ void C_KeyConfigMenu::EndListening() {
     if (m_ScreenGroup) m_ScreenGroup->interactable = true;
     if (auto* ui = eng::UISystem::Current(); ui && m_FocusAfter)
         ui->SetSelectedGameObject(m_FocusAfter.get());
-    SetStatus(m_LastNotice.empty() ? "やめました" : m_LastNotice);
+    SetStatus(m_LastNotice.empty() ? eng::Texts::Get("keys.cancelled") : m_LastNotice);
     Keep();
     Refresh();
 }
@@ -183,7 +180,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
         for (eng::PlayerAction* other : m_Set->Actions())
             if (other != a) other->RemoveBinding(b);
     a->ResetBindings();
-    SetStatus("「" + ActionLabel(actionName) + "」を初期設定にもどしました");
+    SetStatus(eng::Texts::Format("keys.reset_one", {{"action", ActionLabel(actionName)}}));
     Keep();
     Refresh();
 }
@@ -191,7 +188,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
 void C_KeyConfigMenu::ResetAllBindings() {
     if (!m_Set || !m_Listening.empty()) return;
     m_Set->ResetBindings();
-    SetStatus("すべての操作を初期設定にもどしました");
+    SetStatus(eng::Texts::Get("keys.reset_every"));
     Keep();
     Refresh();
 }
