@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "ads/interstitial_ad_manager.h"
+#include "menus/ranking_panel.h"
+#include "floors/floor_stats.h"
 #include "ads/reward_ad_manager.h"
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
@@ -94,6 +96,7 @@ void C_ResultUI::OnEnable() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data) return;
+    data->RankThisRun(FloorStats::Run().cleared);
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
@@ -145,6 +148,8 @@ void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }
+
+void C_ResultUI::OnlineRanking() { C_RankingPanel::Open(m_RankingPanel); }
 
 void C_ResultUI::Retry() { LeaveRun("S_PurroMain"); }
 

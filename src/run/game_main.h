@@ -44,8 +44,10 @@ public:
     eng::Ref<eng::RichText> m_Score;
     eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
+    eng::PrefabRef m_RankingPanel;
     template <class V>
     void Fields(V& v) {
+        PURRO_FIELD(m_RankingPanel);
         PURRO_FIELD(m_Floor);
         PURRO_FIELD(m_Score);
         PURRO_FIELD(m_HighScore);
@@ -69,7 +71,8 @@ public:
     void Retry();
     void ReturnToModeSelect();
     void TweetButtonPush() {}
-    void OnlineRanking() {}
+    // Opens the local ranking over the result screen.
+    void OnlineRanking();
     void GameContinue();
 
 private:
