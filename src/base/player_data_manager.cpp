@@ -234,6 +234,8 @@ void C_PlayerDataManager::GameMainStart() {
     m_MapFloor = 0;
     m_Purronomin = 0;
     m_ContinueCount = 0;
+    // A continue still waiting for its revival belongs to the run that was left.
+    m_ContinueFlg = false;
     m_RankingThisRun = -1;
 }
 

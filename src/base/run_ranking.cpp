@@ -27,7 +27,8 @@ bool IsDate(const std::string& s) {
 }  // namespace
 
 int RunRanking::Insert(std::vector<C_RankingEntry>& list, const C_RankingEntry& entry) {
-    auto at = std::find_if(list.begin(), list.end(), [&](const C_RankingEntry& e) { return e.m_Score < entry.m_Score; });
+    auto at = std::find_if(list.begin(), list.end(),
+                           [&](const C_RankingEntry& e) { return e.m_Score < entry.m_Score; });
     const int index = static_cast<int>(at - list.begin());
     if (index >= static_cast<int>(kMaxEntries)) return -1;
     list.insert(at, entry);
@@ -40,8 +41,8 @@ std::string RunRanking::Write(const std::vector<C_RankingEntry>& list) {
     e << YAML::Flow << YAML::BeginSeq;
     for (const C_RankingEntry& r : list)
         e << YAML::BeginMap << YAML::Key << "score" << YAML::Value << r.m_Score << YAML::Key << "floors"
-          << YAML::Value << r.m_Floors << YAML::Key << "form" << YAML::Value << r.m_Form << YAML::Key << "date"
-          << YAML::Value << r.m_Date << YAML::EndMap;
+          << YAML::Value << r.m_Floors << YAML::Key << "form" << YAML::Value << r.m_Form << YAML::Key
+          << "date" << YAML::Value << r.m_Date << YAML::EndMap;
     e << YAML::EndSeq;
     return e.c_str();
 }
@@ -64,8 +65,9 @@ std::optional<std::vector<C_RankingEntry>> RunRanking::Read(const std::string& t
         return std::nullopt;
     }
     if (root.size() > kMaxEntries) {
-        fail(root, "", "the ranking holds " + std::to_string(root.size()) + " runs, more than " +
-                           std::to_string(kMaxEntries));
+        fail(root, "",
+             "the ranking holds " + std::to_string(root.size()) + " runs, more than " +
+                 std::to_string(kMaxEntries));
         return std::nullopt;
     }
     std::vector<C_RankingEntry> list;
@@ -94,13 +96,13 @@ std::optional<std::vector<C_RankingEntry>> RunRanking::Read(const std::string& t
         else fail(date ? date : n, "date", "needs a date (YYYY-MM-DD)");
         for (auto it = n.begin(); it != n.end(); ++it) {
             const std::string key = it->first.IsScalar() ? it->first.Scalar() : "";
-            if (key != "score" && key != "floors" && key != "form" && key != "date") fail(it->first, key, "unknown key");
+            if (key != "score" && key != "floors" && key != "form" && key != "date")
+                fail(it->first, key, "unknown key");
         }
         list.push_back(std::move(r));
     }
     for (size_t i = 1; i < list.size() && errors.size() == before; ++i)
-        if (list[i].m_Score > list[i - 1].m_Score)
-            fail(root[i], "score", "the runs are not in score order");
+        if (list[i].m_Score > list[i - 1].m_Score) fail(root[i], "score", "the runs are not in score order");
     if (errors.size() != before) return std::nullopt;
     return list;
 }

@@ -1,7 +1,5 @@
 #include "menus/key_config_menu.h"
 
-#include "platform/content/texts.h"
-
 #include <algorithm>
 #include <map>
 
@@ -9,6 +7,9 @@
 #include "base/scene_manager.h"
 #include "input/input_player_action.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/content/texts.h"
+#include "platform/core/world.h"
+#include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(C_KeyConfigRow)
 PURRO_REGISTER_COMPONENT(C_KeyConfigMenu)
@@ -29,9 +30,36 @@ bool AllDefaults(const eng::PlayerActionSet& set) {
     return true;
 }
 
-std::string Quoted(const eng::BindingSource& b) {
-    return eng::Texts::Format("keys.quote", {{"name", b.Name()}});
+std::string Quote(const std::string& name) { return eng::Texts::Format("keys.quote", {{"name", name}}); }
+std::string Quoted(const eng::BindingSource& b) { return Quote(b.Name()); }
+
+std::string IdleHint(const eng::PlayerActionSet& set) {
+    const int most = set.listenOptions.maxAllowedBindings;
+    return eng::Texts::Get("keys.idle") +
+           (most > 0 ? eng::Texts::Format("keys.idle_limit", {{"count", std::to_string(most)}})
+                     : std::string());
 }
+
+// An action that keeps a default as its own (shared defaults: Up jumps and moves up) or has
+// nothing else keeps it when another action takes it back.
+bool KeepsOnReset(const eng::PlayerAction& other, const eng::BindingSource& b) {
+    const auto& defaults = other.DefaultBindings();
+    if (std::find(defaults.begin(), defaults.end(), b) != defaults.end()) return true;
+    return other.Bindings().size() == 1;
+}
+
+// The bindings the open screen shows, each as it is kept ("key:X").
+const bool kReport = purro::RegisterRunReport(96, [](YAML::Node& root) {
+    eng::World* world = eng::World::CurrentOrNull();
+    C_KeyConfigMenu* menu = world ? world->FindObjectOfType<C_KeyConfigMenu>() : nullptr;
+    if (!menu || !menu->actionSet()) return;
+    YAML::Node n = root["key_config"];
+    for (const eng::PlayerAction* a : menu->actionSet()->Actions()) {
+        YAML::Node list(YAML::NodeType::Sequence);
+        for (const eng::BindingSource& b : a->Bindings()) list.push_back(b.ToText());
+        n[a->Name()] = list;
+    }
+});
 
 }  // namespace
 
@@ -74,19 +102,34 @@ void C_KeyConfigMenu::Start() {
     o.onBindingFound = [this, found](eng::PlayerAction& action, const eng::BindingSource& b) {
         if (found && !found(action, b)) return false;
         m_LastNotice.clear();
-        if (m_Set->listenOptions.unsetDuplicateBindingsOnSet)
-            for (const eng::PlayerAction* other : m_Set->Actions())
-                if (other != &action && other->HasBinding(b))
-                    m_LastNotice = eng::Texts::Format(
-                        "keys.moved", {{"binding", Quoted(b)}, {"action", ActionLabel(other->Name())}});
+        if (action.HasBinding(b)) return true;  // refused next as a duplicate on the action
+        const eng::BindingListenOptions& opts = m_Set->listenOptions;
+        std::string from;
+        if (opts.unsetDuplicateBindingsOnSet)
+            for (const eng::PlayerAction* other : m_Set->Actions()) {
+                if (other == &action || !other->HasBinding(b)) continue;
+                // Moving an action's last binding away would leave it unusable: refuse, say why.
+                if (other->Bindings().size() == 1) {
+                    m_LastNotice =
+                        eng::Texts::Format("keys.only_binding",
+                                           {{"binding", Quoted(b)}, {"action", ActionLabel(other->Name())}});
+                    action.StopListeningForBinding();
+                    return false;
+                }
+                from += Quote(ActionLabel(other->Name()));
+            }
+        m_LastNotice =
+            from.empty() ? eng::Texts::Format(
+                               "keys.added", {{"binding", Quoted(b)}, {"action", ActionLabel(action.Name())}})
+                         : eng::Texts::Format("keys.moved", {{"binding", Quoted(b)}, {"from", from}});
+        // A full action lets its oldest binding go; the player is told which.
+        if (opts.maxAllowedBindings > 0 &&
+            static_cast<int>(action.Bindings().size()) >= opts.maxAllowedBindings)
+            m_LastNotice +=
+                eng::Texts::Format("keys.dropped", {{"binding", Quoted(action.Bindings().front())}});
         return true;
     };
-    o.onBindingAdded = [this, added](eng::PlayerAction& action, const eng::BindingSource& b) {
-        if (added) added(action, b);
-        if (m_LastNotice.empty())
-            m_LastNotice = eng::Texts::Format(
-                "keys.added", {{"binding", Quoted(b)}, {"action", ActionLabel(action.Name())}});
-    };
+    o.onBindingAdded = added;
     o.onBindingRejected = [this, rejected](eng::PlayerAction& action, const eng::BindingSource& b,
                                            eng::BindingSourceRejectionType why) {
         if (rejected) rejected(action, b, why);
@@ -97,7 +140,7 @@ void C_KeyConfigMenu::Start() {
     };
     BuildRows();
     Refresh();
-    SetStatus(eng::Texts::Get("keys.idle"));
+    SetStatus(IdleHint(*m_Set));
     if (!m_Rows.empty() && m_Rows.front()->m_AddButton)
         if (auto* ui = eng::UISystem::Current())
             ui->SetSelectedGameObject(m_Rows.front()->m_AddButton->gameObject());
@@ -178,7 +221,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
     // A default binding another action took over goes back to this one.
     for (const eng::BindingSource& b : a->DefaultBindings())
         for (eng::PlayerAction* other : m_Set->Actions())
-            if (other != a) other->RemoveBinding(b);
+            if (other != a && !KeepsOnReset(*other, b)) other->RemoveBinding(b);
     a->ResetBindings();
     SetStatus(eng::Texts::Format("keys.reset_one", {{"action", ActionLabel(actionName)}}));
     Keep();

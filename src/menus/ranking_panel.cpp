@@ -78,7 +78,8 @@ void C_RankingPanel::BuildRows() {
         SetLabel(row->m_Floors, std::to_string(e.m_Floors));
         SetLabel(row->m_Form, purro::FormNameByName(e.m_Form));
         SetLabel(row->m_Date, e.m_Date);
-        if (row->m_ThisRunObj) row->m_ThisRunObj->SetActive(data && data->m_RankingThisRun == static_cast<int>(i));
+        if (row->m_ThisRunObj)
+            row->m_ThisRunObj->SetActive(data && data->m_RankingThisRun == static_cast<int>(i));
     }
 }
 

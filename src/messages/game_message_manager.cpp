@@ -52,10 +52,17 @@ void C_GameMessageManager::Update() {
     GameMessage();
 }
 
+const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
+    auto* data = C_PlayerDataManager::Instance();
+    bool manual =
+        data && data->m_OptionData.m_ControlMode == C_PlayerDataManager::EN_ControlMode::ManualAttack;
+    return manual && !m_ManualMessageList.empty() ? m_ManualMessageList : m_MessageList;
+}
+
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag("Chara_Player")) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : m_MessageList) feed->CreateGameMessage(line);
+        for (const auto& line : Lines()) feed->CreateGameMessage(line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 

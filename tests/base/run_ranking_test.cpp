@@ -9,7 +9,9 @@
 
 namespace {
 
-C_RankingEntry Entry(int score, const std::string& date = "2027-01-02") { return {score, 1, "Purro01", date}; }
+C_RankingEntry Entry(int score, const std::string& date = "2027-01-02") {
+    return {score, 1, "Purro01", date};
+}
 
 std::vector<int> Scores(const std::vector<C_RankingEntry>& list) {
     std::vector<int> out;
@@ -55,11 +57,14 @@ TEST(RunRanking, ABrokenListIsRefusedWhole) {
         {"not a list", "{score: 1}", "not a list"},
         {"more than ten", eleven.c_str(), "more than 10"},
         {"a negative score", "[{score: -5, floors: 0, form: P, date: 2027-01-01}]", "must not be negative"},
-        {"a score that is no number", "[{score: lots, floors: 0, form: P, date: 2027-01-01}]", "whole number"},
+        {"a score that is no number", "[{score: lots, floors: 0, form: P, date: 2027-01-01}]",
+         "whole number"},
         {"no form", "[{score: 5, floors: 0, date: 2027-01-01}]", "form's name"},
         {"a bad date", "[{score: 5, floors: 0, form: P, date: 2027-13-01}]", "YYYY-MM-DD"},
         {"an unknown key", "[{score: 5, floors: 0, form: P, date: 2027-01-01, cheat: 1}]", "unknown key"},
-        {"out of order", "[{score: 5, floors: 0, form: P, date: 2027-01-01},\n {score: 9, floors: 0, form: P, date: 2027-01-01}]",
+        {"out of order",
+         "[{score: 5, floors: 0, form: P, date: 2027-01-01},\n {score: 9, floors: 0, form: P, date: "
+         "2027-01-01}]",
          "not in score order"},
         {"not YAML", "[{score: 5", "YAML"},
     };
@@ -68,7 +73,8 @@ TEST(RunRanking, ABrokenListIsRefusedWhole) {
         EXPECT_FALSE(RunRanking::Read(c.text, "savedata.yaml (key m_Ranking)", errors)) << c.name;
         ASSERT_FALSE(errors.empty()) << c.name;
         EXPECT_EQ(errors[0].file, "savedata.yaml (key m_Ranking)") << c.name;
-        EXPECT_NE(errors[0].ToString().find(c.message), std::string::npos) << c.name << ": " << errors[0].ToString();
+        EXPECT_NE(errors[0].ToString().find(c.message), std::string::npos)
+            << c.name << ": " << errors[0].ToString();
     }
 }
 

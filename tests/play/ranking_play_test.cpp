@@ -13,9 +13,10 @@ namespace {
 YAML::Node RunAndReport(const testing_support::TempDir& data, const std::string& input, int frames) {
     const auto inputFile = data.Write("input.txt", input);
     const auto report = data.path() / "report.yaml";
-    auto r = testing_support::RunPurro("--headless --scene S_PurroMain --frames " + std::to_string(frames) +
-                                       " --input '" + inputFile.string() + "' --data-dir '" +
-                                       (data.path() / "data").string() + "' --report '" + report.string() + "'");
+    auto r =
+        testing_support::RunPurro("--headless --scene S_PurroMain --frames " + std::to_string(frames) +
+                                  " --input '" + inputFile.string() + "' --data-dir '" +
+                                  (data.path() / "data").string() + "' --report '" + report.string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     return YAML::LoadFile(report.string());
 }
@@ -95,10 +96,10 @@ TEST(RankingPlay, TheTitleMenuOpensItByPointerKeysAndPadAndItClosesBack) {
         const auto report = data.path() / "report.yaml";
         auto run = [&](const std::vector<std::string>& events, int frames) {
             const auto input = data.Write("input.txt", presses(events));
-            auto r = testing_support::RunPurro("--headless --scene S_TitleMenu --frames " + std::to_string(frames) +
-                                               " --input '" + input.string() + "' --data-dir '" +
-                                               (data.path() / "data").string() + "' --report '" +
-                                               report.string() + "'");
+            auto r = testing_support::RunPurro("--headless --scene S_TitleMenu --frames " +
+                                               std::to_string(frames) + " --input '" + input.string() +
+                                               "' --data-dir '" + (data.path() / "data").string() +
+                                               "' --report '" + report.string() + "'");
             EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.output;
             return YAML::LoadFile(report.string());
         };
@@ -108,6 +109,7 @@ TEST(RankingPlay, TheTitleMenuOpensItByPointerKeysAndPadAndItClosesBack) {
         both.push_back(c.close);
         YAML::Node closed = run(both, 360);
         EXPECT_FALSE(closed["ranking"]["open"].as<bool>()) << c.name;
-        EXPECT_EQ(closed["scene"].as<std::string>(), "S_TitleMenu") << c.name << ": closing leaves the menu as it was";
+        EXPECT_EQ(closed["scene"].as<std::string>(), "S_TitleMenu")
+            << c.name << ": closing leaves the menu as it was";
     }
 }
