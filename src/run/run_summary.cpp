@@ -51,7 +51,8 @@ const bool kHooks = [] {
         RunSummary::RunSeconds() = 0;
         RunSummary::Last() = RunSummary{};
         RunSummary::LastShare() = {};
-        BestsAtStart() = ReadBests(eng::SaveData::Default(), eng::SaveData::Default().File().filename().string());
+        BestsAtStart() =
+            ReadBests(eng::SaveData::Default(), eng::SaveData::Default().File().filename().string());
     });
     return true;
 }();
@@ -173,7 +174,8 @@ std::string RunSummary::CauseText() const {
 
 std::string RunSummary::ShareLine(int score, int floor, const std::string& formName) {
     return eng::Texts::Format(
-        "share.line", {{"score", std::to_string(score)}, {"floor", std::to_string(floor)}, {"form", formName}});
+        "share.line",
+        {{"score", std::to_string(score)}, {"floor", std::to_string(floor)}, {"form", formName}});
 }
 
 void C_RunSummaryUI::Show(const RunSummary& s) {
