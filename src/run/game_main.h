@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "run/run_summary.h"
 #include "platform/ui/ui.h"
 
 // Starts the run once, before its first frame.
@@ -34,6 +35,8 @@ public:
     }
 
     void Start() override;
+    // Counts the run's time played (not while paused or over).
+    void Update() override;
 };
 
 // The result screen: floors, score and continue price, and the four ways out.
@@ -52,8 +55,12 @@ public:
     eng::Ref<eng::GameObject> m_MovieContinueObj;
     eng::Ref<eng::GameObject> m_RetryObj;
     eng::Ref<eng::RichText> m_ContinueWhy;
+    eng::PrefabRef m_RankingPanel;
+    eng::Ref<C_RunSummaryUI> m_Summary;
     template <class V>
     void Fields(V& v) {
+        PURRO_FIELD(m_RankingPanel);
+        PURRO_FIELD(m_Summary);
         PURRO_FIELD(m_Floor);
         PURRO_FIELD(m_FloorLabel);
         PURRO_FIELD(m_Score);
@@ -81,8 +88,10 @@ public:
     void MovieContinue();
     void Retry();
     void ReturnToModeSelect();
-    void TweetButtonPush() {}
-    void OnlineRanking() {}
+    // Puts a line about the run on the clipboard and says whether it could.
+    void TweetButtonPush();
+    // Opens the local ranking over the result screen.
+    void OnlineRanking();
     void GameContinue();
 
     // "あと N コイン" while the bag cannot pay the coin continue, else empty.
