@@ -17,11 +17,7 @@ PURRO_REGISTER_COMPONENT(C_FloorEffectLife)
 
 namespace {
 // It removes its object itself: effect templates carrying it need no EffectEndDestroy.
-const bool kC_FloorEffectLifeEnds = [] {
-    EffectEndDestroy::OtherEnders().push_back(
-        [](const eng::GameObject& g) { return g.GetComponent<C_FloorEffectLife>() != nullptr; });
-    return true;
-}();
+const bool kEndsItself = EffectEndDestroy::AddOtherEnder<C_FloorEffectLife>();
 }  // namespace
 
 // ---------------------------------------------------------------- checkpoint
