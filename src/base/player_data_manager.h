@@ -13,6 +13,10 @@
 #include "base/evolution_records.h"
 #include "base/singleton.h"
 
+namespace eng {
+class SaveData;
+}
+
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
@@ -167,6 +171,9 @@ public:
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
     void PlayerDataLoad();
+    // The same record, written without waiting for the disk: at every floor clear and evolution,
+    // so that a crash or a power cut loses little of a run.
+    void PlayerProgressSave();
 
     // ---- the run ----
     void GameMainStart();
@@ -222,6 +229,8 @@ private:
     void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
+    // Puts the stored record into the store (writing on change off), without writing it.
+    void StoreRecord(eng::SaveData& store);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)
