@@ -45,7 +45,8 @@ void BM_FrameWithProgressSave(benchmark::State& state) {
             if (mode == 1) data->PlayerProgressSave();
             if (mode == 2) data->PlayerDataSave();
             world.Frame(1.f / 60);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             state.SetIterationTime(seconds);
             frames.push_back(seconds);
             // The writer finishes between clears, as it does in play.

@@ -12,6 +12,7 @@
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
 #include "base/singleton.h"
+#include "platform/content/texts.h"
 
 namespace eng {
 class SaveData;
@@ -31,6 +32,8 @@ public:
         bool m_CameraAutoZoomFlg = true;
         bool m_HitViewFlg = false;
         EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
+        // The text tables' language code.
+        std::string m_Language = eng::Texts::kDefaultLanguage;
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_DisplayShakeFlg);
@@ -40,6 +43,7 @@ public:
             PURRO_FIELD(m_CameraAutoZoomFlg);
             PURRO_FIELD(m_HitViewFlg);
             PURRO_FIELD(m_ControlMode);
+            PURRO_FIELD(m_Language);
         }
     };
 
@@ -170,6 +174,8 @@ public:
     // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
+    // Switches the text tables to the stored language (the default when it has no table).
+    void ApplyLanguage();
     void PlayerDataLoad();
     // The same record, written without waiting for the disk: at every floor clear and evolution,
     // so that a crash or a power cut loses little of a run.

@@ -56,7 +56,8 @@ void SaveWriter::Run() {
 }
 
 void BackUpSaveFile(const fs::path& path, const fs::path& bak) {
-    fs::path temp = path.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
+    fs::path temp =
+        path.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
     ::unlink(temp.c_str());
     if (::link(path.c_str(), temp.c_str()) == 0) {
         const bool renamed = ::rename(temp.c_str(), bak.c_str()) == 0;
@@ -68,7 +69,8 @@ void BackUpSaveFile(const fs::path& path, const fs::path& bak) {
     // No hard links here (some file systems): a copy does the same, less cheaply.
     std::string old;
     if (!ReadWholeFile(path, old) || !WriteFileAtomic(bak, old))
-        Log::Warning(StrCat("save data ", path.string(), ": could not keep the previous save as ", bak.string()));
+        Log::Warning(
+            StrCat("save data ", path.string(), ": could not keep the previous save as ", bak.string()));
 }
 
 }  // namespace eng
