@@ -150,11 +150,24 @@ void C_PlayerDataManager::SetingDataSave() {
 
 void C_PlayerDataManager::PlayerDataSave() {
     eng::SaveData& store = eng::SaveData::Default();
+    StoreRecord(store);
+    store.Save();
+    store.SetSaveOnWrite(true);
+}
+
+void C_PlayerDataManager::PlayerProgressSave() {
+    eng::SaveData& store = eng::SaveData::Default();
+    StoreRecord(store);
+    store.SaveInBackground();
+    store.SetSaveOnWrite(true);
+}
+
+void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
     YAML::Emitter options;
     options << YAML::Flow;
     eng::DumpVisitor(options).Write(m_OptionData);
 
-    // One write for the whole record.
+    // One write for the whole record (the caller writes, then turns writing on change back on).
     store.SetSaveOnWrite(false);
     store.SaveInt(kBagCoinKey, m_BagCoin);
     store.SaveInt(kHighFloorKey, m_HighFloor);
@@ -165,8 +178,6 @@ void C_PlayerDataManager::PlayerDataSave() {
     RunRanking::Save(store, m_Ranking);
     if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
     else store.SaveString(kInputBindingsKey, m_InputBindings);
-    store.Save();
-    store.SetSaveOnWrite(true);
 }
 
 void C_PlayerDataManager::PlayerDataLoad() {

@@ -15,6 +15,10 @@
 #include "base/singleton.h"
 #include "platform/content/texts.h"
 
+namespace eng {
+class SaveData;
+}
+
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
@@ -177,6 +181,9 @@ public:
     // Switches the text tables to the stored language (the default when it has no table).
     void ApplyLanguage();
     void PlayerDataLoad();
+    // The same record, written without waiting for the disk: at every floor clear and evolution,
+    // so that a crash or a power cut loses little of a run.
+    void PlayerProgressSave();
 
     // ---- the run ----
     void GameMainStart();
@@ -235,6 +242,8 @@ private:
     void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
+    // Puts the stored record into the store (writing on change off), without writing it.
+    void StoreRecord(eng::SaveData& store);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)

@@ -117,6 +117,7 @@ void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
         data.m_UnlockStoryList.push_back(next->m_UnlockStoryName);
     }
     PlayerEvolutionStatusNowEvoSet(data);
+    data.PlayerProgressSave();
     // The new picture pops.
     if (C_CharaEvolutionStatus* shown = data.m_PlayerEvolutionStatus.get())
         if (shown->m_CharaTrans) eng::DOPunchScale(shown->m_CharaTrans.get(), {0.4f, 0.4f, 0}, 0.6f, 8, 0.6f);

@@ -203,6 +203,7 @@ void C_MapBattleSystem::ClearFloor() {
     if (data) {
         data->AddScore(m_ClearScore);
         data->AddMapFloor();
+        data->PlayerProgressSave();
     }
     FloorStats& stats = FloorStats::Run();
     ++stats.cleared;

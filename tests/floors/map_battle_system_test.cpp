@@ -526,6 +526,18 @@ TEST_F(ClearTest, TheClearScoresCountsAndPlacesTheNextFloorAtTheEnd) {
     EXPECT_EQ(next->m_StartPoint->transform()->position(), (Vector3{30, 5, 0})) << "joined end to start";
 }
 
+// A clear is kept on disk at once: a run that dies with the process keeps its floors and coins.
+TEST_F(ClearTest, TheClearIsKeptOnDiskAtOnce) {
+    m.data->m_HighFloor = 0;
+    m.data->m_BagCoin = 321;
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    ASSERT_TRUE(SaveData::Default().WaitForWrites());
+    SaveData onDisk(data.SaveFile());
+    EXPECT_EQ(onDisk.LoadInt(C_PlayerDataManager::kHighFloorKey, -1), 1);
+    EXPECT_EQ(onDisk.LoadInt(C_PlayerDataManager::kBagCoinKey, -1), 321);
+}
+
 TEST_F(ClearTest, TheGateOpensInAboutTwoSecondsAndTheFloorIsPutAway) {
     Build(FloorSpec{}.Keys(1).Max(1));
     Ref<GameObject> up(floor->transform()->Find("Gate/Up")->gameObject());
