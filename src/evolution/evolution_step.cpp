@@ -71,7 +71,7 @@ void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
     if (!weapon && !form->m_WeaponName.empty())
         eng::Log::Error("evolution: form \"" + form->m_Name + "\" names the weapon \"" + form->m_WeaponName +
                         "\", which the weapon database does not hold");
-    if (weapon) status->CharaWeaponADD(0, point, weapon);
+    if (weapon) status->CharaWeaponADD(0, point, *weapon);
     status->CharaWeaponSet();
 }
 

@@ -117,7 +117,7 @@ void C_EvoStatusMenuMain::ApplyToPreview() {
         for (auto& p : status->m_WeaponPointList)
             if (p.m_Obj) eng::Destroy(p.m_Obj.get());
         status->m_WeaponPointList.clear();
-        if (auto* slots = status->m_WeaponSlot.As<C_WeaponSlot>().get())
+        if (auto* slots = status->m_WeaponSlot.get())
             for (auto& slot : slots->m_SlotList) slot.m_WeaponObjList.clear();
     }
     data->PlayerEvolutionStatusNowEvoSet();

@@ -43,7 +43,7 @@ void C_StartWeaponSet::WeaponSet() {
         if (!entry)
             eng::Log::Error("C_StartWeaponSet: '" + gameObject()->name() + "' starts with \"" + weaponName +
                             "\", which the weapon database does not list");
-        else status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, std::any(*entry));
+        else status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, *entry);
         status->CharaWeaponSet();
     }
 }
