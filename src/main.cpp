@@ -148,8 +148,9 @@ fs::path FindAssets(const std::string& given, const char* argv0) {
     return "assets";
 }
 
-// ---- Ending on SIGTERM and SIGINT: the frame loop sees the flag and quits as a closed window
-// does, so the destruction hooks run and progress is saved. A second signal ends at once.
+// ---- Ending on SIGTERM, SIGINT and SIGHUP (the terminal closed): the frame loop sees the flag and
+// quits as a closed window does, so the destruction hooks run and progress is saved. A second
+// signal ends at once.
 volatile sig_atomic_t g_stopSignal = 0;
 
 extern "C" void OnStopSignal(int sig) {
@@ -171,6 +172,9 @@ void InstallStopSignals() {
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // Started under nohup, a hang-up stays ignored as it was asked.
+    struct sigaction hup {};
+    if (sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN) sigaction(SIGHUP, &sa, nullptr);
 }
 
 bool StopRequested(eng::World& world) {

@@ -121,14 +121,15 @@ TEST(ProcessEnd, NoDisplayIsAClearErrorAndExitOne) {
         << "the message says what to do instead: " << c.text;
 }
 
-TEST(ProcessEnd, TermAndInterruptEndTheGameAsClosingTheWindowDoes) {
+TEST(ProcessEnd, TermInterruptAndHangUpEndTheGameAsClosingTheWindowDoes) {
     struct Case {
         const char* mode;
         int sig;
         int afterMs;  // -1: once the title runs
     } cases[] = {{"headless", SIGTERM, -1}, {"headless", SIGINT, -1},   {"window", SIGTERM, -1},
                  {"window", SIGINT, -1},    {"headless", SIGTERM, 400}, {"window", SIGINT, 400},
-                 {"window", SIGTERM, 900},  {"headless", SIGINT, 1500}};
+                 {"window", SIGTERM, 900},  {"headless", SIGINT, 1500}, {"headless", SIGHUP, -1},
+                 {"window", SIGHUP, -1},    {"headless", SIGHUP, 400}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + strsignal(c.sig) + " after " + std::to_string(c.afterMs) +
                      " ms");
@@ -163,6 +164,9 @@ TEST(ProcessEnd, TermAndInterruptEndTheGameAsClosingTheWindowDoes) {
             EXPECT_NE(child.text.find("ran "), std::string::npos) << "the summary is printed: " << child.text;
         }
         EXPECT_TRUE(fs::exists(save)) << "progress is saved on the way out";
+        for (const auto& e : fs::directory_iterator(data.path()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos)
+                << "a temporary file is left: " << e.path();
     }
 }
 

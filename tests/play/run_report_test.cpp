@@ -1,6 +1,7 @@
 #include "run/run_report.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <yaml-cpp/yaml.h>
 
 #include <filesystem>
@@ -76,3 +77,28 @@ TEST(RunReport, HeadlessRunWritesTheReportWhenItEnds) {
     auto noValue = RunPurro("--headless --report");
     EXPECT_EQ(noValue.exitCode, 2);
 }
+
+namespace {
+
+TEST(RunReport, IsWrittenThroughALinkAndNeverReplacesWhatIsNotAFile) {
+    testing_support::TempDir dir;
+    const auto data = "--headless --frames 3 --data-dir '" + dir.path().string() + "' --report '";
+    const auto target = dir.path() / "reports" / "last.yaml";
+    std::filesystem::create_directory(target.parent_path());
+    testing_support::WriteText(target, "old: report\n");
+    const auto link = dir.path() / "report.yaml";
+    std::filesystem::create_symlink(target, link);
+    auto r = RunPurro(data + link.string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(YAML::LoadFile(target.string())["frame"].as<int>(), 3);
+
+    const auto fifo = dir.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    auto refused = RunPurro(data + fifo.string() + "'");
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_NE(refused.output.find("it is a FIFO, not a regular file"), std::string::npos) << refused.output;
+    EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
+}
+
+}  // namespace

@@ -75,21 +75,62 @@ void SyncFolder(const fs::path& folder) {
 
 }  // namespace
 
+fs::path FollowLinks(const fs::path& path, std::string* error) {
+    fs::path p = path;
+    // The kernel's own limit for a chain of links.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) {
+            if (error) *error = StrCat("cannot read the link ", p.string(), ": ", ec.message());
+            return {};
+        }
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    if (error) *error = StrCat(path.string(), ": its symbolic links go round in a loop");
+    return {};
+}
+
+std::string NotARegularFile(const fs::path& path) {
+    std::error_code ec;
+    switch (fs::status(path, ec).type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::regular: return {};
+        case fs::file_type::directory: return "a folder";
+        case fs::file_type::fifo: return "a FIFO";
+        case fs::file_type::character:
+        case fs::file_type::block: return "a device";
+        case fs::file_type::socket: return "a socket";
+        default: return ec ? ec.message() : "not a regular file";
+    }
+}
+
 ScopedAtomicWriteFault::ScopedAtomicWriteFault(AtomicWriteStep s) : previous_(g_fault), step_(s) {
     g_fault = this;
 }
 ScopedAtomicWriteFault::~ScopedAtomicWriteFault() { g_fault = previous_; }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view contents, std::string* error) {
-    auto fail = [&](const std::string& what, int err, const fs::path& temp) {
-        if (!temp.empty()) ::unlink(temp.c_str());
-        std::string message = StrCat("cannot write ", path.string(), ": ", what, ": ", SysError(err));
+bool WriteFileAtomic(const fs::path& given, std::string_view contents, std::string* error) {
+    auto refuse = [&](const std::string& message) {
         Log::Error(message);
         if (error) *error = message;
         return false;
     };
+    auto fail = [&](const std::string& what, int err, const fs::path& temp) {
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return refuse(StrCat("cannot write ", given.string(), ": ", what, ": ", SysError(err)));
+    };
 
-    if (path.filename().empty()) return fail("no file name", EINVAL, {});
+    if (given.filename().empty()) return fail("no file name", EINVAL, {});
+    // The rename must replace the link's target, not the link.
+    std::string why;
+    const fs::path path = FollowLinks(given, &why);
+    if (path.empty()) return refuse(StrCat("cannot write ", given.string(), ": ", why));
+    if (std::string kind = NotARegularFile(path); !kind.empty())
+        return refuse(StrCat("cannot write ", given.string(), ": it is ", kind,
+                             (path == given ? std::string() : StrCat(" (", path.string(), ")")),
+                             ", not a regular file; it is left as it is"));
     fs::path temp;
     int err = 0;
     int fd = OpenUniqueTemp(path, temp, err);

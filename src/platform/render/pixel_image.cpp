@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/render/png_file.h"
+
 namespace eng::render {
 
 bool SavePng(const PixelImage& image, const std::string& path, std::string& error) {
@@ -33,17 +35,8 @@ bool SavePng(const PixelImage& image, const std::string& path, std::string& erro
 
 PixelImage LoadPng(const std::string& path, std::string& error) {
     PixelImage out;
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) {
-        error = IMG_GetError();
-        return out;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) {
-        error = SDL_GetError();
-        return out;
-    }
+    SDL_Surface* s = LoadPngSurface(path, error);
+    if (!s) return out;
     out.width = s->w;
     out.height = s->h;
     out.rgba.resize(static_cast<size_t>(s->w) * s->h * 4);

@@ -1,5 +1,5 @@
 #pragma once
-// Loading PNG (or any SDL_image format) pixels for image sprites.
+// Loading PNG pixels for image sprites.
 #include <memory>
 #include <string>
 
@@ -7,7 +7,7 @@
 
 namespace eng::render {
 
-// The image converted to RGBA, or nothing with `error` set.
+// The image converted to RGBA, or nothing with `error` set (see LoadPngSurface).
 std::shared_ptr<const SpriteImage> LoadSpriteImage(const std::string& path, std::string& error);
 
 }  // namespace eng::render

@@ -92,7 +92,7 @@ bool SaveData::SaveFloat(std::string_view key, float value) { return Put(key, va
 
 bool SaveData::SaveString(std::string_view key, std::string_view value) {
     if (!IsValidUtf8(value)) {
-        Log::Error(StrCat("save data ", file_.string(), ": value of '", key,
+        Log::Error(StrCat("save data ", path_.string(), ": value of '", key,
                           "' is not valid UTF-8 text; not stored"));
         return false;
     }
@@ -102,7 +102,7 @@ bool SaveData::SaveString(std::string_view key, std::string_view value) {
 bool SaveData::SaveStringList(std::string_view key, std::vector<std::string> value) {
     for (size_t i = 0; i < value.size(); ++i) {
         if (!IsValidUtf8(value[i])) {
-            Log::Error(StrCat("save data ", file_.string(), ": item ", std::to_string(i), " of '", key,
+            Log::Error(StrCat("save data ", path_.string(), ": item ", std::to_string(i), " of '", key,
                               "' is not valid UTF-8 text; not stored"));
             return false;
         }
@@ -112,7 +112,7 @@ bool SaveData::SaveStringList(std::string_view key, std::vector<std::string> val
 
 bool SaveData::Put(std::string_view key, SaveValue value) {
     if (!IsValidUtf8(key)) {
-        Log::Error(StrCat("save data ", file_.string(), ": a key is not valid UTF-8 text; not stored"));
+        Log::Error(StrCat("save data ", path_.string(), ": a key is not valid UTF-8 text; not stored"));
         return false;
     }
     auto it = values_.find(key);
@@ -142,29 +142,29 @@ bool SaveData::Save() {
     }
     if (keepFile_) {
         Log::Error(
-            StrCat("save data ", file_.string(),
+            StrCat("save data ", path_.string(),
                    ": not written, the file on disk holds data that could not be read or moved aside"));
         return false;
     }
     std::error_code ec;
-    const fs::path folder = file_.parent_path();
+    const fs::path folder = path_.parent_path();
     if (!folder.empty()) {
         fs::create_directories(folder, ec);
         if (ec) {
-            Log::Error(StrCat("save data ", file_.string(), ": cannot create its folder: ", ec.message()));
+            Log::Error(StrCat("save data ", path_.string(), ": cannot create its folder: ", ec.message()));
             return false;
         }
     }
     const std::string text = FormatSaveFile(values_);
     if (fileIsGood_) BackUp();
-    if (!WriteFileAtomic(file_, text)) return false;
+    if (!WriteFileAtomic(path_, text)) return false;
     fileIsGood_ = true;
     dirty_ = false;
     return true;
 }
 
 fs::path SaveData::BackupFile() const {
-    fs::path bak = file_;
+    fs::path bak = path_;
     bak += kBackupSuffix;
     return bak;
 }
@@ -174,17 +174,20 @@ fs::path SaveData::BackupFile() const {
 void SaveData::BackUp() {
     const fs::path bak = BackupFile();
     fs::path temp =
-        file_.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
+        path_.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
     ::unlink(temp.c_str());
-    if (::link(file_.c_str(), temp.c_str()) == 0) {
-        if (::rename(temp.c_str(), bak.c_str()) == 0) return;
+    if (::link(path_.c_str(), temp.c_str()) == 0) {
+        const bool renamed = ::rename(temp.c_str(), bak.c_str()) == 0;
+        // A rename between two names of one file (the backup already is the save, after a
+        // failed write) succeeds without moving anything: the temporary name stays.
         ::unlink(temp.c_str());
+        if (renamed) return;
     }
     // No hard links here (some file systems): a copy does the same, less cheaply.
     std::string old;
-    if (!ReadWholeFile(file_, old) || !WriteFileAtomic(bak, old))
+    if (!ReadWholeFile(path_, old) || !WriteFileAtomic(bak, old))
         Log::Warning(
-            StrCat("save data ", file_.string(), ": could not keep the previous save as ", bak.string()));
+            StrCat("save data ", path_.string(), ": could not keep the previous save as ", bak.string()));
 }
 
 bool SaveData::DeleteFile() {
@@ -197,9 +200,9 @@ bool SaveData::DeleteFile() {
     // The backup goes too: it would bring the deleted values back after a damaged save.
     fs::remove(BackupFile(), ec);
     if (ec) Log::Warning(StrCat("save data ", BackupFile().string(), ": cannot delete it: ", ec.message()));
-    fs::remove(file_, ec);
+    fs::remove(path_, ec);
     if (ec) {
-        Log::Error(StrCat("save data ", file_.string(), ": cannot delete it: ", ec.message()));
+        Log::Error(StrCat("save data ", path_.string(), ": cannot delete it: ", ec.message()));
         return false;
     }
     return true;
@@ -215,42 +218,52 @@ bool SaveData::Reload() {
 
 bool SaveData::Read() {
     if (file_.empty()) return true;
-    RemoveStaleTemporaryFiles(file_);
+    // A linked save is read and written at its target; the link stays.
+    std::string loop;
+    path_ = FollowLinks(file_, &loop);
+    if (path_.empty()) {
+        Log::Error(
+            StrCat("save data ", file_.string(), ": ", loop, "; starting empty and leaving it untouched"));
+        keepFile_ = true;
+        return false;
+    }
+    RemoveStaleTemporaryFiles(path_);
     std::error_code ec;
-    const fs::file_status st = fs::status(file_, ec);
+    const fs::file_status st = fs::status(path_, ec);
     if (st.type() == fs::file_type::not_found) return true;
     std::string text, why;
-    if (ec || !fs::is_regular_file(st) || !ReadWholeFile(file_, text, &why)) {
-        if (why.empty()) why = ec ? ec.message() : "not a regular file";
-        Log::Error(StrCat("save data ", file_.string(), ": cannot read it (", why,
+    if (ec || !fs::is_regular_file(st) || !ReadWholeFile(path_, text, &why)) {
+        if (why.empty())
+            why = ec ? ec.message() : StrCat("it is ", NotARegularFile(path_), ", not a regular file");
+        Log::Error(StrCat("save data ", path_.string(), ": cannot read it (", why,
                           "); starting empty and leaving the file untouched"));
         keepFile_ = true;
         return false;
     }
     ContentError problem;
     bool blank = false;
-    auto parsed = ParseSaveFile(text, file_.string(), problem, &blank);
+    auto parsed = ParseSaveFile(text, path_.string(), problem, &blank);
     const bool haveBackup = fs::exists(fs::symlink_status(BackupFile(), ec));
     if (parsed && !(blank && haveBackup)) {
         values_ = std::move(*parsed);
         fileIsGood_ = true;
-        if (blank) Log::Warning(StrCat("save data ", file_.string(), ": the file is empty; starting empty"));
+        if (blank) Log::Warning(StrCat("save data ", path_.string(), ": the file is empty; starting empty"));
         return true;
     }
     // The writer never leaves an empty file; beside a backup, one is a save cut to nothing.
     if (parsed) {
-        problem.file = file_.string();
+        problem.file = path_.string();
         problem.line = 0;
         problem.message = "the file is empty: the save was cut short";
     }
     if (MoveAside()) {
-        Log::Error(StrCat(problem.ToString(), "; the file was moved aside to ", file_.string(), ".bad"));
+        Log::Error(StrCat(problem.ToString(), "; the file was moved aside to ", path_.string(), ".bad"));
     } else {
         Log::Error(StrCat(problem.ToString(),
                           "; it could not be moved aside, so it is left in place and not overwritten"));
         keepFile_ = true;
     }
-    if (!haveBackup || !LoadBackup()) Log::Error(StrCat("save data ", file_.string(), ": starting empty"));
+    if (!haveBackup || !LoadBackup()) Log::Error(StrCat("save data ", path_.string(), ": starting empty"));
     return false;
 }
 
@@ -271,10 +284,10 @@ bool SaveData::LoadBackup() {
         return false;
     }
     values_ = std::move(*parsed);
-    Log::Warning(StrCat("save data ", file_.string(), ": loaded the previous save from ", bak.string(),
+    Log::Warning(StrCat("save data ", path_.string(), ": loaded the previous save from ", bak.string(),
                         "; only the last save is lost"));
     if (keepFile_) return true;
-    if (WriteFileAtomic(file_, text)) {
+    if (WriteFileAtomic(path_, text)) {
         fileIsGood_ = true;
     } else {
         dirty_ = true;  // written on the next save
@@ -283,7 +296,7 @@ bool SaveData::LoadBackup() {
 }
 
 bool SaveData::MoveAside() {
-    fs::path bad = file_;
+    fs::path bad = path_;
     bad += ".bad";
     std::error_code ec;
     // The newest corrupt copy takes the .bad name; older ones keep theirs under a number.
@@ -298,10 +311,10 @@ bool SaveData::MoveAside() {
         Log::Warning(
             StrCat("save data: the earlier corrupt copy ", bad.string(), " is kept as ", older.string()));
     }
-    fs::rename(file_, bad, ec);
+    fs::rename(path_, bad, ec);
     if (ec) {
         Log::Error(
-            StrCat("save data: cannot move ", file_.string(), " to ", bad.string(), ": ", ec.message()));
+            StrCat("save data: cannot move ", path_.string(), " to ", bad.string(), ": ", ec.message()));
         return false;
     }
     return true;

@@ -8,7 +8,9 @@
 // save, kept as "<file>.bak" by every Save(), is loaded and put back in its place, else the store
 // starts empty. A file that cannot be read, or cannot be moved aside, is never overwritten by
 // Save() (only DeleteFile() removes it). Every write goes through WriteFileAtomic; temporary
-// files of a write that was killed are removed when the store opens. Use from one thread.
+// files of a write that was killed are removed when the store opens. A file that is a symbolic
+// link is read and written at its target, and the link stays; a path that is not a regular file
+// (a folder, a FIFO, a device) is neither read nor replaced. Use from one thread.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -44,6 +46,7 @@ public:
     static SaveData& InDataFolder(std::string_view fileName, Options options = {true});
 
     const std::filesystem::path& File() const { return file_; }
+    // Beside the link's target when File() is a symbolic link.
     std::filesystem::path BackupFile() const;
 
     bool HasKey(std::string_view key) const;
@@ -90,6 +93,8 @@ private:
     void Rebind(std::filesystem::path file);
 
     std::filesystem::path file_;
+    // file_ with its symbolic links followed (when it opened): where reads and writes go.
+    std::filesystem::path path_;
     Options options_;
     SaveValues values_;
     bool dirty_ = false;

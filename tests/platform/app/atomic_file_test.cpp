@@ -1,6 +1,10 @@
 #include "platform/app/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "platform/core/log.h"
 #include "support/temp_dir.h"
@@ -84,6 +88,112 @@ TEST(AtomicFile, RealFailuresAreReportedNotSwallowed) {
     EXPECT_EQ(testing_support::ReadText(dir / "taken" / "inside"), "keep");
     EXPECT_EQ(FilesIn(dir.path()), 1u);
     EXPECT_EQ(log.Count("cannot write"), 2u);
+}
+
+// A link is written at its target and stays a link; what is not a regular file is refused
+// and left as it was. (Devices are not made here: a FIFO and a folder stand for them.)
+TEST(AtomicFile, LinksAreFollowedAndWhatIsNotARegularFileIsRefused) {
+    struct Case {
+        const char* name;
+        // Makes the path to write in `dir` and returns it; `target` is where the bytes must land
+        // (empty: the write is refused).
+        std::function<fs::path(const fs::path& dir, fs::path& target)> make;
+        const char* refusal;  // in the message when refused
+    } cases[] = {
+        {"LinkToAFile",
+         [](const fs::path& d, fs::path& t) {
+             fs::create_directory(d / "elsewhere");
+             t = d / "elsewhere/save.yaml";
+             testing_support::WriteText(t, "old\n");
+             fs::create_symlink(t, d / "link.yaml");
+             return d / "link.yaml";
+         },
+         nullptr},
+        {"RelativeLinkToAFile",
+         [](const fs::path& d, fs::path& t) {
+             fs::create_directory(d / "elsewhere");
+             t = d / "elsewhere/save.yaml";
+             testing_support::WriteText(t, "old\n");
+             fs::create_directory(d / "data");
+             fs::create_symlink("../elsewhere/save.yaml", d / "data/link.yaml");
+             return d / "data/link.yaml";
+         },
+         nullptr},
+        {"LinkToALink",
+         [](const fs::path& d, fs::path& t) {
+             t = d / "real.yaml";
+             testing_support::WriteText(t, "old\n");
+             fs::create_symlink(t, d / "middle.yaml");
+             fs::create_symlink(d / "middle.yaml", d / "link.yaml");
+             return d / "link.yaml";
+         },
+         nullptr},
+        {"LinkToAMissingFile",
+         [](const fs::path& d, fs::path& t) {
+             fs::create_directory(d / "elsewhere");
+             t = d / "elsewhere/new.yaml";
+             fs::create_symlink(t, d / "link.yaml");
+             return d / "link.yaml";
+         },
+         nullptr},
+        {"Fifo",
+         [](const fs::path& d, fs::path&) {
+             EXPECT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+             return d / "fifo";
+         },
+         "it is a FIFO"},
+        {"LinkToAFifo",
+         [](const fs::path& d, fs::path&) {
+             EXPECT_EQ(mkfifo((d / "fifo").c_str(), 0600), 0);
+             fs::create_symlink(d / "fifo", d / "link");
+             return d / "link";
+         },
+         "it is a FIFO"},
+        {"LinkToAFolder",
+         [](const fs::path& d, fs::path&) {
+             fs::create_directory(d / "folder");
+             fs::create_symlink(d / "folder", d / "link");
+             return d / "link";
+         },
+         "it is a folder"},
+        {"LinkLoop",
+         [](const fs::path& d, fs::path&) {
+             fs::create_symlink(d / "b", d / "a");
+             fs::create_symlink(d / "a", d / "b");
+             return d / "a";
+         },
+         "loop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempDir dir;
+        fs::path target;
+        const fs::path path = c.make(dir.path(), target);
+        auto before = [&] {
+            std::vector<std::pair<std::string, fs::file_type>> all;
+            for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+                all.push_back({e.path().string(), fs::symlink_status(e.path()).type()});
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        const auto kinds = before();
+        eng::LogCapture log;
+        std::string error;
+        const bool ok = eng::WriteFileAtomic(path, "new\n", &error);
+        if (c.refusal) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+            EXPECT_EQ(before(), kinds) << "nothing is replaced, nothing is left behind";
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        EXPECT_TRUE(fs::is_symlink(path)) << "the link stays a link";
+        EXPECT_EQ(testing_support::ReadText(target), "new\n");
+        EXPECT_EQ(testing_support::ReadText(path), "new\n");
+        for (const auto& e : fs::recursive_directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().string().find(".tmp."), std::string::npos) << "left behind: " << e.path();
+    }
 }
 
 TEST(AtomicFile, ReadWholeFileReadsBytesAndReportsMissing) {

@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/render/pixel_image.h"
+#include "platform/render/png_file.h"
 #include "platform/render/sprite_library.h"
 #include "platform/render/sprite_sheet.h"
 #include "platform/render/render_test_util.h"
@@ -312,6 +314,72 @@ TEST_F(SpriteFiles, ImageProblemsAreContentErrors) {
         EXPECT_EQ(errors[0].objectPath, "A");
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
     }
+}
+
+// A PNG file of a signature, a header chunk declaring `width` x `height` and an end chunk: no
+// pixels at all, as small as a file that asks for gigabytes can be.
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    auto crc = [](const std::string& bytes) {
+        std::uint32_t c = 0xffffffffu;
+        for (unsigned char b : bytes) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xedb88320u & (0u - (c & 1u)));
+        }
+        return c ^ 0xffffffffu;
+    };
+    auto be32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(std::uint32_t(data.size())) + type + data + be32(crc(type + data));
+    };
+    const std::string header = be32(width) + be32(height) + std::string{8, 6, 0, 0, 0};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IEND", "");
+}
+
+TEST_F(SpriteFiles, ImagesAreRefusedByTheirHeaderWhenTooLargeOrNotPng) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"HugeSquare", PngHeaderOnly(60000, 60000), "60000 x 60000 pixels; images up to 8192 x 8192"},
+        {"OnePixelTooWide", PngHeaderOnly(8193, 1), "8193 x 1 pixels"},
+        {"OnePixelTooHigh", PngHeaderOnly(2, 8193), "2 x 8193 pixels"},
+        {"SizeAboveTheFormat", PngHeaderOnly(0x80000000u, 1), "damaged PNG header"},
+        {"ZeroWidth", PngHeaderOnly(0, 4), "damaged PNG header"},
+        {"GifNamedPng", std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14), "not a PNG file"},
+        {"CutInTheHeader", PngHeaderOnly(4, 4).substr(0, 12), "cut short"},
+        {"Empty", "", "not a PNG file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto png = dir.path() / "Resources/Sprites/Icons/Big.png";
+        testing_support::WriteText(png, c.bytes);
+        eng::ContentErrors errors;
+        r::LoadImageSheetFile(png.string(), "Resources/Sprites/Icons/Big.png", "Big", errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, "Resources/Sprites/Icons/Big.png");
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
+
+        // A sheet's image entry says the same at its line.
+        Write("Resources/Sprites/Bad.yaml", "sprites:\n  - {name: A, image: Icons/Big.png}\n");
+        errors.clear();
+        r::LoadSpriteSheetFile((dir.path() / "Resources/Sprites/Bad.yaml").string(),
+                               "Resources/Sprites/Bad.yaml", errors);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].line, 2);
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
+    }
+    // At the bound's edge an image loads.
+    r::PixelImage edge;
+    edge.width = r::kMaxImageSide;
+    edge.height = 1;
+    edge.rgba.assign(size_t(edge.width) * 4, 255);
+    std::string why;
+    const auto path = (dir.path() / "Resources/Sprites/Icons/Edge.png").string();
+    ASSERT_TRUE(r::SavePng(edge, path, why)) << why;
+    EXPECT_EQ(r::LoadPng(path, why).width, r::kMaxImageSide) << why;
 }
 
 TEST_F(SpriteFiles, MissingSheetsAndSpritesAreReportedOnceAndGiveNothing) {

@@ -1,6 +1,7 @@
 #include "platform/save/save_data.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 #include <cmath>
@@ -17,6 +18,15 @@ namespace fs = std::filesystem;
 using eng::SaveData;
 using eng::SaveValue;
 using eng::SaveValueType;
+
+// The temporary files of writes left in `folder`.
+std::vector<std::string> TemporaryFiles(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find(".tmp.") != std::string::npos)
+            found.push_back(e.path().filename().string());
+    return found;
+}
 
 class SaveDataTest : public ::testing::Test {
 protected:
@@ -242,7 +252,11 @@ TEST_F(SaveDataTest, FailedSaveLeavesOldFileAndRetriesLater) {
     EXPECT_EQ(s.LoadInt("score", 0), 2) << "the value is kept in memory for the retry";
 
     EXPECT_TRUE(s.Save());
+    // The failed save had made the backup a second name of the save; keeping it again found
+    // both names on one file. (Opening a store clears such files, so look before that.)
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(SaveData(file).LoadInt("score", 0), 2);
+    EXPECT_EQ(SaveData(s.BackupFile()).LoadInt("score", 0), 1) << "the backup is the save before";
 }
 
 TEST_F(SaveDataTest, WritingTheSameValueAgainTouchesNoFile) {
@@ -392,6 +406,46 @@ TEST_F(SaveDataTest, UnreadableFileIsNeverOverwritten) {
     EXPECT_EQ(s.LoadInt("x", 0), 1) << "kept in memory for this run";
     EXPECT_EQ(testing_support::ReadText(file / "precious"), "data");
     EXPECT_FALSE(fs::exists(dir / "savedata.yaml.bad"));
+}
+
+TEST_F(SaveDataTest, ALinkedSaveIsWrittenAtItsTargetAndStaysALink) {
+    fs::create_directory(dir / "synced");
+    const fs::path target = dir / "synced" / "purro-save.yaml";
+    {
+        SaveData first(target, {.saveOnWrite = true});
+        ASSERT_TRUE(first.SaveInt("coins", 5));
+    }
+    fs::create_symlink(target, file);
+    {
+        SaveData s(file, {.saveOnWrite = true});
+        EXPECT_EQ(s.LoadInt("coins", 0), 5) << "read through the link";
+        ASSERT_TRUE(s.SaveInt("coins", 6));
+        ASSERT_TRUE(s.SaveInt("coins", 7));
+        EXPECT_EQ(s.BackupFile(), dir / "synced" / "purro-save.yaml.bak");
+    }
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(SaveData(target).LoadInt("coins", 0), 7);
+    EXPECT_EQ(SaveData(dir / "synced" / "purro-save.yaml.bak").LoadInt("coins", 0), 6)
+        << "the backup is the previous save, not a second name of the link";
+    EXPECT_FALSE(fs::exists(dir / "savedata.yaml.bak"));
+
+    // Deleting the progress deletes it where it is; the link is left for the next save.
+    SaveData s(file, {.saveOnWrite = true});
+    EXPECT_TRUE(s.DeleteFile());
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_symlink(file));
+    ASSERT_TRUE(s.SaveInt("coins", 1));
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(SaveData(target).LoadInt("coins", 0), 1);
+}
+
+TEST_F(SaveDataTest, AFifoWhereTheSaveShouldBeIsNeitherReadNorReplaced) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    eng::LogCapture log;
+    SaveData s(file, {.saveOnWrite = true});  // reading a FIFO would wait for a writer forever
+    EXPECT_TRUE(log.Contains("it is a FIFO"));
+    EXPECT_FALSE(s.SaveInt("x", 1));
+    EXPECT_EQ(fs::status(file).type(), fs::file_type::fifo);
 }
 
 class DefaultSaveDataTest : public ::testing::Test {
