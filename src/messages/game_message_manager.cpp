@@ -65,10 +65,10 @@ void C_TextLayer::Update() {
 }
 
 namespace {
-const bool kRunStateHooks = [] {
-    C_PlayerDataManager::Hooks().postGameMessage = [](const std::string& message) {
+struct MessagesPart : RunStatePart {
+    void PostGameMessage(const std::string& message) override {
         if (C_GameMessageManager* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(message);
-    };
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace
