@@ -10,7 +10,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/ui/ui.h"
 
 PURRO_REGISTER_COMPONENT(C_InputManager)

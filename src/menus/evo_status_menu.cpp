@@ -9,7 +9,7 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"

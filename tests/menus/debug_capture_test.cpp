@@ -6,8 +6,9 @@
 
 #include "support/frame_world.h"
 #include "menus/custom_menu.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/app/screen_capture.h"
+#include "platform/input/input_test_util.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -30,15 +31,7 @@ TEST(DebugCaptureTest, TheSameSecondOfAnotherMinuteWritesTheSameFile) {
               data.path() / "screenshots" / "7_asd.png");
 }
 
-namespace {
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    return e;
-}
-}  // namespace
+using input_test::Key;
 
 TEST(DebugCaptureTest, NothingIsWrittenUnlessQIsHeld) {
     testing_support::ScopedDataDir data;
