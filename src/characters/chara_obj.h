@@ -44,11 +44,12 @@ public:
 
     // Figures of the current run, reset when the player's character starts (each run start).
     struct RunStats {
-        float maxY = 0;           // highest the player stood
-        int jumps = 0;            // jumps the player started
-        float damageTaken = 0;    // hit points the player lost
-        int enemiesDefeated = 0;  // deaths of characters other than the player
-        bool started = false;     // a player has started since the process began
+        float maxY = 0;             // highest the player stood
+        int jumps = 0;              // jumps the player started
+        float damageTaken = 0;      // hit points the player lost
+        int enemiesDefeated = 0;    // deaths of characters other than the player
+        long long deathFrame = -1;  // frame of the player's first death, -1 while it has not died
+        bool started = false;       // a player has started since the process began
     };
     static RunStats& Stats();
 

@@ -21,6 +21,7 @@ const bool kPlayerReport = purro::RegisterRunReport(20, [](YAML::Node& root) {
     player["alive"] = obj && obj->m_Alive == C_CharaObj::EN_CharaAlive::Alive;
     player["jumps"] = stats.jumps;
     player["damage_taken"] = stats.damageTaken;
+    player["death_frame"] = stats.deathFrame;
     root["player"] = player;
 });
 

@@ -1,5 +1,6 @@
 #include "combat/hit_destroy.h"
 
+#include "audio/audio_util.h"
 #include "combat/object_status.h"
 #include "platform/physics/collider2d.h"
 
@@ -7,5 +8,14 @@ PURRO_REGISTER_COMPONENT(C_HitDestroy)
 
 void C_HitDestroy::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->gameObject()->CompareTag("Chara_Player")) return;
-    if (auto* st = other->gameObject()->GetComponent<C_ObjectStatus>()) st->m_HitPoint = 0;
+    auto* st = other->gameObject()->GetComponent<C_ObjectStatus>();
+    if (!st) return;
+    // Only the fall that ends the run gets the cue, not a body already lying there.
+    bool falls = st->m_HitPoint > 0;
+    st->m_HitPoint = 0;
+    if (!falls) return;
+    if (!m_FallSound.empty())
+        if (auto* audio = AudioUtil::Instance())
+            audio->Play(m_FallSound, AudioUtil::AudioType::SE, nullptr, false, false);
+    if (m_FallEffectObj.get()) eng::Instantiate(m_FallEffectObj, other->transform()->position(), 0);
 }

@@ -37,6 +37,9 @@ void NoteBoss(const eng::GameObject* boss, int phase, float hitPoints) {
     auto& b = BossMap()[boss->name()];
     b.phase = phase;
     b.hit_points = hitPoints;
+    eng::Vector3 at = boss->transform()->position();
+    b.x = at.x;
+    b.y = at.y;
 }
 
 const std::map<std::string, KindStats>& Kinds() { return KindMap(); }
@@ -61,6 +64,8 @@ const bool kBossesReport = purro::RegisterRunReport(55, [](YAML::Node& root) {
     for (const auto& [name, b] : BossMap()) {
         bosses[name]["phase"] = b.phase;
         bosses[name]["hit_points"] = b.hit_points;
+        bosses[name]["x"] = b.x;
+        bosses[name]["y"] = b.y;
     }
     root["bosses"] = bosses;
 });

@@ -21,6 +21,7 @@ struct KindStats {
 struct BossStats {
     int phase = 0;  // 1-based index of the current phase, 0 before the first
     float hit_points = 0;
+    float x = 0, y = 0;  // where it stood last
 };
 
 // Resets the figures whenever a new scene becomes active (a run starts with its scene).

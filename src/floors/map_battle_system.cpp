@@ -109,12 +109,17 @@ void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
 void C_MapBattleSystem::FloorMusic() {
     AudioUtil* audio = AudioUtil::Instance();
     if (m_MapType == en_MapType::NomalMap) {
-        if (C_WallObj* wall = MapWall()) wall->SetEnabled(true);
+        if (C_WallObj* wall = MapWall()) {
+            wall->m_FloorPaceRate = m_WallPaceRate;
+            wall->SetEnabled(true);
+        }
         if (!audio) return;
         audio->StopAudioType(AudioUtil::AudioType::BGM, kNormalMusic);
         audio->Play(kNormalMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
         audio->Stop(kBossMusic, AudioUtil::AudioType::BGM);
     } else {
+        // The arena is the boss's: the wall that followed the player in waits behind it.
+        if (C_WallObj* wall = MapWall()) wall->SetEnabled(false);
         if (!audio) return;
         audio->StopAudioType(AudioUtil::AudioType::BGM, kBossMusic);
         audio->Play(kBossMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
@@ -168,7 +173,9 @@ void C_MapBattleSystem::DropNext() {
 void C_MapBattleSystem::ClearFloor() {
     for (auto& target : m_KeyTargetObjList)
         if (target) eng::Destroy(target.get());
-    if (C_WallObj* wall = MapWall()) wall->SetEnabled(false);
+    // The wall keeps coming after the clear (it stops short of the newest floor's end), so
+    // standing still at the gate is no refuge.
+    if (C_WallObj* wall = MapWall()) wall->SetEnabled(true);
     PlaySE(kClearSound);
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (data) {
@@ -252,6 +259,18 @@ void C_MapBattleSystem::FinishStep() {
     data->m_ContinueFlg = false;
 }
 
+bool C_MapBattleSystem::BossStands() const {
+    // A boss floor is its boss's fight: cores and the enemies that drop in beside it never open
+    // the gate alone, whatever the plan drew.
+    if (m_MapType != en_MapType::BossMap) return false;
+    for (const auto& target : m_KeyTargetObjList) {
+        if (!target) continue;
+        auto* st = target->GetComponent<C_ObjectStatus>();
+        if (st && st->m_BossFlg && st->m_HitPoint > 0) return true;
+    }
+    return false;
+}
+
 void C_MapBattleSystem::AfterStates() {
     if (m_KeyCount < 0) m_KeyCount = 0;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
@@ -282,7 +301,8 @@ void C_MapBattleSystem::Update() {
         m_PopTimter -= eng::Time::deltaTime();
         if (m_CreatePlanEnemyList.empty()) m_NowAction = en_NowAction::Buttle;
     }
-    if (m_NowAction == en_NowAction::Buttle && m_KeyCount <= 0) m_NowAction = en_NowAction::CreateNextMap;
+    if (m_NowAction == en_NowAction::Buttle && m_KeyCount <= 0 && !BossStands())
+        m_NowAction = en_NowAction::CreateNextMap;
     if (m_NowAction == en_NowAction::CreateNextMap) ClearFloor();
     if (m_NowAction == en_NowAction::Finish) FinishStep();
     AfterStates();

@@ -94,6 +94,7 @@ public:
     float m_PopTimter = 0;
     int m_KeyCount = 0;
     int m_KeyCountMax = 0;
+    float m_WallPaceRate = 1;  // the map wall's pace on this floor, times its own (a gentler first floor)
 
     template <class V>
     void Fields(V& v) {
@@ -113,10 +114,13 @@ public:
         PURRO_FIELD(m_PopTimter);
         PURRO_FIELD(m_KeyCount);
         PURRO_FIELD(m_KeyCountMax);
+        PURRO_FIELD(m_WallPaceRate, eng::checks::Range(0.0f, 10.0f));
     }
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;
     void Update() override;
+    // A boss among the key targets still stands, on a boss floor.
+    bool BossStands() const;
 
     // Plans the floor's enemies: every set's rolls, in order.
     void CreateEnemy();

@@ -1,5 +1,6 @@
 #include "floors/wall_obj.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/player_data_manager.h"
@@ -17,16 +18,27 @@ void C_WallObj::SetMoveFlg(bool on) {
 void C_WallObj::OnEnable() { SetMoveFlg(true); }
 void C_WallObj::OnDisable() { SetMoveFlg(false); }
 
+float C_WallObj::Pace(int gameLevel) const {
+    float pace = m_MoveSpeed + m_LevelMoveSpeed * static_cast<float>(std::max(gameLevel, 0));
+    return std::min(pace, std::max(m_MoveSpeedMax, m_MoveSpeed)) * m_FloorPaceRate;
+}
+
 void C_WallObj::Update() {
     C_MapSystemManager* floors = C_MapSystemManager::Instance();
-    if (!floors || !floors->m_NowMapMasterObj) return;
-    auto* map = floors->m_NowMapMasterObj->GetComponent<C_MapObj>();
+    if (!floors) return;
+    // Once a floor is cleared the wall heads on into the floor made after it: a player who
+    // lingers at the gate is pressed on into the next battle.
+    const eng::Ref<eng::GameObject>& newest =
+        floors->m_NextMapMasterObj ? floors->m_NextMapMasterObj : floors->m_NowMapMasterObj;
+    if (!newest) return;
+    auto* map = newest->GetComponent<C_MapObj>();
     if (!map || !map->m_EndPoint) return;
     float endX = map->m_EndPoint->transform()->position().x;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (endX - kStopBeforeEnd < transform()->position().x) return;
     if (std::fabs(eng::Time::timeScale()) < 1e-6f) return;
     if (data && data->m_GameOverFlg) return;
-    eng::Vector2 along = transform()->right() * kStep;
+    float step = Pace(data ? data->m_GameLevel : 0) * eng::Time::deltaTime();
+    eng::Vector2 along = transform()->right() * step;
     transform()->SetPosition(transform()->position() + eng::Vector3{along.x, along.y, 0});
 }

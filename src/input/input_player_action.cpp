@@ -38,7 +38,8 @@ std::unique_ptr<C_InputPlayerAction> C_InputPlayerAction::CreateWithDefaultBindi
 
     eng::BindingListenOptions& o = s->listenOptions;
     o.includeUnknownControllers = true;
-    o.maxAllowedBindings = 4;
+    // Jump's five defaults set the limit: a saved record of the defaults must load again.
+    o.maxAllowedBindings = 5;
     o.unsetDuplicateBindingsOnSet = true;
     o.includeMouseButtons = true;
     // Escape is refused by the found-callback below, which also ends the listening.

@@ -17,8 +17,17 @@ void C_CustomMenu::ReturnToModeSelect() { MenuSceneChange("S_TitleMenu"); }
 
 std::string C_GameDebugObj::CaptureFileName(int second) { return std::to_string(second) + "_asd.png"; }
 
+namespace {
+std::function<std::time_t()>& Clock() {
+    static std::function<std::time_t()> clock;
+    return clock;
+}
+}  // namespace
+
+void C_GameDebugObj::SetClock(std::function<std::time_t()> clock) { Clock() = std::move(clock); }
+
 int C_GameDebugObj::CurrentSecond() {
-    std::time_t now = std::time(nullptr);
+    std::time_t now = Clock() ? Clock()() : std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     // A leap second reads 60; it shares the name of second 0 of the next minute.

@@ -2,6 +2,8 @@
 // The custom menu scene's own components (it hosts the evolution list), and two helpers of
 // any scene: a debug component that saves screenshots while Q is held, and an empty
 // screenshot marker.
+#include <ctime>
+#include <functional>
 #include <string>
 
 #include "platform/engine.h"
@@ -42,6 +44,8 @@ public:
     static std::string CaptureFileName(int second);
     // The second (0..59) of the local clock.
     static int CurrentSecond();
+    // Where the time comes from; an empty function restores the system clock (tests set it).
+    static void SetClock(std::function<std::time_t()> clock);
 };
 
 class C_ScreenShotObj : public eng::Component {

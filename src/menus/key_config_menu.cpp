@@ -7,6 +7,8 @@
 #include "base/scene_manager.h"
 #include "input/input_player_action.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/core/world.h"
+#include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(C_KeyConfigRow)
 PURRO_REGISTER_COMPONENT(C_KeyConfigMenu)
@@ -30,7 +32,33 @@ bool AllDefaults(const eng::PlayerActionSet& set) {
 std::string Quoted(const eng::BindingSource& b) { return "「" + b.Name() + "」"; }
 
 const char* kListenHint = "キーかボタンを押してください（Escでやめる）";
-const char* kIdleHint = "「追加」で押したキーやボタンを登録します。1つの操作に4つまで。";
+
+std::string IdleHint(const eng::PlayerActionSet& set) {
+    const int most = set.listenOptions.maxAllowedBindings;
+    return "「追加」で押したキーやボタンを登録します。" +
+           (most > 0 ? "1つの操作に" + std::to_string(most) + "つまで。" : std::string());
+}
+
+// An action that keeps a default as its own (shared defaults: Up jumps and moves up) or has
+// nothing else keeps it when another action takes it back.
+bool KeepsOnReset(const eng::PlayerAction& other, const eng::BindingSource& b) {
+    const auto& defaults = other.DefaultBindings();
+    if (std::find(defaults.begin(), defaults.end(), b) != defaults.end()) return true;
+    return other.Bindings().size() == 1;
+}
+
+// The bindings the open screen shows, each as it is kept ("key:X").
+const bool kReport = purro::RegisterRunReport(96, [](YAML::Node& root) {
+    eng::World* world = eng::World::CurrentOrNull();
+    C_KeyConfigMenu* menu = world ? world->FindObjectOfType<C_KeyConfigMenu>() : nullptr;
+    if (!menu || !menu->actionSet()) return;
+    YAML::Node n = root["key_config"];
+    for (const eng::PlayerAction* a : menu->actionSet()->Actions()) {
+        YAML::Node list(YAML::NodeType::Sequence);
+        for (const eng::BindingSource& b : a->Bindings()) list.push_back(b.ToText());
+        n[a->Name()] = list;
+    }
+});
 
 }  // namespace
 
@@ -79,17 +107,30 @@ void C_KeyConfigMenu::Start() {
     o.onBindingFound = [this, found](eng::PlayerAction& action, const eng::BindingSource& b) {
         if (found && !found(action, b)) return false;
         m_LastNotice.clear();
-        if (m_Set->listenOptions.unsetDuplicateBindingsOnSet)
-            for (const eng::PlayerAction* other : m_Set->Actions())
-                if (other != &action && other->HasBinding(b))
-                    m_LastNotice = Quoted(b) + "を「" + ActionLabel(other->Name()) + "」から移しました";
+        if (action.HasBinding(b)) return true;  // refused next as a duplicate on the action
+        const eng::BindingListenOptions& opts = m_Set->listenOptions;
+        std::string from;
+        if (opts.unsetDuplicateBindingsOnSet)
+            for (const eng::PlayerAction* other : m_Set->Actions()) {
+                if (other == &action || !other->HasBinding(b)) continue;
+                // Moving an action's last binding away would leave it unusable: refuse, say why.
+                if (other->Bindings().size() == 1) {
+                    m_LastNotice =
+                        Quoted(b) + "は「" + ActionLabel(other->Name()) + "」のただ1つの登録なので移せません";
+                    action.StopListeningForBinding();
+                    return false;
+                }
+                from += "「" + ActionLabel(other->Name()) + "」";
+            }
+        m_LastNotice = from.empty() ? Quoted(b) + "を「" + ActionLabel(action.Name()) + "」に登録しました"
+                                    : Quoted(b) + "を" + from + "から移しました";
+        // A full action lets its oldest binding go; the player is told which.
+        if (opts.maxAllowedBindings > 0 &&
+            static_cast<int>(action.Bindings().size()) >= opts.maxAllowedBindings)
+            m_LastNotice += "（" + Quoted(action.Bindings().front()) + "を外しました）";
         return true;
     };
-    o.onBindingAdded = [this, added](eng::PlayerAction& action, const eng::BindingSource& b) {
-        if (added) added(action, b);
-        if (m_LastNotice.empty())
-            m_LastNotice = Quoted(b) + "を「" + ActionLabel(action.Name()) + "」に登録しました";
-    };
+    o.onBindingAdded = added;
     o.onBindingRejected = [this, rejected](eng::PlayerAction& action, const eng::BindingSource& b,
                                            eng::BindingSourceRejectionType why) {
         if (rejected) rejected(action, b, why);
@@ -100,7 +141,7 @@ void C_KeyConfigMenu::Start() {
     };
     BuildRows();
     Refresh();
-    SetStatus(kIdleHint);
+    SetStatus(IdleHint(*m_Set));
     if (!m_Rows.empty() && m_Rows.front()->m_AddButton)
         if (auto* ui = eng::UISystem::Current())
             ui->SetSelectedGameObject(m_Rows.front()->m_AddButton->gameObject());
@@ -181,7 +222,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
     // A default binding another action took over goes back to this one.
     for (const eng::BindingSource& b : a->DefaultBindings())
         for (eng::PlayerAction* other : m_Set->Actions())
-            if (other != a) other->RemoveBinding(b);
+            if (other != a && !KeepsOnReset(*other, b)) other->RemoveBinding(b);
     a->ResetBindings();
     SetStatus("「" + ActionLabel(actionName) + "」を初期設定にもどしました");
     Keep();

@@ -20,13 +20,15 @@ void C_GameMessageManager::HideWindow() {
 void C_GameMessageManager::HighScoreMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_HighScoreMassage)
-        m_HighScoreMassage->SetText("HighScore " + std::to_string(data->m_HighScore));
+        m_HighScoreMassage->SetText(
+            eng::Texts::Format("hud.high_score", {{"score", std::to_string(data->m_HighScore)}}));
 }
 
 void C_GameMessageManager::CoinMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_PickUpCoinMassageWindowObj)
-        m_PickUpCoinMassageWindowObj->SetText(std::to_string(data->m_BagCoin) + "Coin");
+        m_PickUpCoinMassageWindowObj->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->m_BagCoin)}}));
 }
 
 void C_GameMessageManager::GameMessage() {
@@ -50,10 +52,17 @@ void C_GameMessageManager::Update() {
     GameMessage();
 }
 
+const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
+    auto* data = C_PlayerDataManager::Instance();
+    bool manual =
+        data && data->m_OptionData.m_ControlMode == C_PlayerDataManager::EN_ControlMode::ManualAttack;
+    return manual && !m_ManualMessageList.empty() ? m_ManualMessageList : m_MessageList;
+}
+
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag("Chara_Player")) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : m_MessageList) feed->CreateGameMessage(line);
+        for (const auto& line : Lines()) feed->CreateGameMessage(line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 

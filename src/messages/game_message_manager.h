@@ -48,17 +48,22 @@ public:
     void Update() override;
 };
 
-// A trigger area that tells its lines when the player walks in (once, with m_EndDestroy).
+// A trigger area that tells its lines when the player walks in (once, with m_EndDestroy). A
+// player who attacks by hand hears m_ManualMessageList instead, when it has lines.
 class C_HitTalkGameMessage : public eng::Component {
     PURRO_COMPONENT(C_HitTalkGameMessage)
 public:
     std::vector<std::string> m_MessageList;
     bool m_EndDestroy = false;
+    std::vector<std::string> m_ManualMessageList;
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_MessageList);
         PURRO_FIELD(m_EndDestroy);
+        PURRO_FIELD(m_ManualMessageList);
     }
+    // The lines for the control mode the player chose.
+    const std::vector<std::string>& Lines() const;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
 };
 

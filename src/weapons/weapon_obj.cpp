@@ -9,6 +9,7 @@
 #include "combat/object_hit_attack.h"
 #include "combat/object_status.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/physics/physics2d.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_stats.h"
@@ -43,6 +44,23 @@ eng::Vector3 C_WeaponObj::AimPoint(const eng::GameObject* target) {
     if (!body) return at;
     eng::Vector2 mid = body->bounds().center();
     return {mid.x, mid.y, at.z};
+}
+
+eng::Vector3 C_WeaponObj::ShotOrigin(eng::Vector3 muzzle) const {
+    // A character pressed against a wall pokes its muzzle into it, and a shot made there ends
+    // on the spot, whichever way it is aimed: such shots leave from the middle of the body.
+    if (!Character) return muzzle;
+    int map = eng::Settings::NameToLayer("Map");
+    if (map < 0) return muzzle;
+    eng::Vector3 body = AimPoint(Character.get());
+    eng::Vector2 d = muzzle.xy() - body.xy();
+    float length = d.magnitude();
+    if (length < 1e-4f) return muzzle;
+    bool triggers = eng::Physics2D::queriesHitTriggers();
+    eng::Physics2D::SetQueriesHitTriggers(false);
+    eng::RaycastHit2D wall = eng::Physics2D::Raycast(body.xy(), d, length, 1u << map);
+    eng::Physics2D::SetQueriesHitTriggers(triggers);
+    return wall ? eng::Vector3{body.x, body.y, muzzle.z} : muzzle;
 }
 
 void C_WeaponObj::Start() {
@@ -189,7 +207,8 @@ void C_WeaponObj::CharaAttack() {
     if (s.m_WeaponType == WS::en_WeaponType::LongRangeWeapon) {
         PlaySE(kLongRangeSE);
         eng::Transform* muzzle = s.m_ShotPoint ? s.m_ShotPoint.get() : transform();
-        float direction = C_MainSystemM::Get2VecDegree(muzzle->position().xy(), o.m_TargetPos.xy());
+        float direction =
+            C_MainSystemM::Get2VecDegree(ShotOrigin(muzzle->position()).xy(), o.m_TargetPos.xy());
         NomalLongAttack(direction);
         ShotCoolDown = s.m_ShotParFrame;
         c.m_ActionGravityTimer = 1;
@@ -249,7 +268,7 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
         WS::C_BulletObj& e = *handle;
         if (!e.Charge(transform())) continue;
         if (e.GetTimerEnd()) {
-            eng::Vector3 p = s.m_ShotPoint ? s.m_ShotPoint->position() : transform()->position();
+            eng::Vector3 p = ShotOrigin(s.m_ShotPoint ? s.m_ShotPoint->position() : transform()->position());
             if (e.m_Cartridge) {
                 eng::Vector3 q =
                     e.m_CartridgePoint ? e.m_CartridgePoint->position() : transform()->position();

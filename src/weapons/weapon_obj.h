@@ -63,6 +63,9 @@ public:
     void NomalShortAttack(float s_Direction);
     // The point automatic aiming sends shots to: the middle of the target's body.
     static eng::Vector3 AimPoint(const eng::GameObject* target);
+    // Where a long-range shot leaves: the muzzle, or the middle of the character's body when a
+    // wall or floor (layer "Map") stands between the body and the muzzle.
+    eng::Vector3 ShotOrigin(eng::Vector3 muzzle) const;
     // The nearest active object with the tag, or null.
     eng::GameObject* SearchGameObjectTag(eng::GameObject* nowObj, const std::string& tagName) const;
     // Drops the character's target when it is farther than s_Dis; true when dropped.

@@ -302,6 +302,25 @@ TEST_F(HazardTest, ThePitDropsThePlayerToZeroAndLeavesOthersAlone) {
     EXPECT_FLOAT_EQ(Hp(enemy), 100);
 }
 
+TEST_F(HazardTest, AFallIntoThePitShowsItsEffectOnceAtThePlayer) {
+    assets.Write("Resources/Prefab/Effect/TestFall.yaml", "name: TestFall\n");
+    MakePlayer({4, 0});
+    auto* pit = Hazard({0, 0}, {3, 3}, true)->AddComponent<C_HitDestroy>();
+    pit->m_FallEffectObj = PrefabRef("Prefab/Effect/TestFall");
+    auto effects = [&] {
+        std::vector<Transform*> found;
+        for (auto* t : world->FindObjectsOfType<Transform>())
+            if (t->gameObject()->name() == "TestFall") found.push_back(t);
+        return found;
+    };
+    EXPECT_TRUE(effects().empty()) << "nothing until it falls in";
+    pit->OnTriggerEnter2D(player->GetComponent<Collider2D>());
+    ASSERT_EQ(effects().size(), 1u);
+    EXPECT_NEAR(effects()[0]->position().x, 4, 1e-4f) << "where the player fell";
+    pit->OnTriggerEnter2D(player->GetComponent<Collider2D>());
+    EXPECT_EQ(effects().size(), 1u) << "a body already at zero does not fall again";
+}
+
 TEST_F(HazardTest, APulsingDamagingAreaHurtsWhoeverStandsInItOnEveryPulse) {
     MakePlayer({0, 0});
     GameObject* h = Hazard({0, 0}, {2, 2}, true);

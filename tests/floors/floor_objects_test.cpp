@@ -110,21 +110,55 @@ struct WallTest : FloorObjectsTest {
     float X() const { return wall->transform()->position().x; }
 };
 
-TEST_F(WallTest, TheWallCreepsAFixedStepPerFrame) {
+TEST_F(WallTest, TheWallKeepsItsPaceInUnitsASecondAtAnyFrameRate) {
+    wallObj->m_MoveSpeed = 0.5f;
+    wallObj->m_MoveSpeedMax = 0.5f;
+    for (int fps : {30, 60, 144}) {
+        wall->transform()->SetPosition({0, 0, 0});
+        for (int i = 0; i < fps; ++i) world->Frame(1.f / static_cast<float>(fps));
+        EXPECT_NEAR(X(), 0.5f, 0.02f) << fps << " frames a second";
+    }
+    wall->transform()->SetPosition({0, 0, 0});
+    wall->transform()->SetRotationZ(90);  // along its own x axis
+    Frames(30);
+    EXPECT_NEAR(X(), 0, 1e-3f);
+    EXPECT_NEAR(wall->transform()->position().y, 0.25f, 0.02f);
+}
+
+TEST_F(WallTest, ThePaceQuickensWithTheGameLevelUpToItsCap) {
+    wallObj->m_MoveSpeed = 0.6f;
+    wallObj->m_LevelMoveSpeed = 0.2f;
+    wallObj->m_MoveSpeedMax = 1.2f;
+    const std::pair<int, float> cases[] = {{0, 0.6f}, {1, 0.8f}, {3, 1.2f}, {9, 1.2f}};
+    for (auto [level, pace] : cases) EXPECT_NEAR(wallObj->Pace(level), pace, 1e-5f) << "level " << level;
+    wallObj->m_FloorPaceRate = 0.5f;  // a gentle floor
+    EXPECT_NEAR(wallObj->Pace(3), 0.6f, 1e-5f);
+    wallObj->m_FloorPaceRate = 1;
+    m.data->m_GameLevel = 2;
     wall->transform()->SetPosition({0, 0, 0});
     Frames(60);
-    EXPECT_NEAR(X(), 0.18f, 1e-3f) << "0.003 a frame";
-    wall->transform()->SetRotationZ(90);  // along its own x axis
-    Frames(10);
-    EXPECT_NEAR(X(), 0.18f, 1e-3f);
-    EXPECT_NEAR(wall->transform()->position().y, 0.03f, 1e-3f);
+    EXPECT_NEAR(X(), 1.0f, 0.02f) << "the run's level sets the pace";
+    m.data->m_GameLevel = 0;
 }
 
 TEST_F(WallTest, TheWallStopsThreeUnitsBeforeTheFloorsEnd) {
     wall->transform()->SetPosition({6.9f, 0, 0});
     Frames(200);
     EXPECT_GT(X(), 7);
-    EXPECT_LT(X(), 7 + 0.004f) << "one last step past E - 3, then no more";
+    EXPECT_LT(X(), 7 + 0.18f / 60 + 1e-4f) << "one last step past E - 3, then no more";
+}
+
+TEST_F(WallTest, AfterAClearTheWallHeadsOnToTheNextFloorsEnd) {
+    GameObject* next = Make(
+        "name: Next\ncomponents:\n  - type: C_MapObj\n    m_StartPoint: S\n    m_EndPoint: E\n"
+        "children:\n  - name: S\n    position: [10, 0]\n  - name: E\n    position: [30, 0]\n");
+    floors->m_NextMapMasterObj = next;
+    wallObj->m_MoveSpeed = wallObj->m_MoveSpeedMax = 6;
+    wall->transform()->SetPosition({6.9f, 0, 0});
+    Frames(60);
+    EXPECT_GT(X(), 12) << "past the cleared floor's end";
+    Frames(600);
+    EXPECT_NEAR(X(), 27, 0.2f) << "three short of the newest floor's end";
 }
 
 TEST_F(WallTest, TheWallWaitsWhilePausedDisabledOrAfterTheDeath) {

@@ -28,6 +28,11 @@ struct FloorSetup {
     float popTime = 0;
     std::string mapType = "NomalMap";
     int clearScore = 0;
+    int bossKey = -1;  // the key target that is a boss
+    FloorSetup& Boss(int i) {
+        bossKey = i;
+        return *this;
+    }
     FloorSetup& Keys(int n) {
         keyTargets = n;
         return *this;
@@ -69,7 +74,8 @@ std::string FloorYaml(const FloorSetup& f) {
         y += "  - name: Key" + std::to_string(i) + "\n    active: false\n    position: [" +
              std::to_string(5 + i) +
              ", 0]\n    components:\n      - type: C_ObjectStatus\n        m_HitPointMAX: 4\n        "
-             "m_HitPoint: 4\n";
+             "m_HitPoint: 4\n" +
+             (i == f.bossKey ? "        m_BossFlg: true\n" : "");
     for (int i = 0; i < f.lamps; ++i) y += "  - name: KeyLamp" + std::to_string(i) + "\n    active: false\n";
     y += "  - name: Battle\n    position: [3, 1]\n    components:\n      - type: C_MapBattleSystem\n";
     y += "        m_MasterObj: .\n        m_GateUp: Gate/Up\n        m_GateDown: Gate/Down\n        "
@@ -434,6 +440,49 @@ TEST_F(BattleTest, AFloorThatCannotReachItsCountWaitsInBattle) {
     EXPECT_EQ(battle->m_KeyCount, 1);
 }
 
+TEST_F(BattleTest, ABossFloorOpensOnlyWhenItsBossFalls) {
+    struct Case {
+        const char* what;
+        const char* type;
+        bool bossFirst;  // the boss falls before the cores
+        bool clearedWithCoresOnly;
+    };
+    const Case cases[] = {
+        {"boss floor, cores first", "BossMap", false, false},
+        {"boss floor, boss first", "BossMap", true, false},
+        {"ordinary floor with a tough key", "NomalMap", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Build(FloorSetup{}.Keys(3).Max(2).Boss(0).Type(c.type));
+        Enter();
+        Frames(1);
+        Ref<GameObject> boss(Key(0));
+        if (c.bossFirst) {
+            boss->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+            Kill(boss.get());
+            Frames(2);
+            EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle) << "one more key is owed";
+        }
+        Kill(Key(1));
+        Kill(Key(2));
+        Frames(2);
+        EXPECT_EQ(battle->m_KeyCount, 0);
+        bool cleared = battle->m_NowAction != Battle::en_NowAction::Buttle;
+        EXPECT_EQ(cleared, c.bossFirst || c.clearedWithCoresOnly);
+        if (!cleared) {
+            Seconds(2);
+            EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle) << "the boss holds the gate";
+            boss->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+            Kill(boss.get());
+            Frames(2);
+            EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
+        }
+        world->DestroyImmediate(floor);
+        world->DestroyImmediate(player);
+    }
+}
+
 // ---------------------------------------------------------------- the clear and the gate
 
 struct ClearTest : BattleTest {
@@ -578,6 +627,16 @@ TEST_F(ClearTest, AContinueDuringABattleClearsTheFloorAndRevivesOnTheNextOne) {
     EXPECT_FALSE(m.data->m_ContinueFlg);
 }
 
+TEST_F(ClearTest, AContinueSkipsABossFight) {
+    Build(FloorSetup{}.Keys(2).Max(2).Boss(0).Type("BossMap"));
+    Enter();
+    Frames(1);
+    player->SetActive(false);
+    m.data->m_ContinueFlg = true;
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen) << "the player paid to skip it";
+}
+
 TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
     Build(FloorSetup{}.Max(1).Plan(PlanOf(3)).Pop(1));
     Enter();
@@ -590,6 +649,22 @@ TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
     EXPECT_TRUE(battle->m_CreatePlanEnemyList.empty());
     EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::GateOpen);
     EXPECT_EQ(m.data->m_MapFloor, 1);
+}
+
+// A continue paid for just before leaving a run (its revival never came) is not carried into the
+// next run, where it would clear the entrance floor at its first key target.
+TEST_F(ClearTest, AContinueLeftFromTheLastRunDoesNotClearTheNextRunsFloor) {
+    m.data->m_ContinueFlg = true;
+    m.data->GameMainStart();
+    Build(FloorSetup{}.Keys(3).Max(3));
+    Enter();
+    Frames(1);
+    ASSERT_EQ(battle->m_KeyTargetObjList.size(), 3u);
+    Kill(battle->m_KeyTargetObjList.front().get());
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    EXPECT_EQ(battle->m_KeyCount, 2);
+    EXPECT_EQ(m.data->m_MapFloor, 0);
 }
 
 // ---------------------------------------------------------------- music and the wall
@@ -620,6 +695,7 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
     Enter();
     Frames(1);
     EXPECT_TRUE(wallObj->enabled());
+    EXPECT_FLOAT_EQ(wallObj->m_FloorPaceRate, battle->m_WallPaceRate) << "the floor sets the wall's pace";
     EXPECT_NEAR(wall->transform()->position().x, 50 - 0.6f, 0.01f) << "just behind the start point";
     EXPECT_NEAR(wall->transform()->position().y, 2, 0.01f);
     EXPECT_TRUE(Playing("stage1"));
@@ -627,12 +703,13 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
 
     Kill(Key(0));
     Frames(2);
-    EXPECT_FALSE(wallObj->enabled()) << "the clear stops the wall";
+    EXPECT_TRUE(wallObj->enabled()) << "the wall follows into the next floor";
 }
 
-TEST_F(MusicTest, ABossBattleLeavesTheWallAndPlaysStageTwo) {
+TEST_F(MusicTest, ABossBattleStopsTheWallAndPlaysStageTwo) {
     AudioUtil::Instance()->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
     Build(FloorSetup{}.Keys(1).Max(1).Type("BossMap"));
+    wallObj->SetEnabled(true);  // it followed the player from the floor before
     Enter();
     Frames(1);
     EXPECT_FALSE(wallObj->enabled());

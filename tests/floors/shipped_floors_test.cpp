@@ -125,8 +125,19 @@ void CheckFloor(GameObject* floor, bool boss, bool planned = true) {
         bossTargets += st->m_BossFlg;
         ++own;
     }
+    // Later floors also ask for the enemies that drop in: never more than the fewest rolls of
+    // sets whose every entry is open from the first score point and has a template.
+    int surelyDropped = 0;
+    for (const auto& set : battle->m_SelectSetList) {
+        bool always = !set.m_SelectEnemyList.empty();
+        for (const auto& entry : set.m_SelectEnemyList) always = always && !entry.m_PopObj.empty();
+        bool openAtZero = false;
+        for (const auto& entry : set.m_SelectEnemyList)
+            openAtZero = openAtZero || (entry.m_NeedScore <= 0 && entry.m_PopRate > 0);
+        if (always && openAtZero) surelyDropped += set.m_CreateCount.x;
+    }
     EXPECT_GE(battle->m_KeyCountMax, 1);
-    EXPECT_LE(battle->m_KeyCountMax, own);
+    EXPECT_LE(battle->m_KeyCountMax, own + surelyDropped);
     EXPECT_LE(static_cast<int>(battle->m_Lamp.size()), battle->m_KeyCountMax) << "every lamp can light";
     EXPECT_GE(battle->m_Lamp.size(), 1u);
     for (auto& l : battle->m_Lamp) EXPECT_FALSE(l->activeSelf());

@@ -319,8 +319,17 @@ TEST_F(InputTest, ActionSetDefaultsAndRebindingRules) {
     EXPECT_TRUE(set->Jump->HasBinding(BindingSource::Pad(PadControl::Action2)));
     EXPECT_FALSE(set->HasBinding(BindingSource::Mouse(MouseControl::LeftButton)))
         << "no mouse button by default";
-    EXPECT_EQ(set->listenOptions.maxAllowedBindings, 4);
     EXPECT_TRUE(set->listenOptions.includeMouseButtons);
+    // The limit holds the defaults, so the game's own record of them loads at the next start.
+    for (const auto* a : set->Actions())
+        EXPECT_LE(static_cast<int>(a->DefaultBindings().size()), set->listenOptions.maxAllowedBindings)
+            << a->Name();
+    {
+        auto fresh = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
+        eng::ContentErrors errors;
+        EXPECT_TRUE(fresh->Load(set->Save(), errors, "savedata.yaml"))
+            << (errors.empty() ? "" : errors[0].ToString());
+    }
 
     // Escape is refused and ends the listening; another key is bound and taken off elsewhere.
     set->AttackButton->ListenForBinding();

@@ -2,7 +2,11 @@
 // into the data folder's screenshots/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/frame_world.h"
 #include "menus/custom_menu.h"
@@ -33,27 +37,46 @@ TEST(DebugCaptureTest, TheSameSecondOfAnotherMinuteWritesTheSameFile) {
 
 using input_test::Key;
 
+// The capture reads a clock the test sets, so the files it writes do not depend on how fast the
+// machine runs the frames.
 TEST(DebugCaptureTest, NothingIsWrittenUnlessQIsHeld) {
     testing_support::ScopedDataDir data;
+    std::time_t now = 1'700'000'000 - 1'700'000'000 % 60 + 7;  // second 7 of a minute
+    C_GameDebugObj::SetClock([&] { return now; });
+    struct RestoreClock {
+        ~RestoreClock() { C_GameDebugObj::SetClock({}); }
+    } restore;
+    const fs::path shots = data.path() / "screenshots";
+    auto files = [&] {
+        std::vector<std::string> names;
+        if (fs::exists(shots))
+            for (const auto& f : fs::directory_iterator(shots)) names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     World world;
     world.CreateGameObject("Debug")->AddComponent<C_GameDebugObj>();
     world.DispatchEvent(Key(SDL_SCANCODE_W, true));
     world.RunFrames(5);
     world.DispatchEvent(Key(SDL_SCANCODE_W, false));
-    EXPECT_FALSE(fs::exists(data.path() / "screenshots")) << "no key, no capture";
+    EXPECT_FALSE(fs::exists(shots)) << "no key, no capture";
 
-    world.DispatchEvent(Key(SDL_SCANCODE_Q, true));
+    auto holdQ = [&](int frames) {
+        world.DispatchEvent(Key(SDL_SCANCODE_Q, true));
+        world.RunFrames(frames);
+        world.DispatchEvent(Key(SDL_SCANCODE_Q, false));
+        world.RunFrames(1);
+    };
+    holdQ(3);
+    EXPECT_EQ(files(), std::vector<std::string>{"7_asd.png"}) << "every held frame rewrote one file";
+
+    now += 60;  // the same second of the next minute
+    holdQ(2);
+    EXPECT_EQ(files(), std::vector<std::string>{"7_asd.png"});
+
+    now += 1;
+    holdQ(1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"7_asd.png", "8_asd.png"}));
     world.RunFrames(3);
-    EXPECT_TRUE(RawInput::GetKey(SDL_SCANCODE_Q));
-    world.DispatchEvent(Key(SDL_SCANCODE_Q, false));
-    world.RunFrames(1);
-    // Held over frames: every frame captured under one name (the test may cross a second).
-    size_t files = 0;
-    if (fs::exists(data.path() / "screenshots"))
-        for (const auto& f : fs::directory_iterator(data.path() / "screenshots")) {
-            EXPECT_TRUE(f.path().filename().string().ends_with("_asd.png")) << f.path();
-            ++files;
-        }
-    EXPECT_GE(files, 1u);
-    EXPECT_LE(files, 2u);
+    EXPECT_EQ(files().size(), 2u) << "released: nothing more";
 }

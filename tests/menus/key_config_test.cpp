@@ -181,3 +181,48 @@ TEST_F(KeyConfigTest, ARunStartsWithTheKeptBindings) {
               input->m_InputPlayerAct->AttackButton->DefaultBindings())
         << "the other actions keep their defaults";
 }
+
+// The game's controls share defaults (W, Up and the stick's up both jump and move up): resetting
+// either action leaves the other whole, and a full action says which binding made way.
+TEST_F(KeyConfigTest, SharedDefaultsSurviveAResetAndAFullActionSaysWhatMadeWay) {
+    C_KeyConfigMenu::SetActionSetFactory(kGameControls);
+    KeyConfigScreen s;
+    const PlayerActionSet& set = *s.menu->actionSet();
+    const auto& upDefaults = set.GetPlayerActionByName("Move Up")->DefaultBindings();
+    const auto& jumpDefaults = set.GetPlayerActionByName("Jump")->DefaultBindings();
+    for (const char* reset : {"Jump", "Move Up"}) {
+        SCOPED_TRACE(reset);
+        s.Row(reset)->m_ResetButton->Press();
+        EXPECT_EQ(s.Bindings("Move Up"), upDefaults);
+        EXPECT_EQ(s.Bindings("Jump"), jumpDefaults);
+    }
+
+    s.Row("Jump")->m_AddButton->Press();
+    s.Tap(SDL_SCANCODE_J);
+    auto jump = s.Bindings("Jump");
+    EXPECT_EQ(jump.back(), K(SDL_SCANCODE_J));
+    EXPECT_EQ(jump.size(), jumpDefaults.size()) << "one made way, only one";
+    EXPECT_EQ(jump.front(), K(SDL_SCANCODE_W)) << "Space was the oldest";
+    EXPECT_NE(s.Status().find("「Space」を外しました"), std::string::npos) << s.Status();
+    EXPECT_EQ(s.Status().find("（"), s.Status().rfind("（")) << "one binding named: " << s.Status();
+
+    // Taking Jump back gives Space again and leaves Move Up its W and Up.
+    s.Row("Jump")->m_ResetButton->Press();
+    EXPECT_EQ(s.Bindings("Jump"), jumpDefaults);
+    EXPECT_EQ(s.Bindings("Move Up"), upDefaults);
+}
+
+// Moving over the only binding an action has would leave it dead: refused, and the screen says why.
+TEST_F(KeyConfigTest, TheLastBindingOfAnActionIsNotMovedAway) {
+    SaveData::Default().SaveString(C_PlayerDataManager::kInputBindingsKey, "Move Up: [key:W]\n");
+    KeyConfigScreen s;
+    ASSERT_EQ(s.Bindings("Move Up"), std::vector<BindingSource>{K(SDL_SCANCODE_W)});
+    const auto fire = s.Bindings("Fire");
+    s.Row("Fire")->m_AddButton->Press();
+    s.Tap(SDL_SCANCODE_W);
+    EXPECT_FALSE(s.menu->actionSet()->IsListeningForBinding());
+    EXPECT_EQ(s.Bindings("Move Up"), std::vector<BindingSource>{K(SDL_SCANCODE_W)});
+    EXPECT_EQ(s.Bindings("Fire"), fire);
+    EXPECT_NE(s.Status().find("「W」は「上へ移動」のただ1つの登録なので移せません"), std::string::npos)
+        << s.Status();
+}

@@ -79,3 +79,33 @@ TEST_F(HitTalkTest, WithoutEndDestroyEveryEntryTellsTheLinesAgain) {
     EXPECT_EQ(Queue().size(), 6u);
     EXPECT_TRUE(area);
 }
+
+TEST_F(HitTalkTest, TheLinesFollowTheControlMode) {
+    using Mode = C_PlayerDataManager::EN_ControlMode;
+    struct Case {
+        Mode mode;
+        bool manualLines;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {Mode::AutoAttack, true, {"じどう"}},
+        {Mode::ManualAttack, true, {"しゅどう"}},
+        {Mode::ManualAttack, false, {"じどう"}},  // no lines of its own: the common ones
+    };
+    for (const Case& c : cases) {
+        m.feed->m_TextPushTimer = 1000;
+        Queue().clear();
+        C_PlayerDataManager::Instance()->m_OptionData.m_ControlMode = c.mode;
+        std::string yaml =
+            "name: Talk\ncomponents:\n  - type: BoxCollider2D\n    isTrigger: true\n    size: [2, 2]\n"
+            "  - type: C_HitTalkGameMessage\n    m_EndDestroy: true\n    m_MessageList: [じどう]\n";
+        if (c.manualLines) yaml += "    m_ManualMessageList: [しゅどう]\n";
+        Make(yaml, {0, 0, 0});
+        world.RunFrames(2);
+        GameObject* player = Walker("Chara_Player");
+        WalkIn(player);
+        EXPECT_EQ(Queue(), c.heard) << static_cast<int>(c.mode) << " " << c.manualLines;
+        world.DestroyImmediate(player);
+    }
+    C_PlayerDataManager::Instance()->m_OptionData.m_ControlMode = Mode::AutoAttack;
+}

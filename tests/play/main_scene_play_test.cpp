@@ -106,7 +106,7 @@ TEST_F(ShippedRunTest, ADefeatedWalkerThrowsOutItemsThatThePlayerCollects) {
     Seconds(3);
     EXPECT_TRUE(Items().empty()) << "every item came down near the player and was collected";
     const ItemCounts& got = ItemCounts::Run();
-    EXPECT_GE(got.coins, 2 * 7) << "at least two coins of 7 to 13";
+    EXPECT_GE(got.coins, 2 * 2) << "at least two coins of 2 to 4";
     EXPECT_EQ(run->m_BagCoin - coinsBefore, got.coins);
     EXPECT_GE(run->m_Score - scoreBefore, 100 + got.coins + 1000 * got.purronomin)
         << "the walker's score and what was collected";

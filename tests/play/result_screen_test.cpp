@@ -72,12 +72,14 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
     auto* playerData = C_PlayerDataManager::Instance();
     for (int i = 0; i < 7; ++i) playerData->AddMapFloor();
     playerData->AddScore(1234);
-    playerData->m_BagCoin = 100;
+    const int price = playerData->m_ContinueNeedCoin;  // the shipped first price
+    ASSERT_GT(price, 0);
+    playerData->m_BagCoin = price;
     DieAndCloseTheAd();
     C_ResultUI* r = Result();
     EXPECT_EQ(r->m_Floor->text, "7");
     EXPECT_EQ(r->m_Score->text, "1234");
-    EXPECT_EQ(r->m_ContinueNeedCoin->text, "100Coin");
+    EXPECT_EQ(r->m_ContinueNeedCoin->text, std::to_string(price) + "Coin");
     EXPECT_EQ(r->m_HighScore->text, "ハイスコアをこえて、もっと奥へ！") << "keeps its own text";
 
     ASSERT_TRUE(RenderSystem::Get());
@@ -93,5 +95,5 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
 
     playerData->m_ContinueFlg = false;  // the floor flow revives the player
     DieAndCloseTheAd();
-    EXPECT_EQ(r->m_ContinueNeedCoin->text, "200Coin");
+    EXPECT_EQ(r->m_ContinueNeedCoin->text, std::to_string(2 * price) + "Coin") << "twice after one continue";
 }

@@ -1,9 +1,13 @@
 #pragma once
 // Runs the purro binary and collects what it prints.
+#include <sys/wait.h>
+
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
+
+#include "support/temp_dir.h"
 
 namespace testing_support {
 
@@ -12,9 +16,16 @@ struct RunResult {
     std::string output;  // stdout and stderr together
 };
 
+// Without `--data-dir` in `args` the game gets a fresh data folder of its own, never the user's.
 inline RunResult RunPurro(const std::string& args) {
     RunResult r;
-    std::string cmd = std::string("'") + PURRO_BINARY + "' " + args + " 2>&1";
+    std::optional<TempDir> data;
+    std::string env;
+    if (args.find("--data-dir") == std::string::npos) {
+        data.emplace("run-data");
+        env = "XDG_DATA_HOME='" + data->path().string() + "' ";
+    }
+    std::string cmd = env + "'" + PURRO_BINARY + "' " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf;

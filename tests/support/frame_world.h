@@ -7,23 +7,10 @@
 #include "base/player_data_manager.h"
 #include "messages/game_message_manager.h"
 #include "story/story_manager.h"
-#include "platform/app/data_dir.h"
 #include "platform/save/save_data.h"
-#include "support/temp_dir.h"
+#include "support/scoped_data_dir.h"
 
 namespace testing_support {
-
-// Points the save-data store at a fresh folder for the life of a test.
-class ScopedDataDir {
-public:
-    ScopedDataDir() { eng::DataDir::SetOverride(dir_.path()); }
-    ~ScopedDataDir() { eng::DataDir::ClearOverride(); }
-    const std::filesystem::path& path() const { return dir_.path(); }
-    std::filesystem::path SaveFile() const { return dir_.path() / eng::SaveData::kDefaultFileName; }
-
-private:
-    TempDir dir_;
-};
 
 // The managers as the manager scene holds them; `configure` runs on the run state before its
 // creation check (and so before its Init) when given.

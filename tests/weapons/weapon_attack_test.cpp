@@ -265,6 +265,49 @@ TEST_F(AimTest, ShorterReachWeaponDropsATargetTheOtherChose) {
     EXPECT_FALSE(WeaponWorld::Status(chara).m_AutoAttackTarget);
 }
 
+TEST_F(AttackTest, AShotLeavesFromTheBodyWhenTheMuzzleIsInAWall) {
+    // A character pressed against a wall: its muzzle (0.5 ahead of the body) pokes into it.
+    eng::ContentErrors errors;
+    eng::Settings::LoadFromText(
+        "tags: [Chara_Player, Chara_Enemy, Map_Wall, Map_Floor]\nlayers: [Player, Enemy, Map]\n",
+        "settings.yaml", errors);
+    ASSERT_TRUE(errors.empty());
+    struct Case {
+        const char* what;
+        float wallFrom, wallTo;  // x span of the wall; none when equal
+        float startX;
+    } cases[] = {
+        {"no wall", 0, 0, 0.5f},
+        {"the muzzle inside the wall", 0.3f, 1.5f, 0},
+        {"the wall beyond the muzzle", 0.8f, 1.5f, 0.5f},
+    };
+    auto* wo = Weapon("LongRangeWeapon", "    m_MagazineCountMax: 99\n    m_Range: 5\n");
+    chara->GetComponent<eng::Rigidbody2D>()->SetIsKinematic(true);  // the wall does not push it away
+    chara->GetComponent<eng::CircleCollider2D>()->SetRadius(0.25f);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        eng::GameObject* wall = nullptr;
+        if (k.wallTo > k.wallFrom) {
+            wall = w.world->CreateGameObject("Wall");
+            wall->SetTag("Map_Wall");
+            wall->SetLayer(eng::Settings::NameToLayer("Map"));
+            wall->transform()->SetPosition({(k.wallFrom + k.wallTo) / 2, 0, 0});
+            wall->AddComponent<eng::BoxCollider2D>()->SetSize({k.wallTo - k.wallFrom, 4});
+        }
+        w.world->RunFrames(1);
+        int before = w.ShotCount();
+        WeaponWorld::Request(wo);
+        WeaponWorld::ObjStatus(chara).m_TargetPos = Vector3{-5, 0, 0};  // aimed away from the wall
+        w.world->RunFrames(1);
+        ASSERT_EQ(w.ShotCount(), before + 1);
+        eng::GameObject* shot = w.bullets->children().back().get();
+        EXPECT_NEAR(shot->transform()->position().x, k.startX, 0.05f);
+        EXPECT_NEAR(shot->transform()->rotationZ(), 180, 0.01f) << "aimed from where it leaves";
+        if (wall) w.world->DestroyImmediate(wall);
+        for (auto& b : w.bullets->children()) w.world->Destroy(b.get());
+    }
+}
+
 TEST_F(AimTest, NonPlayerAimsWhereItsAiPoints) {
     auto* wo = Auto(4);
     auto& c = WeaponWorld::Status(chara);

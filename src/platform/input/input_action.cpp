@@ -249,6 +249,7 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
         return false;
     }
     std::vector<std::pair<PlayerAction*, std::vector<BindingSource>>> loaded;
+    std::vector<const PlayerAction*> seen;
     for (auto it = root.begin(); it != root.end(); ++it) {
         YAML::Node key = it->first, list = it->second;
         const std::string name = key.IsScalar() ? key.Scalar() : std::string();
@@ -257,12 +258,19 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
             fail(key, name, "unknown action '" + name + "'");
             continue;
         }
-        for (auto& entry : loaded)
-            if (entry.first == action) fail(key, name, "the action is listed twice");
+        if (std::find(seen.begin(), seen.end(), action) != seen.end()) {
+            // Neither entry can be trusted over the other.
+            fail(key, name, "the action is listed twice");
+            std::erase_if(loaded, [&](const auto& entry) { return entry.first == action; });
+            continue;
+        }
+        seen.push_back(action);
         if (!list.IsSequence()) {
             fail(list, name, "expected a list of bindings");
             continue;
         }
+        // A problem in one action's list costs that action only: it keeps the bindings it has.
+        bool sound = true;
         std::vector<BindingSource> bindings;
         for (size_t i = 0; i < list.size(); ++i) {
             YAML::Node item = list[i];
@@ -271,25 +279,28 @@ bool PlayerActionSet::Load(const std::string& text, ContentErrors& errors, const
             if (item.IsScalar()) b = BindingSource::FromText(binding);
             if (!b) {
                 fail(item, name, "unknown binding '" + binding + "' (key:NAME, mouse:BUTTON or pad:CONTROL)");
+                sound = false;
                 continue;
             }
             if (std::find(bindings.begin(), bindings.end(), *b) != bindings.end()) {
                 fail(item, name, "binding '" + binding + "' is listed twice");
+                sound = false;
                 continue;
             }
             bindings.push_back(*b);
         }
         if (listenOptions.maxAllowedBindings > 0 &&
-            static_cast<int>(bindings.size()) > listenOptions.maxAllowedBindings)
+            static_cast<int>(bindings.size()) > listenOptions.maxAllowedBindings) {
             fail(list, name,
                  std::to_string(bindings.size()) + " bindings, at most " +
                      std::to_string(listenOptions.maxAllowedBindings) + " are allowed");
-        loaded.emplace_back(action, std::move(bindings));
+            sound = false;
+        }
+        if (sound) loaded.emplace_back(action, std::move(bindings));
     }
-    if (errors.size() != before) return false;
-    StopListeningForBinding();
+    if (!loaded.empty()) StopListeningForBinding();
     for (auto& [action, bindings] : loaded) action->bindings_ = std::move(bindings);
-    return true;
+    return errors.size() == before;
 }
 
 }  // namespace eng

@@ -195,8 +195,9 @@ public:
     void ResetBindings();
 
     // Every action's bindings as text (kept in the options record), and back. Loading
-    // replaces the bindings of the actions it names; on any problem it changes nothing and
-    // reports each problem with the label and line.
+    // replaces the bindings of the actions it names. It reports each problem with the label
+    // and line and returns false; an action whose entry has a problem keeps its bindings, the
+    // others load, and a text that is not a mapping changes nothing.
     std::string Save() const;
     bool Load(const std::string& text, ContentErrors& errors, const std::string& label = "bindings");
 

@@ -11,6 +11,7 @@
 #include "platform/ads/ads.h"
 #include "platform/app/application.h"
 #include "platform/engine.h"
+#include "support/scoped_data_dir.h"
 
 namespace ads_test {
 
@@ -75,6 +76,8 @@ protected:
     }
     void ClickCenterOf(const SDL_FRect& r) { Click(r.x + r.w / 2, r.y + r.h / 2); }
 
+    // Outlives the world: the game's managers save as it goes.
+    testing_support::ScopedDataDir data;
     std::unique_ptr<eng::World> world;
 };
 

@@ -50,6 +50,7 @@ const ShippedEffect kEffects[] = {
     // Floors: the gate rumbling open, a checkpoint reached.
     {"SE_GateOpen", 0.5, 3},
     {"SE_CheckPoint", 0.05, 2},
+    {"SE_PitFall", 0.5, 3},  // the whistle of a fall, to its end far below
     // Item pick-ups, often several at once.
     {"PickUp_Coin", 0.05, 1},
     {"PickUp_Purronomin", 0.05, 1},

@@ -259,37 +259,51 @@ TEST_F(RebindTest, KeysWithoutAUniqueNameSurviveSaving) {
     }
 }
 
-TEST_F(RebindTest, BadSavedBindingsChangeNothingAndSayWhere) {
+// A saved text that is not a mapping of actions changes nothing; a bad entry costs only its own
+// action, which keeps the bindings it had, and the sound entries beside it load.
+TEST_F(RebindTest, BadSavedBindingsSayWhereAndCostOnlyTheirAction) {
     struct Case {
         const char* text;
         int line;
         const char* message;
+        bool fireLoads;  // the sound "Fire: [key:X]" beside the bad entry is taken
     };
     const std::vector<Case> cases = {
-        {"Fire: [key:X\n", 2, "not valid YAML"},
-        {"- key:X\n", 1, "expected a mapping"},
-        {"Fire: [key:X]\nJump: [key:J]\n", 2, "unknown action 'Jump'"},
-        {"Fire: key:X\n", 1, "expected a list"},
+        {"Fire: [key:X\n", 2, "not valid YAML", false},
+        {"- key:X\n", 1, "expected a mapping", false},
+        {"Fire: [key:X]\nJump: [key:J]\n", 2, "unknown action 'Jump'", true},
+        {"Move Up: key:X\nFire: [key:X]\n", 1, "expected a list", true},
         {"Fire: [key:X]\nMove Up: [key:W, pad:LeftStickSideways]\n", 2,
-         "unknown binding 'pad:LeftStickSideways'"},
-        {"Fire: [key:NoSuchKey]\n", 1, "unknown binding"},
-        {"Fire: [key:X, key:X]\n", 1, "listed twice"},
-        {"Fire: [key:A, key:B, key:C, key:D, key:E]\n", 1, "at most 4"},
+         "unknown binding 'pad:LeftStickSideways'", true},
+        {"Fire: [key:X]\nMove Up: [key:NoSuchKey]\n", 2, "unknown binding", true},
+        {"Move Up: [key:X, key:X]\nFire: [key:X]\n", 1, "listed twice", true},
+        {"Move Up: [key:A, key:B, key:C, key:D, key:E]\nFire: [key:X]\n", 1, "at most 4", true},
+        {"Fire: [key:X]\nMove Up: [key:Y]\nFire: [key:C]\n", 3, "the action is listed twice", false},
     };
-    const auto before = set->AttackButton->Bindings();
+    const auto fireBefore = set->AttackButton->Bindings();
+    const auto upBefore = set->MoveUp->Bindings();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        set->ResetBindings();
         eng::ContentErrors errors;
         EXPECT_FALSE(set->Load(c.text, errors, "options.yaml"));
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].file, "options.yaml");
         EXPECT_EQ(errors[0].line, c.line) << errors[0].ToString();
         EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
-        EXPECT_EQ(set->AttackButton->Bindings(), before);
+        if (std::string(c.text).find("Move Up: [key:Y]") != std::string::npos)
+            EXPECT_EQ(set->MoveUp->Bindings(),
+                      std::vector<BindingSource>{BindingSource::Key(SDL_SCANCODE_Y)});
+        else EXPECT_EQ(set->MoveUp->Bindings(), upBefore) << "a bad Move Up entry leaves Move Up as it was";
+        if (c.fireLoads)
+            EXPECT_EQ(set->AttackButton->Bindings(),
+                      std::vector<BindingSource>{BindingSource::Key(SDL_SCANCODE_X)});
+        else EXPECT_EQ(set->AttackButton->Bindings(), fireBefore);
     }
+    set->ResetBindings();
     eng::ContentErrors errors;
     EXPECT_TRUE(set->Load("", errors));
-    EXPECT_EQ(set->AttackButton->Bindings(), before);
+    EXPECT_EQ(set->AttackButton->Bindings(), fireBefore);
 }
 
 TEST(BindingNames, ReadableForTheOptionsScreen) {
