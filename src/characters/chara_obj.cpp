@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
@@ -14,8 +15,8 @@ PURRO_REGISTER_COMPONENT(C_CharaObj)
 
 namespace {
 
-constexpr const char* kPlayerTag = "Chara_Player";
-constexpr const char* kPlayerName = "Chara_Player1";
+constexpr const char* kPlayerTag = purro::kPlayerTag;
+constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
 // The button state and a weapon's attack timing number their members differently.
 bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg push) {

@@ -1,6 +1,7 @@
 // The weapon manager's mounting calls (the character status does the mounting) and the run
 // report's weapon figures.
 #include "characters/chara_manager.h"
+#include "base/player_names.h"
 #include "characters/chara_status.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
@@ -54,7 +55,7 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
     w["damage_dealt"] = f.damageDealt;
     YAML::Node mounted(YAML::NodeType::Sequence);
     C_CharaManager* charas = C_CharaManager::_instance.get();
-    eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    eng::GameObject* player = charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
     auto* status = player ? player->GetComponent<C_CharaStatus>() : nullptr;
     if (status)
         for (auto& p : status->m_WeaponPointList)

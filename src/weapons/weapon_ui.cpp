@@ -2,6 +2,7 @@
 #include <string>
 
 #include "audio/audio_util.h"
+#include "base/player_names.h"
 #include "base/shown_text.h"
 #include "platform/content/texts.h"
 #include "characters/chara_manager.h"
@@ -13,7 +14,7 @@
 using WS = TovrelEditer::C_WeaponStatus;
 
 namespace {
-constexpr const char* kPlayerName = "Chara_Player1";
+constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
 eng::GameObject* FindPlayer() {
     if (C_UI_WeaponStatus::s_PlayerObjSource) return C_UI_WeaponStatus::s_PlayerObjSource();
