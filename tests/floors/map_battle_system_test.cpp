@@ -711,7 +711,7 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
 TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
     for (const char* other : {"stage1", "stage2"})
         AudioUtil::Instance()->Play(other, AudioUtil::AudioType::BGM, nullptr, false, true);
-    FloorSpec spec = FloorSpec{}.Keys(1).Max(1).Type("BossMap");
+    FloorSetup spec = FloorSetup{}.Keys(1).Max(1).Type("BossMap");
     spec.music = "boss_eye";
     Build(spec);
     Enter();
