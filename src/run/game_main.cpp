@@ -21,7 +21,7 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/content/texts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
