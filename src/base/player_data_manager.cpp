@@ -91,6 +91,18 @@ void C_PlayerDataManager::Init() {
     if (m_DataInitFlg) m_DataInitFlg = false;
     SetingDataSave();
     PlayerDataLoad();
+    ApplyLanguage();
+}
+
+void C_PlayerDataManager::ApplyLanguage() {
+    if (eng::Texts::SetLanguage(m_OptionData.m_Language) ||
+        m_OptionData.m_Language == eng::Texts::kDefaultLanguage)
+        return;
+    eng::Log::Warning(SaveFileLabel() + " (key " + kOptionDataKey + "): m_Language \"" +
+                      m_OptionData.m_Language + "\" has no text table; using " +
+                      eng::Texts::kDefaultLanguage);
+    m_OptionData.m_Language = eng::Texts::kDefaultLanguage;
+    eng::Texts::SetLanguage(m_OptionData.m_Language);
 }
 
 void C_PlayerDataManager::OnDestroy() {
@@ -219,6 +231,8 @@ void C_PlayerDataManager::GameMainStart() {
     m_MapFloor = 0;
     m_Purronomin = 0;
     m_ContinueCount = 0;
+    // A continue still waiting for its revival belongs to the run that was left.
+    m_ContinueFlg = false;
 }
 
 void C_PlayerDataManager::AddScore(int m_AddScore) {
@@ -289,7 +303,7 @@ const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
 std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
     std::optional<std::string> title = Hooks().storyTitle ? Hooks().storyTitle(storyName) : std::nullopt;
     if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
-    return "おはなし「" + title.value_or(storyName) + "」をアンロックしました";
+    return eng::Texts::Format("feed.story_unlocked", {{"title", title.value_or(storyName)}});
 }
 
 bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {

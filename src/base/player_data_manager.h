@@ -12,6 +12,7 @@
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
 #include "base/singleton.h"
+#include "platform/content/texts.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
@@ -27,6 +28,8 @@ public:
         bool m_CameraAutoZoomFlg = true;
         bool m_HitViewFlg = false;
         EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
+        // The text tables' language code.
+        std::string m_Language = eng::Texts::kDefaultLanguage;
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_DisplayShakeFlg);
@@ -36,6 +39,7 @@ public:
             PURRO_FIELD(m_CameraAutoZoomFlg);
             PURRO_FIELD(m_HitViewFlg);
             PURRO_FIELD(m_ControlMode);
+            PURRO_FIELD(m_Language);
         }
     };
 
@@ -166,6 +170,8 @@ public:
     // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
+    // Switches the text tables to the stored language (the default when it has no table).
+    void ApplyLanguage();
     void PlayerDataLoad();
 
     // ---- the run ----

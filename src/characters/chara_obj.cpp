@@ -75,6 +75,15 @@ void C_CharaObj::Start() {
     }
 }
 
+namespace {
+// A gain never lifts a value past the maximum (nor pulls down one already above it); a loss
+// applies in full.
+float Regenerated(float value, float gain, float max) {
+    const float next = value + gain;
+    return gain > 0 && next > max ? std::max(value, max) : next;
+}
+}  // namespace
+
 void C_CharaObj::Update() {
     C_ObjectStatus& S = *m_ObjectStatus;
     C_CharaStatus& C = *m_CharaStatus;
@@ -88,9 +97,13 @@ void C_CharaObj::Update() {
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
     }
 
-    // 1-3: regeneration; the upper bounds are the status's own business.
-    if (S.m_SPRecoveryDelayTime <= 0) S.m_SpiritualPoint += S.m_SpiritualRecoveryPoint * dt;
-    if (S.m_HitPoint > 0) S.m_HitPoint += S.m_HitPointRecoveryPoint * dt;
+    // 1-3: regeneration, which stops at the maximum in this very frame (a gauge or the report
+    // reading the status later in the frame never sees more than the maximum).
+    if (S.m_SPRecoveryDelayTime <= 0)
+        S.m_SpiritualPoint =
+            Regenerated(S.m_SpiritualPoint, S.m_SpiritualRecoveryPoint * dt, S.m_SpiritualPointMAX);
+    if (S.m_HitPoint > 0)
+        S.m_HitPoint = Regenerated(S.m_HitPoint, S.m_HitPointRecoveryPoint * dt, S.m_HitPointMAX);
     S.m_SPRecoveryDelayTime -= dt;
 
     // 4: death, once.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
@@ -96,7 +98,7 @@ void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {
     ApplyToPreview();
     RebuildWeaponList();
     const C_EvolutionChara* shown = data->GetNowCharaEvolution();
-    if (m_FormNameText) m_FormNameText->SetText(shown ? shown->m_NameJP : "");
+    if (m_FormNameText) m_FormNameText->SetText(shown ? purro::FormName(shown->m_Name, shown->m_NameJP) : "");
     if (m_FormIndexText) {
         std::vector<const C_EvolutionChara*> known = KnownForms();
         size_t at = 0;
@@ -288,7 +290,8 @@ void C_CharaEvoListButtonMaster::Start() {
             bool known = data->SearchUnlockStory(form->m_UnlockStoryName) || data->m_DebugMode;
             if (known) {
                 if (button->m_UnKnownObj) button->m_UnKnownObj->SetActive(false);
-                if (button->m_CharaNameText) button->m_CharaNameText->SetText(form->m_NameJP);
+                if (button->m_CharaNameText)
+                    button->m_CharaNameText->SetText(purro::FormName(form->m_Name, form->m_NameJP));
                 if (button->m_Sprite) button->m_Sprite->sprite = form->m_CharaSprite;
                 if (button->m_RateNumText) {
                     button->m_RateNumText->gameObject()->SetActive(true);

@@ -1,6 +1,7 @@
 #include "messages/game_message_manager.h"
 
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"
@@ -20,13 +21,15 @@ void C_GameMessageManager::HideWindow() {
 void C_GameMessageManager::HighScoreMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_HighScoreMassage)
-        m_HighScoreMassage->SetText("HighScore " + std::to_string(data->m_HighScore));
+        m_HighScoreMassage->SetText(
+            eng::Texts::Format("hud.high_score", {{"score", std::to_string(data->m_HighScore)}}));
 }
 
 void C_GameMessageManager::CoinMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_PickUpCoinMassageWindowObj)
-        m_PickUpCoinMassageWindowObj->SetText(std::to_string(data->m_BagCoin) + "Coin");
+        m_PickUpCoinMassageWindowObj->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->m_BagCoin)}}));
 }
 
 void C_GameMessageManager::GameMessage() {
@@ -60,7 +63,9 @@ const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag("Chara_Player")) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : Lines()) feed->CreateGameMessage(line);
+        for (const auto& line : Lines())
+            // A line may name a text of the tables, told in the current language.
+            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::Texts::Get(line) : line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 

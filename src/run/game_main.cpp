@@ -75,11 +75,17 @@ void C_GameMain::Start() {
         audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
     }
     if (auto* feed = C_GameMessageManager::Instance()) {
-        feed->CreateGameMessage(kGreeting);
+        feed->CreateGameMessage(Greeting());
         feed->CreateGameMessage(ControlsHint(purro::TouchScreenPresent()));
     }
     // After the player exists: the starting form is applied through its evolution status.
     if (data) data->GameMainStart();
+}
+
+std::string C_GameMain::Greeting() { return eng::Texts::Get("talk.greeting"); }
+
+std::string C_GameMain::ControlsHint(bool touchScreen) {
+    return eng::Texts::Get(touchScreen ? "talk.swipe_hint" : "talk.desktop_hint");
 }
 
 // ---------------------------------------------------------------- result screen
@@ -91,7 +97,9 @@ void C_ResultUI::OnEnable() {
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
-    if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
+    if (m_ContinueNeedCoin)
+        m_ContinueNeedCoin->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->GetContinueNeedCoin())}}));
 }
 
 void C_ResultUI::CoinContinue() {

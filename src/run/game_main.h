@@ -11,12 +11,10 @@ class C_GameMain : public eng::Component {
     PURRO_COMPONENT(C_GameMain)
 public:
     static constexpr const char* kPlayerName = "Chara_Player1";
-    static constexpr const char* kGreeting = "DODネットワークに侵入成功しました。";
-    static constexpr const char* kSwipeHint = "画面スワイプで移動が可能です";
-    static constexpr const char* kDesktopHint =
-        "矢印キーかWASDで移動、Spaceでジャンプ、Zで攻撃、マウスでねらえます";
-    // The second opening line: how to move, for the screen the player has.
-    static const char* ControlsHint(bool touchScreen) { return touchScreen ? kSwipeHint : kDesktopHint; }
+    // The opening lines, from the text tables: the greeting, then how to move for the screen
+    // the player has.
+    static std::string Greeting();
+    static std::string ControlsHint(bool touchScreen);
 
     eng::Ref<eng::GameObject> m_StartPoint;
     eng::Ref<eng::GameObject> m_BulletAllObj;

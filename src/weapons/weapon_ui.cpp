@@ -2,6 +2,8 @@
 #include <string>
 
 #include "audio/audio_util.h"
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
 #include "platform/tween/tween.h"
@@ -108,7 +110,7 @@ void C_UI_WeaponStatus::Refresh(eng::GameObject* chara) {
     auto* s = w->GetComponent<WS>();
     if (!s) return;
     if (m_SlotNameText) m_SlotNameText->SetText(p->m_DisplayName.empty() ? p->m_Name : p->m_DisplayName);
-    if (m_WeaponNameText) m_WeaponNameText->SetText(s->m_WeaponNameJp);
+    if (m_WeaponNameText) m_WeaponNameText->SetText(purro::WeaponName(s->m_WeaponNameEng, s->m_WeaponNameJp));
     SetShown(m_HouToUseLongTap, false);
     SetShown(m_HouToUseFlick, false);
     SetShown(m_HouToUseDetach, false);

@@ -31,6 +31,8 @@ TEST_F(CharaObjTest, RegenerationOfHitAndSpiritPoints) {
         {"spirit waits for its delay", 50, 10, 20, 5, 0.5f, 51, 20},
         {"a negative delay still regenerates", 50, 10, 20, 5, -3, 51, 20.5f},
         {"the caps hold after regeneration", 99.5f, 10, 99.9f, 5, 0, 100, 100},
+        {"full stays full", 100, 10, 100, 5, 0, 100, 100},
+        {"a draining rate still drains", 100, -10, 100, -5, 0, 99, 99.5f},
     };
     for (const auto& k : cases) {
         CharaParts c = Chara(k.name, "Chara_Enemy");
@@ -41,8 +43,7 @@ TEST_F(CharaObjTest, RegenerationOfHitAndSpiritPoints) {
         c.status->m_SpiritualPoint = k.sp;
         c.status->m_SpiritualRecoveryPoint = k.spRecovery;
         c.status->m_SPRecoveryDelayTime = k.spDelay;
-        Frame(0.1f);
-        Frame(0);  // the status caps in its own step
+        Frame(0.1f);  // read in the same frame, as a gauge or the report would
         EXPECT_NEAR(c.status->m_HitPoint, k.hpAfter, 1e-4) << k.name;
         EXPECT_NEAR(c.status->m_SpiritualPoint, k.spAfter, 1e-4) << k.name;
         EXPECT_NEAR(c.status->m_SPRecoveryDelayTime, k.spDelay - 0.1f, 1e-4) << k.name;

@@ -653,6 +653,22 @@ TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
     EXPECT_EQ(m.data->m_MapFloor, 1);
 }
 
+// A continue paid for just before leaving a run (its revival never came) is not carried into the
+// next run, where it would clear the entrance floor at its first key target.
+TEST_F(ClearTest, AContinueLeftFromTheLastRunDoesNotClearTheNextRunsFloor) {
+    m.data->m_ContinueFlg = true;
+    m.data->GameMainStart();
+    Build(FloorSpec{}.Keys(3).Max(3));
+    Enter();
+    Frames(1);
+    ASSERT_EQ(battle->m_KeyTargetObjList.size(), 3u);
+    Kill(battle->m_KeyTargetObjList.front().get());
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    EXPECT_EQ(battle->m_KeyCount, 2);
+    EXPECT_EQ(m.data->m_MapFloor, 0);
+}
+
 // ---------------------------------------------------------------- music and the wall
 
 struct MusicTest : BattleTest {

@@ -32,6 +32,8 @@ class LoadContext;
 using RemapTable = std::unordered_map<const Object*, Object*>;
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 using MethodFn = std::function<void(Component*, const MethodArg&)>;
+// Called with the kind ("prefab", "sprite", ...) and path of a resource a field names.
+using ResourceVisit = std::function<void(const char* kind, const std::string& path)>;
 
 struct TypeInfo {
     std::string name;  // as written in content files, e.g. "C_CharaStatus" or "TovrelEditer.C_MainSystemM"
@@ -41,6 +43,8 @@ struct TypeInfo {
     std::function<void(const Component*, Component*)> copyFields;
     std::function<void(Component*, const RemapTable&)> remap;
     std::function<void(const Component*, YAML::Emitter&)> dump;
+    // Every resource path in the component's fields, nested records and lists included.
+    std::function<void(const Component*, const ResourceVisit&)> resources;
     std::vector<std::string> fieldNames;
     std::map<std::string, MethodFn> methods;
     // What each method takes: the index of its argument's kind in MethodArg (0: nothing).
