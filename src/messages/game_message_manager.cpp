@@ -2,6 +2,7 @@
 
 #include "base/player_names.h"
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"
@@ -63,7 +64,9 @@ const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag(purro::kPlayerTag)) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : Lines()) feed->CreateGameMessage(line);
+        for (const auto& line : Lines())
+            // A line may name a text of the tables, told in the current language.
+            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::Texts::Get(line) : line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 
