@@ -530,7 +530,7 @@ TEST_F(ClearTest, TheClearScoresCountsAndPlacesTheNextFloorAtTheEnd) {
 TEST_F(ClearTest, TheClearIsKeptOnDiskAtOnce) {
     m.data->m_HighFloor = 0;
     m.data->m_BagCoin = 321;
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     ASSERT_TRUE(SaveData::Default().WaitForWrites());
     SaveData onDisk(data.SaveFile());
@@ -601,7 +601,7 @@ TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
 // Drops left on an earlier floor (deleted as this battle begins), and drops or foes fallen
 // below every floor, go; so does what falls out during the battle. The floor starts at (40, 0).
 TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     Seconds(2.2f);
     const char* coin = "name: Coin\ncomponents:\n  - type: C_ItemObj\n";
@@ -622,7 +622,7 @@ TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
     std::vector<Ref<GameObject>> made;
     for (const Case& k : cases) made.emplace_back(Make(k.yaml, k.at));
     player->transform()->SetPosition({45, 0, 0});
-    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSetup{}.Keys(1).Max(1)), {40, 0, 0});
     second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
     Frames(2);
     for (size_t i = 0; i < made.size(); ++i)
