@@ -17,6 +17,7 @@
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/content/texts.h"
+#include "platform/input/raw_input.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
@@ -99,6 +100,9 @@ void C_ResultUI::OnEnable() {
     if (!data) return;
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_FloorLabel)
+        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
+                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
     if (m_ContinueNeedCoin)
         m_ContinueNeedCoin->SetText(
@@ -165,12 +169,14 @@ void C_ResultUI::GameContinue() {
     gameObject()->SetActive(false);
     if (data) data->m_ContinueFlg = true;
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+    // Play resumes: what the player kept holding through the ad and the result screen acts again.
+    eng::RawInput::RestoreHeld();
 }
 
 void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* audio = AudioUtil::Instance()) {
-        audio->Stop("stage1", AudioUtil::AudioType::BGM);
-        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+        // Whichever floor or boss track the run had reached.
+        audio->StopEveryAudioType(AudioUtil::AudioType::BGM);
     }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);

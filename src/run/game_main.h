@@ -40,7 +40,9 @@ public:
 class C_ResultUI : public eng::Component {
     PURRO_COMPONENT(C_ResultUI)
 public:
-    eng::Ref<eng::RichText> m_Floor;
+    eng::Ref<eng::RichText> m_Floor;  // floors cleared
+    // Names what m_Floor counts and the floor the run ended on, as the HUD numbers it.
+    eng::Ref<eng::RichText> m_FloorLabel;
     eng::Ref<eng::RichText> m_Score;
     eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
@@ -53,6 +55,7 @@ public:
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_Floor);
+        PURRO_FIELD(m_FloorLabel);
         PURRO_FIELD(m_Score);
         PURRO_FIELD(m_HighScore);
         PURRO_FIELD(m_ContinueNeedCoin);

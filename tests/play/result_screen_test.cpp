@@ -7,8 +7,11 @@
 #include "run/game_main.h"
 #include "ads/interstitial_ad_manager.h"
 #include "ads/reward_ad_manager.h"
+#include "characters/chara_manager.h"
+#include "combat/object_status.h"
 #include "platform/ui/ui.h"
 #include "base/manager_objects.h"
+#include "messages/pickup_message_manager.h"
 #include "platform/ads/ads.h"
 #include "platform/graphics/render_system.h"
 
@@ -81,6 +84,14 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
     DieAndCloseTheAd();
     C_ResultUI* r = Result();
     EXPECT_EQ(r->m_Floor->text, "7");
+    // Floors cleared, said as such, and the floor the run ended on as the HUD numbers it.
+    ASSERT_TRUE(r->m_FloorLabel);
+    EXPECT_NE(r->m_FloorLabel->text.find("クリアしたフロア"), std::string::npos) << r->m_FloorLabel->text;
+    auto* hud = C_PickUpItemMessageManager::Instance();
+    ASSERT_TRUE(hud && hud->m_NowFloorMassageWindow);
+    hud->NowFloorMessage();
+    EXPECT_EQ(hud->m_NowFloorMassageWindow->text, "8");
+    EXPECT_NE(r->m_FloorLabel->text.find("FLOOR 8 "), std::string::npos) << r->m_FloorLabel->text;
     EXPECT_EQ(r->m_Score->text, "1234");
     EXPECT_EQ(r->m_ContinueNeedCoin->text, std::to_string(price) + "Coin");
     EXPECT_EQ(r->m_HighScore->text, "ハイスコアをこえて、もっと奥へ！") << "keeps its own text";
@@ -141,4 +152,30 @@ TEST_F(ShippedResultTest, TheContinueThePlayerCanTakeIsFocusedAndAnUnaffordableO
         EXPECT_EQ(ui->currentSelectedGameObject(), k.focus);
         EXPECT_EQ(r->m_ContinueWhy->text, k.why);
     }
+}
+
+// A key held since before the death acts again once the continue has revived the player, though
+// the ad in between let go of everything held.
+TEST_F(ShippedResultTest, AKeyHeldThroughTheAdAndTheContinueMovesThePlayerAgain) {
+    auto* playerData = C_PlayerDataManager::Instance();
+    playerData->m_BagCoin = 1000;
+    SDL_Event right{};
+    right.type = SDL_KEYDOWN;
+    right.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    world->DispatchEvent(right);
+    Seconds(5);  // into the first floor's battle
+    GameObject* player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
+    ASSERT_TRUE(player);
+    const float walked = player->transform()->position().x;
+    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    DieAndCloseTheAd();
+    ASSERT_TRUE(Result()->gameObject()->activeSelf());
+    Key(SDL_SCANCODE_RETURN);  // the coin continue
+    ASSERT_FALSE(Result()->gameObject()->activeSelf());
+    for (int i = 0; i < 600 && !player->activeInHierarchy(); ++i) Seconds(0.1f);
+    ASSERT_TRUE(player->activeInHierarchy()) << "revived";
+    const float revivedAt = player->transform()->position().x;
+    Seconds(1);
+    EXPECT_GT(player->transform()->position().x, revivedAt + 1)
+        << "walked from " << walked << " to a revival at " << revivedAt << ", then stood";
 }
