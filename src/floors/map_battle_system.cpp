@@ -106,25 +106,27 @@ void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
     m_HitFlg = true;
 }
 
+std::string C_MapBattleSystem::MusicName() const {
+    if (!m_MusicName.empty()) return m_MusicName;
+    return m_MapType == en_MapType::NomalMap ? kNormalMusic : kBossMusic;
+}
+
 void C_MapBattleSystem::FloorMusic() {
-    AudioUtil* audio = AudioUtil::Instance();
-    if (m_MapType == en_MapType::NomalMap) {
-        if (C_WallObj* wall = MapWall()) {
+    if (C_WallObj* wall = MapWall()) {
+        if (m_MapType == en_MapType::NomalMap) {
             wall->m_FloorPaceRate = m_WallPaceRate;
             wall->SetEnabled(true);
+        } else {
+            // The arena is the boss's: the wall that followed the player in waits behind it.
+            wall->SetEnabled(false);
         }
-        if (!audio) return;
-        audio->StopAudioType(AudioUtil::AudioType::BGM, kNormalMusic);
-        audio->Play(kNormalMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
-        audio->Stop(kBossMusic, AudioUtil::AudioType::BGM);
-    } else {
-        // The arena is the boss's: the wall that followed the player in waits behind it.
-        if (C_WallObj* wall = MapWall()) wall->SetEnabled(false);
-        if (!audio) return;
-        audio->StopAudioType(AudioUtil::AudioType::BGM, kBossMusic);
-        audio->Play(kBossMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
-        audio->Stop(kNormalMusic, AudioUtil::AudioType::BGM);
     }
+    AudioUtil* audio = AudioUtil::Instance();
+    if (!audio) return;
+    // Each floor group and each boss has its own track; a track already playing goes on.
+    const std::string track = MusicName();
+    audio->StopEveryAudioType(AudioUtil::AudioType::BGM, track);
+    audio->Play(track, AudioUtil::AudioType::BGM, nullptr, false, true);
 }
 
 void C_MapBattleSystem::BattleStart() {

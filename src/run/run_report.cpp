@@ -87,6 +87,11 @@ const bool kCountsReport = purro::RegisterRunReport(30, [](YAML::Node& root) {
     counts["characters"] = characters;
     counts["shots"] = shots;
     counts["enemies_defeated"] = C_CharaObj::Stats().enemiesDefeated;
+    // Every live object of every loaded scene: what a long run leaves behind shows here.
+    int objects = 0;
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->ForEachObject([&](const eng::GameObject* g) { objects += !g->destroyPending(); });
+    counts["objects"] = objects;
     root["counts"] = counts;
 });
 

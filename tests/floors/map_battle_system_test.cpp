@@ -27,6 +27,7 @@ struct FloorSpec {
     std::string plan;  // the m_SelectSetList YAML, indented for the battle component
     float popTime = 0;
     std::string mapType = "NomalMap";
+    std::string music;  // the floor's own track, if any
     int clearScore = 0;
     int bossKey = -1;  // the key target that is a boss
     FloorSpec& Boss(int i) {
@@ -82,6 +83,7 @@ std::string FloorYaml(const FloorSpec& f) {
          "m_GateLamp: Gate/Lamp\n";
     y += "        m_MapType: " + f.mapType + "\n        m_ClearScore: " + std::to_string(f.clearScore) + "\n";
     y += "        m_PopTimte: " + std::to_string(f.popTime) + "\n";
+    if (!f.music.empty()) y += "        m_MusicName: " + f.music + "\n";
     y += "        m_KeyCountMax: " + std::to_string(f.keyCountMax) + "\n";
     y += "        m_KeyTargetObjList: [";
     for (int i = 0; i < f.keyTargets; ++i) y += (i ? ", Key" : "Key") + std::to_string(i);
@@ -716,6 +718,19 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
     Kill(Key(0));
     Frames(2);
     EXPECT_TRUE(wallObj->enabled()) << "the wall follows into the next floor";
+}
+
+TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
+    for (const char* other : {"stage1", "stage2"})
+        AudioUtil::Instance()->Play(other, AudioUtil::AudioType::BGM, nullptr, false, true);
+    FloorSpec spec = FloorSpec{}.Keys(1).Max(1).Type("BossMap");
+    spec.music = "boss_eye";
+    Build(spec);
+    Enter();
+    Frames(1);
+    EXPECT_TRUE(Playing("boss_eye"));
+    EXPECT_FALSE(Playing("stage1"));
+    EXPECT_FALSE(Playing("stage2")) << "every other track, not only the first found";
 }
 
 TEST_F(MusicTest, ABossBattleStopsTheWallAndPlaysStageTwo) {

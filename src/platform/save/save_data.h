@@ -95,9 +95,17 @@ public:
 
     void SetSaveOnWrite(bool on) { options_.saveOnWrite = on; }
 
+    // While set, Save() and DeleteFile() leave the file alone and return false (said once in the
+    // log with `why`); values are kept in memory. The data folder's stores are set so while
+    // another process holds the folder (DataDir::InUseElsewhere()).
+    void RefuseWrites(std::string why);
+
 private:
+    // Refusing writes from the start (see RefuseWrites): opening then moves and restores nothing.
+    SaveData(std::filesystem::path file, Options options, std::string refuseWrites);
     bool Put(std::string_view key, SaveValue value);
     bool PrepareWrite();
+    bool WritesRefused();
     bool Read();
     bool MoveAside();
     bool LoadBackup();
@@ -115,6 +123,8 @@ private:
     // file becomes the backup.
     bool fileIsGood_ = false;
     std::unique_ptr<SaveWriter> writer_;  // made by the first background save
+    std::string writesRefused_;
+    bool refusalLogged_ = false;
 };
 
 // Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.
