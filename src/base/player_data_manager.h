@@ -11,6 +11,7 @@
 
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
+#include "base/run_ranking.h"
 #include "base/singleton.h"
 #include "platform/content/texts.h"
 
@@ -115,6 +116,9 @@ public:
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
     // The player's key and pad bindings as the action set saves them; empty: the defaults.
     std::string m_InputBindings;
+    // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
+    std::vector<C_RankingEntry> m_Ranking;
+    int m_RankingThisRun = -1;
 
     template <class V>
     void Fields(V& v) {
@@ -176,6 +180,9 @@ public:
 
     // ---- the run ----
     void GameMainStart();
+    // Enters the run as it stands into the ranking, in place of what an earlier end of the same
+    // run (before a continue) entered; the entry's index, or -1 when it did not make the list.
+    int RankThisRun(int floorsCleared);
     void AddScore(int m_AddScore);
     int GetScore() const { return m_Score; }
     int GetHighScore() const { return m_HighScore; }
