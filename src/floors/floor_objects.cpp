@@ -1,5 +1,6 @@
 #include "floors/floor_objects.h"
 
+#include "base/player_names.h"
 #include "combat/rotators.h"
 
 #include "audio/audio_util.h"
@@ -34,7 +35,7 @@ void C_CheckPoint::Update() {
 }
 
 void C_CheckPoint::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    if (!other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data || data->m_LastCheckpoint.get() == gameObject()) return;
     data->m_LastCheckpoint = gameObject();

@@ -38,7 +38,7 @@
 #include "support/frame_world.h"
 #include "weapons/start_weapon_set.h"
 #include "weapons/weapon_manager.h"
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 using namespace eng;
 using input_test::Key;
