@@ -5,13 +5,17 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/frame_world.h"
+#include "base/manager_objects.h"
 #include "menus/custom_menu.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/app/screen_capture.h"
+#include "platform/input/input_test_util.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -34,15 +38,7 @@ TEST(DebugCaptureTest, TheSameSecondOfAnotherMinuteWritesTheSameFile) {
               data.path() / "screenshots" / "7_asd.png");
 }
 
-namespace {
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    return e;
-}
-}  // namespace
+using input_test::Key;
 
 // The capture reads a clock the test sets, so the files it writes do not depend on how fast the
 // machine runs the frames.
@@ -86,4 +82,41 @@ TEST(DebugCaptureTest, NothingIsWrittenUnlessQIsHeld) {
     EXPECT_EQ(files(), (std::vector<std::string>{"7_asd.png", "8_asd.png"}));
     world.RunFrames(3);
     EXPECT_EQ(files().size(), 2u) << "released: nothing more";
+}
+
+// The shipped manager scene holds the capture, on only when settings.yaml turns it on, and it
+// lives on through the scenes a player visits.
+TEST(DebugCaptureTest, TheManagerSceneHoldsTheCaptureBehindTheSettingsSwitch) {
+    testing_support::ScopedDataDir data;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+        ContentErrors errors;
+        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
+        ASSERT_TRUE(errors.empty());
+        EXPECT_EQ(Settings::String("display.debug_capture"), "false") << "shipped off";
+        if (on) {
+            // The shipped settings with the switch turned on.
+            std::ifstream in(Resources::AssetsDir() / "settings.yaml");
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            const std::string off = "debug_capture: false";
+            text.replace(text.find(off), off.size(), "debug_capture: true");
+            Settings::LoadFromText(text, "settings.yaml", errors);
+            ASSERT_TRUE(errors.empty());
+        }
+        {
+            World world;
+            ManagerSceneAutoLoader::LoadManagerScene();
+            ASSERT_TRUE(world.LoadFirstScene("S_Title"));
+            world.RunFrames(3);
+            GameObject* root = world.Find("GameDebug");
+            ASSERT_NE(root, nullptr);
+            Transform* capture = root->transform()->Find("Capture");
+            ASSERT_TRUE(capture && capture->gameObject()->GetComponent<C_GameDebugObj>());
+            EXPECT_EQ(capture->gameObject()->activeInHierarchy(), on);
+        }
+        Resources::ClearCache();
+        Resources::SetAssetsDir("assets");
+        Settings::ResetToDefaults();
+    }
 }

@@ -7,6 +7,9 @@
 #include "run/game_main.h"
 #include "characters/chara_manager.h"
 #include "combat/object_status.h"
+#include "ads/interstitial_ad_manager.h"
+#include "ads/reward_ad_manager.h"
+#include "platform/ui/ui.h"
 #include "base/manager_objects.h"
 #include "messages/pickup_message_manager.h"
 #include "platform/ads/ads.h"
@@ -133,4 +136,46 @@ TEST_F(ShippedResultTest, AKeyHeldThroughTheAdAndTheContinueMovesThePlayerAgain)
     Seconds(1);
     EXPECT_GT(player->transform()->position().x, revivedAt + 1)
         << "walked from " << walked << " to a revival at " << revivedAt << ", then stood";
+}
+
+TEST_F(ShippedResultTest, TheContinueThePlayerCanTakeIsFocusedAndAnUnaffordableOneSaysWhy) {
+    auto* playerData = C_PlayerDataManager::Instance();
+    const int price = playerData->GetContinueNeedCoin();
+    ASSERT_GT(price, 10);
+    playerData->m_BagCoin = price - 10;
+    DieAndCloseTheAd();
+    C_ResultUI* r = Result();
+    ASSERT_TRUE(r->m_ContinueWhy && r->m_CoinContinueObj && r->m_MovieContinueObj && r->m_RetryObj);
+    UISystem* ui = UISystem::Current();
+    EXPECT_EQ(r->m_ContinueWhy->text, "コインがたりません（あと10コイン）");
+    // The stand-in SDK has a video loaded by now: the video continue is the one to take.
+    ASSERT_TRUE(RewardAdManager::Ready());
+    EXPECT_EQ(ui->currentSelectedGameObject(), r->m_MovieContinueObj.get());
+
+    r->CoinContinue();
+    EXPECT_TRUE(r->gameObject()->activeSelf()) << "nothing paid, the screen stays";
+    EXPECT_EQ(playerData->m_BagCoin, price - 10);
+    EXPECT_EQ(r->m_ContinueWhy->text, "コインがたりません（あと10コイン）");
+
+    // Without a video, retry; with the coins, the coin continue, and no reason shown.
+    struct Case {
+        int bag;
+        bool testApp;
+        GameObject* focus;
+        const char* why;
+    };
+    const Case cases[] = {
+        {price - 1, true, r->m_RetryObj.get(), "コインがたりません（あと1コイン）"},
+        {price, true, r->m_CoinContinueObj.get(), ""},
+        {price, false, r->m_CoinContinueObj.get(), ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.bag);
+        C_InterstitialAdManager::Instance()->m_TestAppFlg = k.testApp;
+        playerData->m_BagCoin = k.bag;
+        r->gameObject()->SetActive(false);
+        r->gameObject()->SetActive(true);
+        EXPECT_EQ(ui->currentSelectedGameObject(), k.focus);
+        EXPECT_EQ(r->m_ContinueWhy->text, k.why);
+    }
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <yaml-cpp/yaml.h>
+
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -40,5 +42,11 @@ inline RunResult RunPurro(const std::string& args) {
     }
     return RunCommand(env + "'" + PURRO_BINARY + "' " + args + " 2>&1");
 }
+
+// A run of the game and the report it wrote (null when it wrote none).
+struct PlayRun {
+    RunResult result;
+    YAML::Node report;
+};
 
 }  // namespace testing_support

@@ -104,8 +104,8 @@ private:
     // Refusing writes from the start (see RefuseWrites): opening then moves and restores nothing.
     SaveData(std::filesystem::path file, Options options, std::string refuseWrites);
     bool Put(std::string_view key, SaveValue value);
-    bool PrepareWrite();
     bool WritesRefused();
+    bool PrepareWrite();
     bool Read();
     bool MoveAside();
     bool LoadBackup();
@@ -122,9 +122,9 @@ private:
     // Set when the file on disk is a complete save (read cleanly or written by us): only such a
     // file becomes the backup.
     bool fileIsGood_ = false;
-    std::unique_ptr<SaveWriter> writer_;  // made by the first background save
     std::string writesRefused_;
     bool refusalLogged_ = false;
+    std::unique_ptr<SaveWriter> writer_;  // made by the first background save
 };
 
 // Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.
