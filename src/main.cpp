@@ -12,10 +12,12 @@
 #include "platform/app/data_dir.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/screen.h"
+#include "platform/graphics/screen_notice.h"
 #include "platform/audio/render_wav.h"
 #include "platform/demo/stress_floor.h"
 #include "platform/engine.h"
 #include "platform/input/input_replay.h"
+#include "run/content_usage.h"
 #include "run/run_report.h"
 
 namespace fs = std::filesystem;
@@ -209,9 +211,20 @@ void PrintErrors(const eng::ContentErrors& errors) {
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
 }
 
+// A behaviour that no shipped content names is one no player meets: said, not failed.
+void PrintUnusedComponents() {
+    for (const auto& u : purro::UnusedGameComponents(eng::Resources::AssetsDir())) {
+        std::string file = u.sourceFile;
+        if (auto at = file.rfind("src/"); at != std::string::npos) file = file.substr(at);
+        std::fprintf(stderr, "check: warning: %s (%s) is used by no shipped scene or template\n",
+                     u.name.c_str(), file.c_str());
+    }
+}
+
 int RunCheck() {
     eng::ContentErrors errors = eng::Resources::CheckAll();
     PrintErrors(errors);
+    PrintUnusedComponents();
     if (!errors.empty()) {
         std::fprintf(stderr, "check: %zu problem%s found\n", errors.size(), errors.size() == 1 ? "" : "s");
         return 1;
@@ -281,6 +294,14 @@ int RunGame(const Options& o) {
         SDL_Window* plainWindow = nullptr;
         eng::RuntimeInit::RunBeforeSceneLoad();
         std::string first = o.scene.empty() ? eng::Settings::StartScene() : o.scene;
+        if (!eng::DataDir::SavingOff().empty()) {
+            // The player would otherwise learn it only when the progress is gone.
+            eng::ShowScreenNotice(
+                eng::DataDir::InUseElsewhere()
+                    ? "ほかの purro がこのデータフォルダを使っています。このゲームはセーブされません"
+                    : "データフォルダが使えません。このゲームはセーブされません",
+                eng::DataDir::SavingOff());
+        }
         if (!world.LoadFirstScene(first)) {
             std::fprintf(stderr, "purro: cannot load the scene '%s'\n", first.c_str());
             rc = 1;
@@ -362,6 +383,9 @@ int main(int argc, char** argv) {
     if (o.renderAudio) return eng::RenderClipsToWav(eng::Resources::AssetsDir().string(), o.renderAudioDir);
 
     InstallStopSignals();
+    // Before anything is read or saved: a second game on one data folder plays without saving.
+    if (!eng::DataDir::Claim())
+        std::fprintf(stderr, "purro: %s; this game will not be saved\n", eng::DataDir::SavingOff().c_str());
     // What the start needs is checked now; the rest when first loaded (`purro check` checks it all).
     // Broken content the start needs stops the game with what is wrong.
     eng::ContentErrors errors = eng::Resources::CheckForStart(o.scene);

@@ -72,6 +72,7 @@ void C_CharaObj::Start() {
         Stats().started = true;
         Stats().maxY = transform()->position().y;
         m_LastHitPoint = m_ObjectStatus->m_HitPoint;
+        m_Unhurt = eng::Settings::String("debug.player_unhurt") == "true";
     }
 }
 
@@ -95,6 +96,12 @@ void C_CharaObj::Update() {
         float base =
             S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
+    }
+
+    // A debug switch for long runs: the player loses nothing, and a void sends it back.
+    if (player && m_Unhurt) {
+        if (S.m_HitPoint <= 0) RetornCheckpoint();
+        S.m_HitPoint = S.m_HitPointMAX;
     }
 
     // 1-3: regeneration, which stops at the maximum in this very frame (a gauge or the report
@@ -123,12 +130,12 @@ void C_CharaObj::Update() {
     // 6: armour whose own hit points ran out.
     BreakArmour();
 
-    // 7-8: fire requests from the button state.
-    if (!C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg && C.m_NowShortWeapon.m_WeaponObj)
-        RequestFire(C.m_NowShortWeapon.m_WeaponObj.get(), S.m_PushFlg);
+    // 7-8: fire requests from the button state, to every mounted weapon: a blade mounted
+    // before a form brought its own swings too. Blades wait while a melee attack holds them.
+    const bool bladesFree = !C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg;
     for (auto& point : C.m_WeaponPointList) {
-        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon || !point.m_WeaponObj)
-            continue;
+        if (!point.m_WeaponObj) continue;
+        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon && !bladesFree) continue;
         RequestFire(point.m_WeaponObj.get(), S.m_PushFlg);
     }
 

@@ -274,9 +274,13 @@ void C_OptionAction::DataResetConfirm() {
     DataInit();
     PushResetButton();
     m_Dirty = false;
+    // The settings the dialog lists that live outside the save file go back too: the window
+    // and the mute switch.
+    eng::RenderSystem::SetFullscreenChoice(false);
     // The defaults take effect at once, and the controls show them.
     if (auto* data = C_PlayerDataManager::Instance())
         if (auto* audio = AudioUtil::Instance()) {
+            audio->MuteOff();
             audio->SetSEVolumeParcent(data->m_OptionData.m_VolumeSE);
             audio->SetBGMVolumeParcent(data->m_OptionData.m_VolumeBGM);
         }

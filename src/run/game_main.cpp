@@ -21,6 +21,10 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/input/raw_input.h"
+#include "platform/content/texts.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMain)
@@ -112,10 +116,33 @@ void C_ResultUI::OnEnable() {
     if (m_Summary) m_Summary->Show(summary);
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_FloorLabel)
+        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
+                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
     if (m_ContinueNeedCoin)
         m_ContinueNeedCoin->SetText(
             eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->GetContinueNeedCoin())}}));
+    if (m_ContinueWhy) m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, data->GetContinueNeedCoin()));
+    FocusTheContinueThatCanBeTaken();
+}
+
+std::string C_ResultUI::ShortOfCoins(int bag, int price) {
+    if (bag >= price) return "";
+    return eng::Texts::Format("result.short_of_coins", {{"coins", std::to_string(price - bag)}});
+}
+
+void C_ResultUI::FocusTheContinueThatCanBeTaken() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    auto* ads = C_InterstitialAdManager::Instance();
+    const bool canPay = data && data->m_BagCoin >= data->GetContinueNeedCoin();
+    const bool video = !(ads && ads->m_TestAppFlg) && RewardAdManager::Ready();
+    eng::GameObject* focus = canPay  ? m_CoinContinueObj.get()
+                             : video ? m_MovieContinueObj.get()
+                                     : m_RetryObj.get();
+    if (!focus) return;
+    if (auto* canvas = GetComponent<eng::Canvas>()) canvas->firstSelected = focus;
+    if (eng::UISystem* ui = eng::UISystem::Current()) ui->SetSelectedGameObject(focus);
 }
 
 void C_ResultUI::CoinContinue() {
@@ -126,6 +153,13 @@ void C_ResultUI::CoinContinue() {
         data->AddBagCoin(-price);
         data->m_ContinueCount += 1;
         GameContinue();
+        return;
+    }
+    // Not silent: the line beside the button says how many coins are missing, and wakes up.
+    if (m_ContinueWhy) {
+        m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, price));
+        eng::DOComplete(m_ContinueWhy->transform(), false);
+        eng::DOPunchScale(m_ContinueWhy->transform(), eng::Vector3{0.15f, 0.15f, 0}, 0.4f, 8, 1);
     }
 }
 
@@ -151,12 +185,14 @@ void C_ResultUI::GameContinue() {
     gameObject()->SetActive(false);
     if (data) data->m_ContinueFlg = true;
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+    // Play resumes: what the player kept holding through the ad and the result screen acts again.
+    eng::RawInput::RestoreHeld();
 }
 
 void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* audio = AudioUtil::Instance()) {
-        audio->Stop("stage1", AudioUtil::AudioType::BGM);
-        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+        // Whichever floor or boss track the run had reached.
+        audio->StopEveryAudioType(AudioUtil::AudioType::BGM);
     }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);

@@ -43,10 +43,18 @@ public:
 class C_ResultUI : public eng::Component {
     PURRO_COMPONENT(C_ResultUI)
 public:
-    eng::Ref<eng::RichText> m_Floor;
+    eng::Ref<eng::RichText> m_Floor;  // floors cleared
+    // Names what m_Floor counts and the floor the run ended on, as the HUD numbers it.
+    eng::Ref<eng::RichText> m_FloorLabel;
     eng::Ref<eng::RichText> m_Score;
     eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
+    // The continue the player can take is focused when the screen opens; a coin continue the
+    // bag cannot pay says why beside it.
+    eng::Ref<eng::GameObject> m_CoinContinueObj;
+    eng::Ref<eng::GameObject> m_MovieContinueObj;
+    eng::Ref<eng::GameObject> m_RetryObj;
+    eng::Ref<eng::RichText> m_ContinueWhy;
     eng::PrefabRef m_RankingPanel;
     eng::Ref<C_RunSummaryUI> m_Summary;
     template <class V>
@@ -54,9 +62,14 @@ public:
         PURRO_FIELD(m_RankingPanel);
         PURRO_FIELD(m_Summary);
         PURRO_FIELD(m_Floor);
+        PURRO_FIELD(m_FloorLabel);
         PURRO_FIELD(m_Score);
         PURRO_FIELD(m_HighScore);
         PURRO_FIELD(m_ContinueNeedCoin);
+        PURRO_FIELD(m_CoinContinueObj);
+        PURRO_FIELD(m_MovieContinueObj);
+        PURRO_FIELD(m_RetryObj);
+        PURRO_FIELD(m_ContinueWhy);
     }
     template <class V>
     static void Methods(V& v) {
@@ -81,8 +94,12 @@ public:
     void OnlineRanking();
     void GameContinue();
 
+    // "あと N コイン" while the bag cannot pay the coin continue, else empty.
+    static std::string ShortOfCoins(int bag, int price);
+
 private:
     void LeaveRun(const std::string& scene);
+    void FocusTheContinueThatCanBeTaken();
 };
 
 // A button that loads the title directly, without the loading screen.

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "platform/app/data_dir_lock.h"
 #include "platform/core/log.h"
 #include "platform/core/str_cat.h"
 
@@ -64,21 +66,80 @@ void DataDir::SetOverride(const fs::path& dir) {
 
 bool DataDir::HasOverride() { return !OverrideSlot().empty(); }
 
-std::optional<fs::path> DataDir::Ensure() {
-    fs::path dir = Path();
-    if (dir.empty()) {
-        Log::Error("data folder: no home folder is known; set XDG_DATA_HOME or HOME, or pass --data-dir");
+std::optional<fs::path> DataDir::Ensure(std::string* why) {
+    auto fail = [&](std::string message) -> std::optional<fs::path> {
+        Log::Error(message);
+        if (why) *why = std::move(message);
         return std::nullopt;
-    }
+    };
+    fs::path dir = Path();
+    if (dir.empty())
+        return fail("data folder: no home folder is known; set XDG_DATA_HOME or HOME, or pass --data-dir");
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
-        Log::Error(StrCat("data folder ", dir.string(), ": cannot create it: ",
-                          ec ? ec.message() : std::string("a file of that name is in the way")));
-        return std::nullopt;
-    }
+    if (ec || !fs::is_directory(dir, ec))
+        return fail(StrCat("data folder ", dir.string(), ": cannot create it: ",
+                           ec ? ec.message() : std::string("a file of that name is in the way")));
     return dir;
 }
+
+namespace {
+
+struct Claimed {
+    bool done = false;
+    fs::path folder;
+    std::unique_ptr<DataDirLock> lock;
+    bool inUse = false;
+    std::string off;  // why nothing is saved there
+};
+
+Claimed& TheClaim() {
+    static Claimed c;
+    return c;
+}
+
+}  // namespace
+
+bool DataDir::Claim() {
+    Claimed& c = TheClaim();
+    const fs::path dir = Path();
+    if (c.done && c.folder == dir) return c.off.empty();
+    c = Claimed{};
+    c.done = true;
+    c.folder = dir;
+    std::string why;
+    if (!Ensure(&why)) {
+        c.off = why;
+        return false;
+    }
+    c.lock = std::make_unique<DataDirLock>(dir);
+    switch (c.lock->state()) {
+        case DataDirLock::State::Held: return true;
+        case DataDirLock::State::InUse:
+            c.inUse = true;
+            c.off = c.lock->problem();
+            Log::Error(StrCat(c.off, "; this game saves nothing there"));
+            return false;
+        case DataDirLock::State::Unavailable:
+            // A file system without locks still saves, as before there were locks.
+            Log::Warning(StrCat(c.lock->problem(), "; saving without a lock"));
+            return true;
+    }
+    return true;
+}
+
+bool DataDir::InUseElsewhere() {
+    const Claimed& c = TheClaim();
+    return c.inUse && c.folder == Path();
+}
+
+const std::string& DataDir::SavingOff() {
+    static const std::string none;
+    const Claimed& c = TheClaim();
+    return c.done && c.folder == Path() ? c.off : none;
+}
+
+void DataDir::Unclaim() { TheClaim() = Claimed{}; }
 
 fs::path DataDir::File(std::string_view name) {
     fs::path dir = Path();

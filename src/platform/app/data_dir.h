@@ -2,6 +2,7 @@
 // The user's data folder: save data, stored settings and screenshots live here.
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace eng {
@@ -21,11 +22,24 @@ public:
     static void ClearOverride() { SetOverride({}); }
     static bool HasOverride();
 
-    // Creates the folder with its parents when missing. Logs and returns nothing on failure.
-    static std::optional<std::filesystem::path> Ensure();
+    // Creates the folder with its parents when missing. Logs and returns nothing on failure,
+    // with the reason in `*why` when given.
+    static std::optional<std::filesystem::path> Ensure(std::string* why = nullptr);
 
     // Path() / name, without creating anything. Empty when Path() is.
     static std::filesystem::path File(std::string_view name);
+
+    // Claims Path() for this process for the rest of its life (see DataDirLock), creating it;
+    // the game does it once at start, before anything is saved. False when nothing can be saved
+    // there: another process holds it (this one then saves nothing there: SaveData refuses), or
+    // there is no usable folder. SavingOff() then says why.
+    static bool Claim();
+    // Whether Path() is claimed by another process (as found by Claim()).
+    static bool InUseElsewhere();
+    // Why Claim() found that this process cannot save into Path(); empty when it can.
+    static const std::string& SavingOff();
+    // Lets the claimed folder go (tests; the game keeps it to the end).
+    static void Unclaim();
 };
 
 }  // namespace eng

@@ -37,6 +37,7 @@ using ResourceVisit = std::function<void(const char* kind, const std::string& pa
 
 struct TypeInfo {
     std::string name;  // as written in content files, e.g. "C_CharaStatus" or "TovrelEditer.C_MainSystemM"
+    std::string sourceFile;  // the source file that registered it, as the compiler named it
     std::function<std::unique_ptr<Component>()> create;
     std::function<void(Component*, const YAML::Node&, LoadContext&)> load;
     std::function<void(const Component*, Component*)> copyFields;
@@ -71,7 +72,7 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     template <class T>
-    static const TypeInfo& Register(const char* cppName);
+    static const TypeInfo& Register(const char* cppName, const char* sourceFile = "");
     static const TypeInfo* Find(const std::string& name);
     static std::vector<const TypeInfo*> All();
 
@@ -98,7 +99,7 @@ public:                                         \
 #define PURRO_REGISTER_COMPONENT(T) PURRO_REGISTER_COMPONENT_AS(T, #T)
 #define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                                             \
     const ::eng::TypeInfo& T::StaticType() {                                                             \
-        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME);                     \
+        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME, __FILE__);           \
         return info;                                                                                     \
     }                                                                                                    \
     namespace {                                                                                          \

@@ -579,9 +579,10 @@ constexpr uint8_t FrameHooksOf() {
 }
 
 template <class T>
-const TypeInfo& TypeRegistry::Register(const char* cppName) {
+const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFile) {
     auto info = std::make_unique<TypeInfo>();
     info->name = ContentTypeName(cppName);
+    info->sourceFile = sourceFile ? sourceFile : "";
     info->create = [] { return std::make_unique<T>(); };
     info->load = [](Component* c, const YAML::Node& n, LoadContext& ctx) {
         LoadVisitor v(n, ctx);

@@ -39,7 +39,12 @@ fs::path FreeOlderBadName(const fs::path& bad) {
 
 }  // namespace
 
-SaveData::SaveData(fs::path file, Options options) : file_(std::move(file)), options_(options) { Read(); }
+SaveData::SaveData(fs::path file, Options options) : SaveData(std::move(file), options, {}) {}
+
+SaveData::SaveData(fs::path file, Options options, std::string refuseWrites)
+    : file_(std::move(file)), options_(options), writesRefused_(std::move(refuseWrites)) {
+    Read();
+}
 
 SaveData::~SaveData() {
     if (dirty_) Save();
@@ -134,8 +139,22 @@ bool SaveData::DeleteKey(std::string_view key) {
     return options_.saveOnWrite ? Save() : true;
 }
 
+void SaveData::RefuseWrites(std::string why) {
+    if (why != writesRefused_) refusalLogged_ = false;
+    writesRefused_ = std::move(why);
+}
+
+bool SaveData::WritesRefused() {
+    if (writesRefused_.empty()) return false;
+    if (!refusalLogged_)
+        Log::Warning(StrCat("save data ", file_.string(), ": not written: ", writesRefused_));
+    refusalLogged_ = true;
+    return true;
+}
+
 bool SaveData::Save() {
     if (!dirty_) return true;
+    if (WritesRefused()) return false;
     if (file_.empty()) {
         Log::Error("save data: no data folder is known; changes are kept in memory only");
         return false;
@@ -191,6 +210,7 @@ void SaveData::BackUp() {
 }
 
 bool SaveData::DeleteFile() {
+    if (WritesRefused()) return false;
     values_.clear();
     dirty_ = false;
     keepFile_ = false;
@@ -256,7 +276,10 @@ bool SaveData::Read() {
         problem.line = 0;
         problem.message = "the file is empty: the save was cut short";
     }
-    if (MoveAside()) {
+    if (!writesRefused_.empty()) {
+        Log::Error(StrCat(problem.ToString(), "; it is left in place: ", writesRefused_));
+        keepFile_ = true;
+    } else if (MoveAside()) {
         Log::Error(StrCat(problem.ToString(), "; the file was moved aside to ", path_.string(), ".bad"));
     } else {
         Log::Error(StrCat(problem.ToString(),
@@ -333,11 +356,21 @@ void SaveData::Rebind(fs::path file) {
 SaveData& SaveData::InDataFolder(std::string_view fileName, Options options) {
     static std::map<std::string, std::unique_ptr<SaveData>, std::less<>> stores;
     const fs::path path = DataDir::File(fileName);
+    // Another instance's folder is read, never written, not even to put a backup back.
+    std::string refusal = DataDir::InUseElsewhere() ? DataDir::SavingOff() : std::string();
     auto it = stores.find(fileName);
     if (it == stores.end()) {
-        it = stores.emplace(std::string(fileName), std::make_unique<SaveData>(path, options)).first;
+        it = stores
+                 .emplace(std::string(fileName),
+                          std::unique_ptr<SaveData>(new SaveData(path, options, std::move(refusal))))
+                 .first;
     } else if (it->second->File() != path) {
+        // What this folder's store still holds is written first, under the old rule.
+        if (it->second->dirty_) it->second->Save();
+        it->second->RefuseWrites(std::move(refusal));
         it->second->Rebind(path);
+    } else {
+        it->second->RefuseWrites(std::move(refusal));
     }
     return *it->second;
 }

@@ -84,8 +84,16 @@ public:
 
     void SetSaveOnWrite(bool on) { options_.saveOnWrite = on; }
 
+    // While set, Save() and DeleteFile() leave the file alone and return false (said once in the
+    // log with `why`); values are kept in memory. The data folder's stores are set so while
+    // another process holds the folder (DataDir::InUseElsewhere()).
+    void RefuseWrites(std::string why);
+
 private:
+    // Refusing writes from the start (see RefuseWrites): opening then moves and restores nothing.
+    SaveData(std::filesystem::path file, Options options, std::string refuseWrites);
     bool Put(std::string_view key, SaveValue value);
+    bool WritesRefused();
     bool Read();
     bool MoveAside();
     bool LoadBackup();
@@ -103,6 +111,8 @@ private:
     // Set when the file on disk is a complete save (read cleanly or written by us): only such a
     // file becomes the backup.
     bool fileIsGood_ = false;
+    std::string writesRefused_;
+    bool refusalLogged_ = false;
 };
 
 // Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.

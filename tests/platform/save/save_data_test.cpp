@@ -9,6 +9,7 @@
 
 #include "platform/app/atomic_file.h"
 #include "platform/app/data_dir.h"
+#include "platform/app/data_dir_lock.h"
 #include "platform/core/log.h"
 #include "support/temp_dir.h"
 
@@ -450,7 +451,10 @@ TEST_F(SaveDataTest, AFifoWhereTheSaveShouldBeIsNeitherReadNorReplaced) {
 
 class DefaultSaveDataTest : public ::testing::Test {
 protected:
-    void TearDown() override { eng::DataDir::ClearOverride(); }
+    void TearDown() override {
+        eng::DataDir::Unclaim();
+        eng::DataDir::ClearOverride();
+    }
     testing_support::TempDir dir;
 };
 
@@ -470,6 +474,34 @@ TEST_F(DefaultSaveDataTest, LivesInTheDataFolderAndFollowsItsOverride) {
     EXPECT_FALSE(SaveData::Default().LoadBool("DataInitFlgSaveData", true));
     EXPECT_TRUE(SaveData::Default().DeleteFile());
     EXPECT_FALSE(fs::exists(a / "savedata.yaml"));
+}
+
+// Another process's folder is read but never written: not a save, not a delete, not even the
+// moving aside of a damaged file or the putting back of its backup.
+TEST_F(DefaultSaveDataTest, AFolderInUseByAnotherProcessIsReadAndNeverWritten) {
+    const fs::path a = dir / "purro";
+    eng::DataDir::SetOverride(a);
+    ASSERT_TRUE(SaveData::Default().SaveInt("m_BagCoin", 30));
+    ASSERT_TRUE(SaveData::Default().SaveInt("m_BagCoin", 40));  // leaves a backup of 30
+    const eng::DataDirLock other(a);
+    ASSERT_EQ(other.state(), eng::DataDirLock::State::Held);
+    EXPECT_FALSE(eng::DataDir::Claim());
+    EXPECT_TRUE(eng::DataDir::InUseElsewhere());
+
+    testing_support::WriteText(a / "savedata.yaml", "m_BagCoin: [cut");
+    eng::LogCapture log;
+    SaveData& s = SaveData::Default();
+    ASSERT_TRUE(s.Reload() == false);
+    EXPECT_EQ(s.LoadInt("m_BagCoin", 0), 30) << "the backup is read";
+    EXPECT_EQ(testing_support::ReadText(a / "savedata.yaml"), "m_BagCoin: [cut") << "nor moved or replaced";
+    EXPECT_FALSE(fs::exists(a / "savedata.yaml.bad"));
+
+    EXPECT_FALSE(s.SaveInt("m_BagCoin", 99));
+    EXPECT_FALSE(s.SaveInt("m_BagCoin", 98));
+    EXPECT_FALSE(s.DeleteFile());
+    EXPECT_EQ(s.LoadInt("m_BagCoin", 0), 98) << "kept in memory for this run";
+    EXPECT_EQ(testing_support::ReadText(a / "savedata.yaml"), "m_BagCoin: [cut");
+    EXPECT_EQ(log.Count("not written: the data folder"), 1u) << "said once";
 }
 
 }  // namespace
