@@ -5,6 +5,7 @@
 #include "base/scene_manager.h"
 #include "input/touch_controls.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/content/texts.h"
 #include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)
@@ -26,8 +27,9 @@ void ChangeScene(const std::string& name) {
 }  // namespace
 
 std::string C_TitleMain::StartLine(bool touchScreen) const {
-    if (touchScreen || m_DesktopStartText.empty()) return m_StartText ? m_StartText->text : std::string();
-    return m_DesktopStartText;
+    if (touchScreen || m_DesktopStartText.empty())
+        return m_StartText ? m_StartText->GetText() : std::string();
+    return eng::Texts::Has(m_DesktopStartText) ? eng::Texts::Get(m_DesktopStartText) : m_DesktopStartText;
 }
 
 void C_TitleMain::Start() {

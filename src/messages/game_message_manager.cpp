@@ -1,6 +1,7 @@
 #include "messages/game_message_manager.h"
 
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"
@@ -62,7 +63,9 @@ const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag("Chara_Player")) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : Lines()) feed->CreateGameMessage(line);
+        // Lines are text ids; a line written out in place is shown as it is.
+        for (const auto& line : Lines())
+            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::Texts::Get(line) : line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 
