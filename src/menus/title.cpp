@@ -69,6 +69,11 @@ void C_TitleMenu::CustomButtonPush() { ChangeScene("S_CustomMenu"); }
 void C_TitleMenu::OptionButtonPush() { ChangeScene("S_OptionMenu"); }
 void C_TitleMenu::StoryButtonPush() { ChangeScene("S_StoryMenu"); }
 
+void C_TitleMenu::QuitButtonPush() {
+    if (auto* data = C_PlayerDataManager::Instance()) data->PlayerDataSave();
+    eng::App::Quit();
+}
+
 void C_VersionText::Start() {
     if (m_VersionText) m_VersionText->SetText("v" + std::string(eng::App::Version()));
 }

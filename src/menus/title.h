@@ -68,11 +68,14 @@ public:
         v("CustomButtonPush", &C_TitleMenu::CustomButtonPush);
         v("OptionButtonPush", &C_TitleMenu::OptionButtonPush);
         v("StoryButtonPush", &C_TitleMenu::StoryButtonPush);
+        v("QuitButtonPush", &C_TitleMenu::QuitButtonPush);
     }
     void GameStartButtonPush();
     void CustomButtonPush();
     void OptionButtonPush();
     void StoryButtonPush();
+    // Saves the progress and ends the program.
+    void QuitButtonPush();
 };
 
 // Shows "v" and the build's version.
