@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/texts.h"
 #include "platform/app/data_dir.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/screen.h"
@@ -296,11 +297,9 @@ int RunGame(const Options& o) {
         std::string first = o.scene.empty() ? eng::Settings::StartScene() : o.scene;
         if (!eng::DataDir::SavingOff().empty()) {
             // The player would otherwise learn it only when the progress is gone.
-            eng::ShowScreenNotice(
-                eng::DataDir::InUseElsewhere()
-                    ? "ほかの purro がこのデータフォルダを使っています。このゲームはセーブされません"
-                    : "データフォルダが使えません。このゲームはセーブされません",
-                eng::DataDir::SavingOff());
+            eng::ShowScreenNotice(eng::DataDir::InUseElsewhere() ? eng::Texts::Get("notice.data_in_use")
+                                                                 : eng::Texts::Get("notice.data_unusable"),
+                                  eng::DataDir::SavingOff());
         }
         if (!world.LoadFirstScene(first)) {
             std::fprintf(stderr, "purro: cannot load the scene '%s'\n", first.c_str());

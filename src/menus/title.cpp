@@ -5,6 +5,7 @@
 #include "base/scene_manager.h"
 #include "input/touch_controls.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/content/texts.h"
 #include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)

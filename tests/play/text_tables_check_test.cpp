@@ -45,7 +45,8 @@ TEST(TextTablesCheck, ShippedTablesPassAndEachFaultIsNamed) {
         {"a code-filled line wider than its label",
          "Resources/Texts/en.yaml",
          "talk.swipe_hint: Swipe the screen to move\n",
-         "talk.swipe_hint: Swipe anywhere on the screen to move Purro left and right through the network\n",
+         "talk.swipe_hint: Swipe anywhere on the screen to move Purro left and right through the whole wide "
+         "network\n",
          {"Resources/Texts/labels.yaml", "MessageWindow/Text", "talk.swipe_hint", "does not fit"}},
         {"a form renamed in the data only",
          "Resources/Prefab/Evolution/CharaManager.yaml",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/texts.h"
 #include "platform/core/game_object.h"
 #include "platform/render/text_markup.h"
 #include "platform/render/text_renderer.h"
@@ -37,9 +38,29 @@ render::Label TextData::ToLabel(float pixelsPerUnit) const {
 
 int TextData::CharacterCount() const { return render::CountVisibleCharacters(text, richText); }
 
-void TextMesh::SetText(const std::string& text) { data_.text = text; }
+void TextMesh::SetText(const std::string& text) {
+    textId.clear();
+    data_.text = text;
+}
+
+void TextMesh::ResolveText() const {
+    if (textId.empty() || textGeneration_ == Texts::Generation()) return;
+    // The text is a cache of the id's text in the current language.
+    const_cast<TextMesh*>(this)->data_.text = Texts::Get(textId);
+    textGeneration_ = Texts::Generation();
+}
+
+void TextMesh::CheckTextId(const std::string& id, const YAML::Node& n, LoadContext& ctx) {
+    if (!id.empty() && !Texts::Has(id)) ctx.Error(n, "no text for the id \"" + id + "\" in the text tables");
+}
+
+const std::string& TextMesh::text() const {
+    ResolveText();
+    return data_.text;
+}
 
 int TextMesh::GetCharacterCount() const {
+    ResolveText();
     if (count_ < 0 || countedText_ != data_.text || countedRich_ != data_.richText) {
         countedText_ = data_.text;
         countedRich_ = data_.richText;
@@ -53,6 +74,7 @@ int TextMesh::GetVisibleCharacters() const {
 }
 
 bool TextMesh::GetWorldBounds(Vector2& min, Vector2& max) const {
+    ResolveText();
     if (data_.text.empty() || data_.color.a <= 0 || data_.visibleCharacters == 0) return false;
     if (!laidOut_) {
         Unbounded(min, max);
@@ -65,6 +87,7 @@ bool TextMesh::GetWorldBounds(Vector2& min, Vector2& max) const {
 }
 
 void TextMesh::Draw(RenderContext& ctx) {
+    ResolveText();
     const render::Affine2& view = ctx.worldView.toScreen;
     // Pixels per world unit of the view, times the object's own size.
     float ppu = std::sqrt(std::fabs(view.Determinant()));

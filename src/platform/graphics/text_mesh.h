@@ -2,7 +2,7 @@
 // Text in the world (damage numbers, signs, speech) and the text record UI labels share.
 //
 //   - type: TextMesh
-//     text: "DODネットワークに侵入成功しました。"
+//     text: "DODネットワークに侵入成功しました。"   # or textId: talk.greeting (from the text tables)
 //     size: 0.4                  # line height in world units
 //     color: "#7ff8ff"
 //     alignment: Center          # Left, Center, Right: lines, and the block about the object
@@ -74,13 +74,18 @@ struct TextData {
 class TextMesh final : public Renderer, public IColorTarget, public IVisibleCharacters {
     PURRO_COMPONENT(TextMesh)
 public:
+    // The text tables' id of what it shows (it follows the language); empty: `text` as written.
+    std::string textId;
+
     template <class V>
     void Fields(V& v) {
         data_.Fields(v);
+        PURRO_FIELD(textId, CheckTextId);
         RendererFields(v);
     }
 
-    const std::string& text() const { return data_.text; }
+    const std::string& text() const;
+    // Takes the text over from an id.
     void SetText(const std::string& text);
     Color color() const { return data_.color; }
     Color GetColor() const override { return data_.color; }
@@ -115,6 +120,9 @@ private:
     mutable bool countedRich_ = true;
     mutable int count_ = -1;
     bool laidOut_ = false;
+    mutable unsigned textGeneration_ = 0;
+    void ResolveText() const;
+    static void CheckTextId(const std::string& id, const YAML::Node& n, LoadContext& ctx);
     Vector2 boundsMin_, boundsMax_;  // relative to the object's position, world units
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/resources.h"
+#include "platform/graphics/text_mesh.h"
 #include "platform/ui/rich_text.h"
 #include "platform/core/world.h"
 #include "support/scoped_assets.h"
@@ -67,6 +68,19 @@ TEST_F(TextsTest, ALabelWithAnIdFollowsTheLanguageUntilCodeSetsItsText) {
     label->SetText("123");
     ASSERT_TRUE(Texts::SetLanguage("ja"));
     EXPECT_EQ(label->GetText(), "123");
+}
+
+TEST_F(TextsTest, AWorldTextWithAnIdFollowsTheLanguageToo) {
+    eng::World world(eng::WorldConfig{.createSystems = false});
+    auto* sign = world.CreateGameObject("Sign")->AddComponent<eng::TextMesh>();
+    sign->textId = "menu.start";
+    EXPECT_EQ(sign->text(), "スタート");
+    ASSERT_TRUE(Texts::SetLanguage("en"));
+    EXPECT_EQ(sign->text(), "Start");
+    EXPECT_EQ(sign->GetCharacterCount(), 5);
+    sign->SetText("fixed");
+    ASSERT_TRUE(Texts::SetLanguage("ja"));
+    EXPECT_EQ(sign->text(), "fixed");
 }
 
 TEST(TextTableParse, BrokenTablesNameTheFileAndLine) {
