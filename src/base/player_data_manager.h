@@ -11,8 +11,14 @@
 
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
+#include "base/run_ranking.h"
+#include "base/run_state_part.h"
 #include "base/singleton.h"
 #include "platform/content/texts.h"
+
+namespace eng {
+class SaveData;
+}
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
@@ -42,30 +48,6 @@ public:
             PURRO_FIELD(m_Language);
         }
     };
-
-    // What the run state needs from higher folders (character registry, stories, message feed,
-    // ads). Each of those fills its slot at start-up; an empty slot means the subsystem is absent.
-    struct C_Hooks {
-        // The registry's master list of forms.
-        std::function<const C_EvolutionCharaMaster*()> evolutionMaster;
-        // The shown name of a story; nullopt when there is no such story.
-        std::function<std::optional<std::string>(const std::string& storyName)> storyTitle;
-        // The stories whose unlock rule a high score or a deepest floor meets, in rule order.
-        std::function<std::vector<std::string>(int highScore)> storiesForScore;
-        std::function<std::vector<std::string>(int highFloor)> storiesForFloor;
-        // Opens the stories for which isOpen is true; the others stay as they are.
-        std::function<void(const std::function<bool(const std::string&)>& isOpen)> openStories;
-        std::function<void(const std::string& message)> postGameMessage;
-        std::function<void()> showResultAd;
-        // The evolution step (evolution/): applying the current form to the character shown,
-        // the per-frame check and the evolution itself. Empty: only the picture changes.
-        std::function<void(C_PlayerDataManager&)> applyNowEvolution;
-        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
-        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
-        // Run counters of the subsystems, reset when a run starts (GameMainStart).
-        std::vector<std::function<void()>> runStart;
-    };
-    static C_Hooks& Hooks();
 
     // Keys in the save-data store's default file.
     static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
@@ -115,6 +97,9 @@ public:
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
     // The player's key and pad bindings as the action set saves them; empty: the defaults.
     std::string m_InputBindings;
+    // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
+    std::vector<C_RankingEntry> m_Ranking;
+    int m_RankingThisRun = -1;
 
     template <class V>
     void Fields(V& v) {
@@ -173,9 +158,15 @@ public:
     // Switches the text tables to the stored language (the default when it has no table).
     void ApplyLanguage();
     void PlayerDataLoad();
+    // The same record, written without waiting for the disk: at every floor clear and evolution,
+    // so that a crash or a power cut loses little of a run.
+    void PlayerProgressSave();
 
     // ---- the run ----
     void GameMainStart();
+    // Enters the run as it stands into the ranking, in place of what an earlier end of the same
+    // run (before a continue) entered; the entry's index, or -1 when it did not make the list.
+    int RankThisRun(int floorsCleared);
     void AddScore(int m_AddScore);
     int GetScore() const { return m_Score; }
     int GetHighScore() const { return m_HighScore; }
@@ -228,6 +219,8 @@ private:
     void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
+    // Puts the stored record into the store (writing on change off), without writing it.
+    void StoreRecord(eng::SaveData& store);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)

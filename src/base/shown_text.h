@@ -13,6 +13,9 @@ std::string ShownText(const std::string& id, const std::string& own);
 inline std::string FormName(const std::string& formName, const std::string& nameJp) {
     return ShownText("form." + formName, nameJp);
 }
+// A form's shown name from its m_Name alone (the ranking keeps no more); the name itself when no
+// form has it.
+std::string FormNameByName(const std::string& formName);
 inline std::string WeaponName(const std::string& nameEng, const std::string& nameJp) {
     return ShownText("weapon." + nameEng, nameJp);
 }

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
-#include "base/player_data_manager.h"
+#include "characters/weapon_status.h"
+#include "items/drop_item.h"
 #include "platform/graphics/camera_follow.h"
+#include "story/destroy_unlock_story.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaObj)
 
 namespace {
 
-constexpr const char* kPlayerTag = "Chara_Player";
-constexpr const char* kPlayerName = "Chara_Player1";
+constexpr const char* kPlayerTag = purro::kPlayerTag;
+constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
 // The button state and a weapon's attack timing number their members differently.
 bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg push) {
@@ -28,11 +31,6 @@ bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg pu
 }
 
 }  // namespace
-
-C_CharaObj::DeathHooks& C_CharaObj::Hooks() {
-    static DeathHooks hooks;
-    return hooks;
-}
 
 C_CharaObj::RunStats& C_CharaObj::Stats() {
     static RunStats stats;
@@ -72,6 +70,7 @@ void C_CharaObj::Start() {
         Stats().started = true;
         Stats().maxY = transform()->position().y;
         m_LastHitPoint = m_ObjectStatus->m_HitPoint;
+        m_Unhurt = eng::Settings::String("debug.player_unhurt") == "true";
     }
 }
 
@@ -95,6 +94,12 @@ void C_CharaObj::Update() {
         float base =
             S.m_HitPoint < S.m_HitPointMAX ? m_LastHitPoint : std::min(m_LastHitPoint, S.m_HitPointMAX);
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
+    }
+
+    // A debug switch for long runs: the player loses nothing, and a void sends it back.
+    if (player && m_Unhurt) {
+        if (S.m_HitPoint <= 0) RetornCheckpoint();
+        S.m_HitPoint = S.m_HitPointMAX;
     }
 
     // 1-3: regeneration, which stops at the maximum in this very frame (a gauge or the report
@@ -123,12 +128,12 @@ void C_CharaObj::Update() {
     // 6: armour whose own hit points ran out.
     BreakArmour();
 
-    // 7-8: fire requests from the button state.
-    if (!C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg && C.m_NowShortWeapon.m_WeaponObj)
-        RequestFire(C.m_NowShortWeapon.m_WeaponObj.get(), S.m_PushFlg);
+    // 7-8: fire requests from the button state, to every mounted weapon: a blade mounted
+    // before a form brought its own swings too. Blades wait while a melee attack holds them.
+    const bool bladesFree = !C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg;
     for (auto& point : C.m_WeaponPointList) {
-        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon || !point.m_WeaponObj)
-            continue;
+        if (!point.m_WeaponObj) continue;
+        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon && !bladesFree) continue;
         RequestFire(point.m_WeaponObj.get(), S.m_PushFlg);
     }
 
@@ -181,16 +186,15 @@ void C_CharaObj::DeathSequence() {
     C_CharaStatus& C = *m_CharaStatus;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
 
-    if (Hooks().unlockStoryName) {
-        std::string story = Hooks().unlockStoryName(gameObject());
-        if (!story.empty() && data) data->UnlockStory(story);
-    }
+    if (auto* marker = GetComponent<C_DestroyUnlockStory>();
+        marker && data && !marker->m_UnlockStoryName.empty())
+        data->UnlockStory(marker->m_UnlockStoryName);
     if (C.m_DestroyEffectObj.get()) {
         if (auto* audio = AudioUtil::Instance())
             audio->Play(kDestroySound, AudioUtil::AudioType::SE, nullptr, false, false);
         eng::Instantiate(C.m_DestroyEffectObj, transform()->position(), 0);
     }
-    if (Hooks().itemDrop) Hooks().itemDrop(gameObject());
+    if (auto* drop = GetComponent<C_DropItem>()) drop->ItemDrop();
     if (data) {
         data->m_Purronomin += 1;
         data->m_Score += S.m_Score;
@@ -231,11 +235,9 @@ void C_CharaObj::BreakArmour() {
 }
 
 void C_CharaObj::RequestFire(eng::GameObject* weapon, C_ObjectStatus::PushFlg push) const {
-    auto& hooks = C_CharaStatus::Hooks();
-    if (!weapon || !hooks.attackTiming || !hooks.setShotFlg) return;
-    std::optional<weapon_kinds::AttackTiming> timing = hooks.attackTiming(weapon);
-    if (!timing) return;
-    hooks.setShotFlg(weapon, TimingMatches(*timing, push));
+    auto* status = weapon ? weapon->GetComponent<TovrelEditer::C_WeaponStatus>() : nullptr;
+    auto* carried = weapon ? weapon->GetComponent<CarriedWeapon>() : nullptr;
+    if (status && carried) carried->m_ShotFlg = TimingMatches(status->m_AttackTiming, push);
 }
 
 void C_CharaObj::PlayerDead() {

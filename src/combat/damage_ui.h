@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/player_names.h"
 #include "combat/object_status.h"
 #include "platform/engine.h"
 #include "platform/graphics/text_mesh.h"
@@ -39,8 +40,9 @@ class C_DamageNumberSpawner : public eng::Component {
     PURRO_COMPONENT(C_DamageNumberSpawner)
 public:
     eng::PrefabRef m_DamageTextPrefab;
-    std::vector<std::string> m_WatchTagList{"Chara_Enemy", "Chara_Player", "Chara_Armor", "Map_HitGimmick"};
-    std::string m_PlayerTag = "Chara_Player";
+    std::vector<std::string> m_WatchTagList{"Chara_Enemy", purro::kPlayerTag, "Chara_Armor",
+                                            "Map_HitGimmick"};
+    std::string m_PlayerTag = purro::kPlayerTag;
     eng::Color m_PlayerDamageColor{1.0f, 0.35f, 0.45f, 1};
     eng::Color m_OtherDamageColor{1.0f, 0.9f, 0.3f, 1};
     float m_MinDamage = 0.5f;  // smaller losses (regeneration noise) show nothing

@@ -1,7 +1,9 @@
 #include "floors/map_battle_system.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/main_system.h"
 #include "base/player_data_manager.h"
@@ -12,6 +14,7 @@
 #include "floors/map_obj.h"
 #include "floors/map_system_manager.h"
 #include "floors/wall_obj.h"
+#include "items/item_obj.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -24,18 +27,31 @@ eng::Vector3 WorldOf(const eng::Ref<eng::GameObject>& obj) {
     return obj ? obj->transform()->position() : eng::Vector3{};
 }
 
-// Foes left behind on the floors before this one (a spawner pen's, one that fell into a trench)
-// can never reach the player past the wall again: they go with their floors instead of wandering
-// on, or falling for ever once those floors are deleted.
-void RemoveLeftBehind(float behindX) {
+// Foes and drops left behind on the floors before this one (a spawner pen's foes, one that fell
+// into a trench, coins never collected) can never reach the player again: they go with their
+// floors instead of wandering on, or falling for ever once those floors are deleted. So does
+// whatever has fallen below every floor, through a pit or off an edge.
+bool LeftTheWorld(const eng::GameObject* go, float behindX, float belowY) {
+    if (go->isTemplate() || go->destroyPending()) return false;
+    eng::Vector3 at = go->transform()->position();
+    return at.x < behindX || at.y < belowY;
+}
+
+void RemoveLeftBehind(float behindX, float belowY) {
     eng::World* world = eng::World::CurrentOrNull();
     if (!world) return;
     for (C_ObjectStatus* st : world->FindObjectsOfType<C_ObjectStatus>()) {
         eng::GameObject* go = st->gameObject();
-        if (go->isTemplate() || go->destroyPending() || !go->CompareTag("Chara_Enemy")) continue;
-        if (go->transform()->position().x < behindX) eng::Destroy(go);
+        if (go->CompareTag("Chara_Enemy") && LeftTheWorld(go, behindX, belowY)) eng::Destroy(go);
     }
+    for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>())
+        if (LeftTheWorld(item->gameObject(), behindX, belowY)) eng::Destroy(item->gameObject());
 }
+
+// Floors join on one ground line and reach 4 units below it: 10 below, nothing comes back.
+constexpr float kBelowTheFloors = 10;
+// Seconds between two looks for what fell out during a battle.
+constexpr float kFallenSweep = 0.5f;
 
 C_WallObj* MapWall() {
     auto* floors = C_MapSystemManager::Instance();
@@ -101,7 +117,7 @@ void C_MapBattleSystem::LevelScale(C_ObjectStatus* st) {
 // ---------------------------------------------------------------- the frame
 
 void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (m_HitFlg || !other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    if (m_HitFlg || !other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
     m_NowAction = en_NowAction::Select;
     m_HitFlg = true;
 }
@@ -150,10 +166,15 @@ void C_MapBattleSystem::BattleStart() {
                                                         eng::Vector3{-0.6f, 0, 0});
     }
     if (auto* map = m_MasterObj ? m_MasterObj->GetComponent<C_MapObj>() : nullptr; map && map->m_StartPoint)
-        RemoveLeftBehind(WorldOf(map->m_StartPoint).x - 0.6f);
+        RemoveLeftBehind(WorldOf(map->m_StartPoint).x - 0.6f, WorldOf(map->m_StartPoint).y - kBelowTheFloors);
     if (floors && floors->m_ClearMapAll)
         TovrelEditer::C_MainSystemM::ObjectChildDelete(floors->m_ClearMapAll.get());
     if (m_MapType == en_MapType::BossMap) ++FloorStats::Run().bossFloors;
+    // What is left of the run so far shows here: it should not grow from floor to floor.
+    int objects = 0;
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->ForEachObject([&](const eng::GameObject* g) { objects += !g->destroyPending(); });
+    FloorStats::Run().battleStartObjects.push_back(objects);
 }
 
 void C_MapBattleSystem::DropNext() {
@@ -183,6 +204,7 @@ void C_MapBattleSystem::ClearFloor() {
     if (data) {
         data->AddScore(m_ClearScore);
         data->AddMapFloor();
+        data->PlayerProgressSave();
     }
     FloorStats& stats = FloorStats::Run();
     ++stats.cleared;
@@ -246,7 +268,7 @@ void C_MapBattleSystem::FinishStep() {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data || !data->m_ContinueFlg) return;
     C_CharaManager* charas = C_CharaManager::Instance();
-    eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    eng::GameObject* player = charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
     if (player) {
         player->SetActive(true);
         if (auto* chara = player->GetComponent<C_CharaObj>())
@@ -292,8 +314,21 @@ void C_MapBattleSystem::AfterStates() {
     if (inBattle) FloorStats::Run().keyTargetsDestroyed += removed;
 }
 
+void C_MapBattleSystem::SweepFallen() {
+    fallenSweep_ -= eng::Time::deltaTime();
+    if (fallenSweep_ > 0) return;
+    fallenSweep_ = kFallenSweep;
+    auto* map = m_MasterObj ? m_MasterObj->GetComponent<C_MapObj>() : nullptr;
+    if (map && map->m_StartPoint)
+        RemoveLeftBehind(-std::numeric_limits<float>::infinity(),
+                         WorldOf(map->m_StartPoint).y - kBelowTheFloors);
+}
+
 void C_MapBattleSystem::Update() {
     if (!m_HitFlg) return;
+    if (C_MapSystemManager* floors = C_MapSystemManager::Instance();
+        floors && floors->m_NowMapMasterObj == m_MasterObj)
+        SweepFallen();
     if (m_NowAction == en_NowAction::Select) {
         BattleStart();
         m_NowAction = en_NowAction::Create;

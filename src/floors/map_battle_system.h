@@ -147,6 +147,9 @@ private:
     void AfterStates();
 
     bool gateStarted_ = false;
+    float fallenSweep_ = 0;  // seconds until the next look for what fell out of the world
+    // While this floor's battle is the current one: removes what fell below every floor.
+    void SweepFallen();
 };
 
 PURRO_ENUM(C_MapBattleSystem::en_NowAction, Idle, Select, Create, Buttle, CreateNextMap, GateOpen, Finish)

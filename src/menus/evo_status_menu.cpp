@@ -11,7 +11,7 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
@@ -119,7 +119,7 @@ void C_EvoStatusMenuMain::ApplyToPreview() {
         for (auto& p : status->m_WeaponPointList)
             if (p.m_Obj) eng::Destroy(p.m_Obj.get());
         status->m_WeaponPointList.clear();
-        if (auto* slots = status->m_WeaponSlot.As<C_WeaponSlot>().get())
+        if (auto* slots = status->m_WeaponSlot.get())
             for (auto& slot : slots->m_SlotList) slot.m_WeaponObjList.clear();
     }
     data->PlayerEvolutionStatusNowEvoSet();
@@ -147,17 +147,22 @@ std::string C_EvoStatusMenuMain::WeaponDetailText(const eng::GameObject* weapon)
     const auto* o = weapon->GetComponent<C_ObjectStatus>();
     const int power = static_cast<int>(std::lround(o ? o->m_AttackPoint : 0));
     const size_t emitters = s->m_BulletObjList.size();
-    std::string out = "威力 " + std::to_string(power);
-    if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon) return "ふれると" + out;
+    using eng::Texts;
+    std::string out = Texts::Format("evo.power", {{"power", std::to_string(power)}});
+    if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon)
+        return Texts::Format("evo.on_touch", {{"power", out}});
     // A spread of shots (or cuts) per attack: each hits on its own.
     if (emitters > 1) out += "×" + std::to_string(emitters);
     const bool longRange = s->m_WeaponType == WS::en_WeaponType::LongRangeWeapon;
-    if (longRange) out += "  射程 " + OneDecimal(s->m_Range * s->m_ShotPowoer);
+    if (longRange) out += Texts::Format("evo.range", {{"range", OneDecimal(s->m_Range * s->m_ShotPowoer)}});
     if (s->m_ShotParFrame > 0)
-        out += "  毎秒 " + OneDecimal(1.f / s->m_ShotParFrame) + (longRange ? "発" : "回");
+        out += Texts::Format(longRange ? "evo.shots_per_second" : "evo.hits_per_second",
+                             {{"rate", OneDecimal(1.f / s->m_ShotParFrame)}});
     if (s->m_NoMagazineFlg && !longRange) return out;
-    out += "  弾 " + (s->m_NoMagazineFlg ? std::string("∞") : std::to_string(s->m_MagazineCountMax));
-    out += "  装填 " + OneDecimal(s->m_ReloadCountMax) + "秒";
+    out += Texts::Format(
+        "evo.magazine",
+        {{"count", s->m_NoMagazineFlg ? std::string("∞") : std::to_string(s->m_MagazineCountMax)}});
+    out += Texts::Format("evo.reload", {{"seconds", OneDecimal(s->m_ReloadCountMax)}});
     return out;
 }
 

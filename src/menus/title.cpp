@@ -25,15 +25,15 @@ void ChangeScene(const std::string& name) {
 
 }  // namespace
 
-std::string C_TitleMain::StartLine(bool touchScreen) const {
-    if (touchScreen || m_DesktopStartText.empty()) return m_StartText ? m_StartText->text : std::string();
-    return m_DesktopStartText;
+std::string C_TitleMain::StartTextId(bool touchScreen) const {
+    return touchScreen ? std::string() : m_DesktopStartTextId;
 }
 
 void C_TitleMain::Start() {
     m_NowProc = en_NowProc::StartInit;
     HidePickUps();
-    if (m_StartText) m_StartText->SetText(StartLine(purro::TouchScreenPresent()));
+    if (std::string id = StartTextId(purro::TouchScreenPresent()); m_StartText && !id.empty())
+        m_StartText->SetTextId(id);
     if (auto* audio = AudioUtil::Instance())
         audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
     m_NowProc = en_NowProc::StartEndInit;

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "ads/interstitial_ad_manager.h"
+#include "platform/save/save_data.h"
+#include "platform/app/application.h"
+#include "base/shown_text.h"
+#include "menus/ranking_panel.h"
+#include "floors/floor_stats.h"
 #include "ads/reward_ad_manager.h"
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
@@ -16,8 +21,8 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/core/raw_input.h"
 #include "platform/content/texts.h"
-#include "platform/input/raw_input.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
@@ -92,17 +97,28 @@ std::string C_GameMain::ControlsHint(bool touchScreen) {
     return eng::Texts::Get(touchScreen ? "talk.swipe_hint" : "talk.desktop_hint");
 }
 
+void C_GameMain::Update() {
+    const C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data && !data->m_GameOverFlg && !data->m_ScoreSetFlg)
+        RunSummary::RunSeconds() += eng::Time::deltaTime();
+}
+
 // ---------------------------------------------------------------- result screen
 
 void C_ResultUI::OnEnable() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data) return;
+    data->RankThisRun(FloorStats::Run().cleared);
+    RunSummary summary = RunSummary::Now();
+    summary.MarkRecords(eng::SaveData::Default(), eng::SaveData::Default().File().filename().string());
+    RunSummary::Last() = summary;
+    if (m_Summary) m_Summary->Show(summary);
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
     if (m_FloorLabel)
-        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
-                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
+        m_FloorLabel->SetText(
+            eng::Texts::Format("result.floor_label", {{"floor", std::to_string(data->m_MapFloor + 1)}}));
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
     if (m_ContinueNeedCoin)
         m_ContinueNeedCoin->SetText(
@@ -181,6 +197,22 @@ void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }
+
+void C_ResultUI::TweetButtonPush() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    const C_EvolutionChara* form = data->GetNowCharaEvolution();
+    const std::string line = RunSummary::ShareLine(data->m_Score, data->m_MapFloor,
+                                                   purro::FormNameByName(form ? form->m_Name : ""));
+    const bool copied = eng::App::SetClipboardText(line);
+    RunSummary::LastShare() = {line, copied};
+    const std::string said = eng::Texts::Get(copied ? "share.copied" : "share.no_clipboard");
+    if (auto* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(said);
+    // The feed runs under the result screen: the screen says it too.
+    if (m_Summary) m_Summary->SetShareStatus(said);
+}
+
+void C_ResultUI::OnlineRanking() { C_RankingPanel::Open(m_RankingPanel); }
 
 void C_ResultUI::Retry() { LeaveRun("S_PurroMain"); }
 

@@ -3,14 +3,16 @@
 // player's death, and two ways back to the title.
 #include <string>
 
+#include "base/player_names.h"
 #include "platform/engine.h"
+#include "run/run_summary.h"
 #include "platform/ui/ui.h"
 
 // Starts the run once, before its first frame.
 class C_GameMain : public eng::Component {
     PURRO_COMPONENT(C_GameMain)
 public:
-    static constexpr const char* kPlayerName = "Chara_Player1";
+    static constexpr const char* kPlayerName = purro::kPlayerCharaName;
     // The opening lines, from the text tables: the greeting, then how to move for the screen
     // the player has.
     static std::string Greeting();
@@ -34,6 +36,8 @@ public:
     }
 
     void Start() override;
+    // Counts the run's time played (not while paused or over).
+    void Update() override;
 };
 
 // The result screen: floors, score and continue price, and the four ways out.
@@ -52,8 +56,12 @@ public:
     eng::Ref<eng::GameObject> m_MovieContinueObj;
     eng::Ref<eng::GameObject> m_RetryObj;
     eng::Ref<eng::RichText> m_ContinueWhy;
+    eng::PrefabRef m_RankingPanel;
+    eng::Ref<C_RunSummaryUI> m_Summary;
     template <class V>
     void Fields(V& v) {
+        PURRO_FIELD(m_RankingPanel);
+        PURRO_FIELD(m_Summary);
         PURRO_FIELD(m_Floor);
         PURRO_FIELD(m_FloorLabel);
         PURRO_FIELD(m_Score);
@@ -81,8 +89,10 @@ public:
     void MovieContinue();
     void Retry();
     void ReturnToModeSelect();
-    void TweetButtonPush() {}
-    void OnlineRanking() {}
+    // Puts a line about the run on the clipboard and says whether it could.
+    void TweetButtonPush();
+    // Opens the local ranking over the result screen.
+    void OnlineRanking();
     void GameContinue();
 
     // "あと N コイン" while the bag cannot pay the coin continue, else empty.

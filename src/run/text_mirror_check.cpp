@@ -1,6 +1,6 @@
 // `purro check`: names and lines that content data holds in Japanese (forms, player weapons,
-// weapon name parts, items, stories) are in every text table under the ids the game shows them
-// by, and the Japanese table says exactly what the data says.
+// weapon name parts, items, stories, the title's lines) are in every text table under the ids the game shows
+// them by, and the Japanese table says exactly what the data says.
 #include <yaml-cpp/yaml.h>
 
 #include <filesystem>
@@ -49,7 +49,13 @@ void Collect(const YAML::Node& n, const std::string& file, bool playerWeapons, s
         }
         for (auto it = n.begin(); it != n.end(); ++it) Collect(it->second, file, playerWeapons, out);
     } else if (n.IsSequence()) {
-        for (const auto& e : n) Collect(e, file, playerWeapons, out);
+        int speak = 0;  // the title's lines, by their place in the list
+        for (const auto& e : n) {
+            if (e.IsMap() && e["m_SpeackText"] && e["m_SpeackText"].IsScalar())
+                out.push_back({"title.speak" + std::to_string(++speak), e["m_SpeackText"].Scalar(), file,
+                               e["m_SpeackText"].Mark().line + 1});
+            Collect(e, file, playerWeapons, out);
+        }
     }
 }
 

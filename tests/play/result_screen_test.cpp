@@ -5,6 +5,8 @@
 
 #include "support/frame_world.h"
 #include "run/game_main.h"
+#include "characters/chara_manager.h"
+#include "combat/object_status.h"
 #include "ads/interstitial_ad_manager.h"
 #include "ads/reward_ad_manager.h"
 #include "characters/chara_manager.h"
@@ -112,6 +114,32 @@ TEST_F(ShippedResultTest, ShowsFloorScoreAndPriceAndRaisesThePriceAfterAContinue
     EXPECT_EQ(r->m_ContinueNeedCoin->text, std::to_string(2 * price) + "Coin") << "twice after one continue";
 }
 
+// A key held since before the death acts again once the continue has revived the player, though
+// the ad in between let go of everything held.
+TEST_F(ShippedResultTest, AKeyHeldThroughTheAdAndTheContinueMovesThePlayerAgain) {
+    auto* playerData = C_PlayerDataManager::Instance();
+    playerData->m_BagCoin = 1000;
+    SDL_Event right{};
+    right.type = SDL_KEYDOWN;
+    right.key.keysym.scancode = SDL_SCANCODE_RIGHT;
+    world->DispatchEvent(right);
+    Seconds(5);  // into the first floor's battle
+    GameObject* player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
+    ASSERT_TRUE(player);
+    const float walked = player->transform()->position().x;
+    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
+    DieAndCloseTheAd();
+    ASSERT_TRUE(Result()->gameObject()->activeSelf());
+    Key(SDL_SCANCODE_RETURN);  // the coin continue
+    ASSERT_FALSE(Result()->gameObject()->activeSelf());
+    for (int i = 0; i < 600 && !player->activeInHierarchy(); ++i) Seconds(0.1f);
+    ASSERT_TRUE(player->activeInHierarchy()) << "revived";
+    const float revivedAt = player->transform()->position().x;
+    Seconds(1);
+    EXPECT_GT(player->transform()->position().x, revivedAt + 1)
+        << "walked from " << walked << " to a revival at " << revivedAt << ", then stood";
+}
+
 TEST_F(ShippedResultTest, TheContinueThePlayerCanTakeIsFocusedAndAnUnaffordableOneSaysWhy) {
     auto* playerData = C_PlayerDataManager::Instance();
     const int price = playerData->GetContinueNeedCoin();
@@ -152,30 +180,4 @@ TEST_F(ShippedResultTest, TheContinueThePlayerCanTakeIsFocusedAndAnUnaffordableO
         EXPECT_EQ(ui->currentSelectedGameObject(), k.focus);
         EXPECT_EQ(r->m_ContinueWhy->text, k.why);
     }
-}
-
-// A key held since before the death acts again once the continue has revived the player, though
-// the ad in between let go of everything held.
-TEST_F(ShippedResultTest, AKeyHeldThroughTheAdAndTheContinueMovesThePlayerAgain) {
-    auto* playerData = C_PlayerDataManager::Instance();
-    playerData->m_BagCoin = 1000;
-    SDL_Event right{};
-    right.type = SDL_KEYDOWN;
-    right.key.keysym.scancode = SDL_SCANCODE_RIGHT;
-    world->DispatchEvent(right);
-    Seconds(5);  // into the first floor's battle
-    GameObject* player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
-    ASSERT_TRUE(player);
-    const float walked = player->transform()->position().x;
-    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 0;
-    DieAndCloseTheAd();
-    ASSERT_TRUE(Result()->gameObject()->activeSelf());
-    Key(SDL_SCANCODE_RETURN);  // the coin continue
-    ASSERT_FALSE(Result()->gameObject()->activeSelf());
-    for (int i = 0; i < 600 && !player->activeInHierarchy(); ++i) Seconds(0.1f);
-    ASSERT_TRUE(player->activeInHierarchy()) << "revived";
-    const float revivedAt = player->transform()->position().x;
-    Seconds(1);
-    EXPECT_GT(player->transform()->position().x, revivedAt + 1)
-        << "walked from " << walked << " to a revival at " << revivedAt << ", then stood";
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <yaml-cpp/yaml.h>
+
 #include "support/temp_dir.h"
 
 namespace testing_support {
@@ -35,5 +37,11 @@ inline RunResult RunPurro(const std::string& args) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// A run of the game and the report it wrote (null when it wrote none).
+struct PlayRun {
+    RunResult result;
+    YAML::Node report;
+};
 
 }  // namespace testing_support

@@ -2,7 +2,6 @@
 // mounted through the character status, and the starting weapons.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <map>
 
 #include "weapons/start_weapon_set.h"
@@ -109,10 +108,10 @@ TEST_F(MountTest, UnequipAndEquipInOneFrameKeepTheOldUntilTheFrameEnds) {
 TEST_F(MountTest, SlotsFillAndMountThroughTheCharacterStatus) {
     eng::GameObject* c = w.Chara("Chara_Player1", {"Hand", "Back"});
     auto& s = WeaponWorld::Status(c);
-    s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));
-    s.CharaWeaponADD(0, "Back", std::any(*w.manager->GetWeaponNameSearch("B")));
-    s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("C")));  // replaces A
-    s.CharaWeaponADD(2, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));  // no slot 2
+    s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("A"));
+    s.CharaWeaponADD(0, "Back", *w.manager->GetWeaponNameSearch("B"));
+    s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("C"));  // replaces A
+    s.CharaWeaponADD(2, "Hand", *w.manager->GetWeaponNameSearch("A"));  // no slot 2
     auto* slots = c->GetComponent<C_WeaponSlot>();
     ASSERT_EQ(slots->m_SlotList[0].m_WeaponObjList.size(), 2u);
     EXPECT_EQ(slots->m_SlotList[0].m_WeaponObjList[0].m_WeaponObj.m_ObjName, "C");
@@ -137,15 +136,41 @@ TEST_F(MountTest, MeleeWeaponBecomesTheCharactersSwingRequestTarget) {
     EXPECT_FALSE(s.m_NowShortWeaponflg);
 }
 
-TEST_F(MountTest, StatusHooksAnswerForTheWeaponSide) {
+// A form that brings its own blade does not idle the one mounted before: every melee weapon on
+// the character swings when it attacks, and none while a melee attack holds them.
+TEST_F(MountTest, EveryMountedMeleeWeaponSwings) {
+    eng::GameObject* c = w.Chara("Chara_Player1", {"Hand", "Back"}, "Chara_Player", {}, true);
+    w.world->RunFrames(1);
+    for (const char* point : {"Back", "Hand"})
+        C_WeaponManager::WeaponEqulipmentName(c, point, eng::PrefabRef("Prefab/Weapon/Blade"));
+    w.world->RunFrames(1);  // the blades start
+    struct Case {
+        const char* what;
+        bool meleeAttackRuns;
+        int shots;
+    } cases[] = {{"both swing", false, 2}, {"a melee attack holds them", true, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WeaponWorld::Status(c).m_NowShortRangeAttackFlg = k.meleeAttackRuns;
+        for (auto& b : w.bullets->children()) w.world->Destroy(b.get());
+        w.world->RunFrames(20);  // past the cool-downs
+        int before = w.ShotCount();
+        WeaponWorld::ObjStatus(c).m_PushFlg = C_ObjectStatus::PushFlg::PushLong;
+        w.world->RunFrames(2);  // the step asks, the weapons swing
+        EXPECT_EQ(w.ShotCount() - before, k.shots);
+    }
+}
+
+// The character step fires a mounted weapon through its weapon record and its carried part.
+TEST_F(MountTest, AMountedWeaponIsWhatTheCharacterStepFires) {
     eng::GameObject* c = w.Chara("Chara_Player1", {"Hand"});
     eng::GameObject* a = C_WeaponManager::WeaponEqulipmentName(c, "Hand", eng::PrefabRef("Prefab/Weapon/A"));
-    auto& hooks = C_CharaStatus::Hooks();
-    ASSERT_TRUE(hooks.attackTiming && hooks.setShotFlg);
-    EXPECT_EQ(hooks.attackTiming(a), WS::AttackTiming::PushLong);
-    EXPECT_FALSE(hooks.attackTiming(w.world->CreateGameObject("NotAWeapon")).has_value());
-    hooks.setShotFlg(a, true);
-    EXPECT_TRUE(a->GetComponent<C_WeaponObj>()->m_ShotFlg);
+    ASSERT_NE(a, nullptr);
+    auto* gun = a->GetComponent<C_WeaponObj>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(a->GetComponent<CarriedWeapon>(), gun);
+    EXPECT_EQ(gun->Character.get(), c) << "the mount names the carrier";
+    EXPECT_EQ(a->GetComponent<WS>()->m_AttackTiming, WS::AttackTiming::PushLong);
 }
 
 // ---- slot look-ups ----

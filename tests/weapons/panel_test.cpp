@@ -1,7 +1,6 @@
 // The slot change button and the weapon status panel.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <fstream>
 #include <sstream>
 
@@ -23,8 +22,8 @@ struct SlotButtonTest : ::testing::Test {
             w.AddToDatabase(n);
         }
         auto& s = WeaponWorld::Status(player);
-        s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));
-        s.CharaWeaponADD(1, "Hand", std::any(*w.manager->GetWeaponNameSearch("B")));
+        s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("A"));
+        s.CharaWeaponADD(1, "Hand", *w.manager->GetWeaponNameSearch("B"));
         s.CharaWeaponSet();
         C_UI_WeaponStatus::s_PlayerObjSource = [this] { return player; };
         eng::GameObject* b = w.world->CreateGameObject("SlotButton");
@@ -193,6 +192,22 @@ TEST_F(PanelTest, HintFollowsTheAttackTiming) {
         for (auto* hint : {flick, detach, longTap})
             EXPECT_EQ(hint->activeSelf(), hint == c.shown) << hint->name();
     }
+}
+
+TEST_F(PanelTest, AutomaticFireSaysSoAndThePointShowsItsDisplayName) {
+    eng::GameObject* autoHint = Part("Auto", body);
+    panel->m_HouToUseAuto = autoHint;
+    Held().m_AttackTiming = WS::AttackTiming::PushStart;
+    for (bool automatic : {true, false}) {
+        WeaponWorld::Status(player).m_AutoAttackModeFlg = automatic;
+        panel->Refresh(player);
+        EXPECT_EQ(autoHint->activeSelf(), automatic);
+        EXPECT_EQ(flick->activeSelf(), !automatic) << "the press hint is for firing by hand";
+    }
+    EXPECT_EQ(panel->m_SlotNameText->GetText(), "Hand") << "no display name: the lookup name";
+    WeaponWorld::Status(player).m_WeaponPointList[0].m_DisplayName = "メイン";
+    panel->Refresh(player);
+    EXPECT_EQ(panel->m_SlotNameText->GetText(), "メイン");
 }
 
 TEST_F(PanelTest, PointWithoutAWeaponShowsOnlyTheEmptyBody) {

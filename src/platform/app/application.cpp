@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/echo.h"
 #include "platform/core/log.h"
 #include "platform/core/str_cat.h"
+#include "platform/core/url.h"
 #include "platform/core/world.h"
 
 #ifndef PURRO_VERSION
@@ -24,16 +24,14 @@ App::URLOpener& Opener() {
     return opener;
 }
 
+App::ClipboardWriter& Clipboard() {
+    static App::ClipboardWriter writer;
+    return writer;
+}
+
 std::optional<NetworkReachability>& ReachabilityOverride() {
     static std::optional<NetworkReachability> value;
     return value;
-}
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
 }
 
 bool SdlOpen(const std::string& url) {
@@ -46,17 +44,7 @@ bool SdlOpen(const std::string& url) {
 
 }  // namespace
 
-bool App::IsOpenableURL(std::string_view url) {
-    size_t rest;
-    if (StartsWithNoCase(url, "https://")) rest = 8;
-    else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return false;
-    // A host must follow the scheme.
-    if (url.size() == rest || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return false;
-    return true;
-}
+bool App::IsOpenableURL(std::string_view url) { return ::eng::IsOpenableURL(url); }
 
 bool App::OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {
@@ -70,6 +58,23 @@ bool App::OpenURL(std::string_view url) {
 }
 
 void App::SetURLOpener(URLOpener opener) { Opener() = std::move(opener); }
+
+bool App::SetClipboardText(const std::string& text) {
+    if (Clipboard()) return Clipboard()(text);
+    // The dummy and off-screen drivers keep clipboard text to themselves: no clipboard there.
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+        Log::Info("no clipboard: no video driver with one is running");
+        return false;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::Error(StrCat("cannot write the clipboard: ", SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
+void App::SetClipboardWriter(ClipboardWriter writer) { Clipboard() = std::move(writer); }
 
 std::string_view App::Version() { return PURRO_VERSION; }
 

@@ -2,10 +2,10 @@
 
 #include <yaml-cpp/yaml.h>
 
-#include "platform/app/application.h"
 #include "platform/content/resources.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
+#include "platform/core/url.h"
 
 namespace eng {
 
@@ -52,7 +52,7 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
                 const std::string field = "links." + Echo(name);
                 if (!kv.second.IsScalar()) {
                     error(kv.second, field, "expected an http:// or https:// address");
-                } else if (!App::IsOpenableURL(kv.second.Scalar())) {
+                } else if (!IsOpenableURL(kv.second.Scalar())) {
                     error(kv.second, field,
                           EchoQuoted(kv.second.Scalar()) +
                               " is not an http:// or https:// address the game can open");

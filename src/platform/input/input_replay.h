@@ -13,17 +13,18 @@
 #include <vector>
 
 #include "platform/core/content_error.h"
+#include "platform/core/world.h"
 
 namespace eng {
 
 class World;
 
-class InputReplay {
+class InputReplay : public FrameEventSource {
 public:
     bool LoadFile(const std::string& file, ContentErrors& errors);
     bool LoadText(const std::string& text, const std::string& label, ContentErrors& errors);
     // Sends every event due at or before `realTime` into the world.
-    void Feed(World& world, float realTime);
+    void Feed(World& world, float realTime) override;
     bool finished() const { return next_ >= events_.size(); }
     size_t size() const { return events_.size(); }
 
