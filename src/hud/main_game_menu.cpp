@@ -13,13 +13,15 @@ namespace {
 
 bool g_focusLost = false;
 
-// Tells the menu when the window loses the focus (another window came to the front).
+// Tells the menu when the window loses the focus (another window came to the front) or a game
+// pad goes away (unplugged, or its battery ran out): the player can no longer play on.
 class WindowFocusWatch final : public eng::System {
 public:
     explicit WindowFocusWatch(eng::World&) {}
     const char* name() const override { return "window focus"; }
     void OnEvent(const SDL_Event& e) override {
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) g_focusLost = true;
+        if (e.type == SDL_CONTROLLERDEVICEREMOVED) g_focusLost = true;
     }
 };
 PURRO_REGISTER_SYSTEM(WindowFocusWatch)

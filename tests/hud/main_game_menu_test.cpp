@@ -114,6 +114,16 @@ TEST_F(InGameMenuTest, ALostWindowFocusOpensItButNeverClosesIt) {
     EXPECT_TRUE(panel->activeSelf()) << "still open";
 }
 
+TEST_F(InGameMenuTest, AGamePadThatGoesAwayPausesTheRun) {
+    SDL_Event removed{};
+    removed.type = SDL_CONTROLLERDEVICEREMOVED;
+    removed.cdevice.which = 3;
+    world->DispatchEvent(removed);
+    world->RunFrames(1);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_EQ(Time::timeScale(), 0);
+}
+
 TEST_F(InGameMenuTest, NothingOpensOnceTheRunIsOverOrWhileALoadRuns) {
     m.data->m_GameOverFlg = true;
     Press([](bool d) { return Key(SDL_SCANCODE_ESCAPE, d); });

@@ -11,43 +11,24 @@
 #include "platform/ads/ads.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
-#include "support/frame_world.h"
+#include "support/shipped_world.h"
 
 using namespace eng;
 
 namespace {
 
-struct ShippedEvoListTest : ::testing::Test {
-    testing_support::ScopedDataDir data;
-    std::unique_ptr<World> world;
+struct ShippedEvoListTest : ::testing::Test, testing_support::ShippedWorld {
     ScrollRect* scroll = nullptr;
     RectTransform* view = nullptr;
 
     void SetUp() override {
-        ads::AdService::Get().Reset();
-        Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
-        ContentErrors errors;
-        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
-        ASSERT_TRUE(errors.empty());
-        world = std::make_unique<World>(WorldConfig{});
-        ManagerSceneAutoLoader::LoadManagerScene();
-        ASSERT_TRUE(world->LoadFirstScene("S_CustomMenu"));
+        ASSERT_TRUE(Load("S_CustomMenu"));
         Seconds(0.5f);
         GameObject* v = world->Find("CustomCanvas/Frame/View");
         ASSERT_NE(v, nullptr);
         scroll = v->GetComponent<ScrollRect>();
         view = v->GetComponent<RectTransform>();
         ASSERT_TRUE(scroll && view);
-    }
-    void TearDown() override {
-        world.reset();
-        ads::AdService::Get().Reset();
-        Resources::ClearCache();
-        Resources::SetAssetsDir("assets");
-        Settings::ResetToDefaults();
-    }
-    void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world->Frame(1.f / 60);
     }
     void Send(const SDL_Event& e) { world->DispatchEvent(e); }
     void Wheel(int x, int y, int times) {

@@ -88,6 +88,7 @@ TEST(RankingPlay, TheTitleMenuOpensItByPointerKeysAndPadAndItClosesBack) {
     };
     const Case cases[] = {
         {"pointer", {"click 890 672"}, "click 640 632"},
+        // Down past the menu's five items (おわる the last) to the ranking below them.
         {"keys", {"key Down", "key Down", "key Down", "key Down", "key Down", "key Return"}, "key Escape"},
         {"pad", {"pad dpdown", "pad dpdown", "pad dpdown", "pad dpdown", "pad dpdown", "pad a"}, "pad b"},
     };

@@ -44,7 +44,7 @@ TEST(TitleFlow, APressOnTheTitleThenEnterStartsTheGame) {
 
 TEST(TitleFlow, TheTitleMenusQuitItemSavesAndEndsTheProgram) {
     testing_support::TempDir dir;
-    auto input = dir.Write("input.txt", "1.0 pointer down 890 595\n1.05 pointer up 890 595\n");
+    auto input = dir.Write("input.txt", "1.0 pointer down 890 590\n1.05 pointer up 890 590\n");
     auto r = RunPurro("--headless --scene S_TitleMenu --frames 600 --input '" + input.string() +
                       "' --data-dir '" + (dir.path() / "data").string() + "'");
     EXPECT_EQ(r.exitCode, 0) << r.output;

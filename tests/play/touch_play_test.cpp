@@ -24,6 +24,7 @@
 #include "platform/ui/ui.h"
 #include "play/run_binary.h"
 #include "support/frame_world.h"
+#include "support/shipped_world.h"
 #include "support/temp_dir.h"
 
 using namespace eng;
@@ -42,36 +43,16 @@ SDL_Event Finger(Uint32 type, SDL_FingerID finger, Vector2 at) {
     return e;
 }
 
-struct ShippedTouchTest : ::testing::Test {
-    testing_support::ScopedDataDir data;
-    std::unique_ptr<World> world;
+struct ShippedTouchTest : ::testing::Test, testing_support::ShippedWorld {
     GameObject* player = nullptr;
 
     void Start(Mode mode) {
-        world.reset();
-        ads::AdService::Get().Reset();
-        Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
-        ContentErrors errors;
-        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
-        ASSERT_TRUE(errors.empty());
         Random::InitState(3);
-        world = std::make_unique<World>(WorldConfig{});
-        ManagerSceneAutoLoader::LoadManagerScene();
-        C_PlayerDataManager::Instance()->m_OptionData.m_ControlMode = mode;
-        ASSERT_TRUE(world->LoadFirstScene("S_PurroMain"));
+        ASSERT_TRUE(
+            Load("S_PurroMain", [&] { C_PlayerDataManager::Instance()->m_OptionData.m_ControlMode = mode; }));
         Seconds(0.5f);
         player = C_CharaManager::Instance()->GetCharaObjSearch("Chara_Player1");
         ASSERT_NE(player, nullptr);
-    }
-    void TearDown() override {
-        world.reset();
-        ads::AdService::Get().Reset();
-        Resources::ClearCache();
-        Resources::SetAssetsDir("assets");
-        Settings::ResetToDefaults();
-    }
-    void Seconds(float s) {
-        for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world->Frame(1.f / 60);
     }
     // A short tap of one finger at a point of the reference screen (y down).
     void Tap(Vector2 at, SDL_FingerID finger = 1) {
