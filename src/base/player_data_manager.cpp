@@ -173,6 +173,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
     std::string label = SaveFileLabel() + " (key " + kOptionDataKey + ")";
     eng::ContentErrors errors;
     eng::LoadContext ctx(errors, label);
+    ctx.anyFloat = true;  // ClampStoredOptions holds them to the options' ranges
     C_OptionData loaded = m_OptionData;
     try {
         YAML::Node node = eng::LoadYaml(store.LoadString(kOptionDataKey));
