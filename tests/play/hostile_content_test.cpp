@@ -48,7 +48,8 @@ protected:
         const std::string original = testing_support::ReadText(file);
         const size_t at = original.find(c.find);
         ASSERT_NE(at, std::string::npos) << c.file << " no longer holds: " << c.find;
-        const int line = 1 + static_cast<int>(std::count(original.begin(), original.begin() + at, '\n')) + c.lineOffset;
+        const int line =
+            1 + static_cast<int>(std::count(original.begin(), original.begin() + at, '\n')) + c.lineOffset;
         std::string edited = original;
         edited.replace(at, std::string(c.find).size(), c.replace);
         testing_support::WriteText(file, edited);
@@ -57,17 +58,19 @@ protected:
         const std::string assetsArg = " --assets '" + Assets().string() + "'";
         auto check = RunPurro("check" + assetsArg);
         EXPECT_EQ(check.exitCode, 1) << check.output;
-        EXPECT_NE(check.output.find(where), std::string::npos) << "expected at " << where << "\n" << check.output;
+        EXPECT_NE(check.output.find(where), std::string::npos) << "expected at " << where << "\n"
+                                                               << check.output;
         EXPECT_NE(check.output.find(c.message), std::string::npos) << check.output;
 
         testing_support::TempDir data;
-        auto start = RunPurro(std::string("--headless --scene ") + c.scene + " --frames 240 --seed 3 --data-dir '" +
-                              data.path().string() + "'" + assetsArg);
+        auto start = RunPurro(std::string("--headless --scene ") + c.scene +
+                              " --frames 240 --seed 3 --data-dir '" + data.path().string() + "'" + assetsArg);
         // An abort shows as -1 (ended by a signal).
         EXPECT_EQ(start.exitCode, c.start == Refuses ? 1 : 0) << start.output;
         EXPECT_NE(start.output.find(where), std::string::npos) << start.output;
         EXPECT_NE(start.output.find(c.message), std::string::npos) << start.output;
-        if (c.start == Refuses) EXPECT_NE(start.output.find("not starting"), std::string::npos) << start.output;
+        if (c.start == Refuses)
+            EXPECT_NE(start.output.find("not starting"), std::string::npos) << start.output;
         else EXPECT_NE(start.output.find("ran 240 frames"), std::string::npos) << start.output;
         testing_support::WriteText(file, original);
     }
@@ -89,19 +92,21 @@ const char* kArena = "S_EnemyArena";
 TEST_F(HostileContent, NumbersPhysicsTransformsAndTimersCannotTake) {
     const HostileCase cases[] = {
         {"PlayerDragInfinite", kPlayer, "    drag: 4", "    drag: .inf", 0, kNotFinite, LogsAndPlays},
-        {"PlayerAngularDragInfinite", kPlayer, "    drag: 4", "    drag: 4\n    angularDrag: .inf", 1, kNotFinite,
-         LogsAndPlays},
+        {"PlayerAngularDragInfinite", kPlayer, "    drag: 4", "    drag: 4\n    angularDrag: .inf", 1,
+         kNotFinite, LogsAndPlays},
         {"PlayerMassNaN", kPlayer, "    mass: 1", "    mass: .nan", 0, kNotFinite, LogsAndPlays},
         {"PlayerColliderDensityInfinite", kPlayer, "    friction: 0", "    friction: 0\n    density: .inf", 1,
          kNotFinite, LogsAndPlays},
-        {"PlayerColliderRadiusHuge", kPlayer, "    radius: 0.4", "    radius: 3e38", 0, kTooLarge, LogsAndPlays},
+        {"PlayerColliderRadiusHuge", kPlayer, "    radius: 0.4", "    radius: 3e38", 0, kTooLarge,
+         LogsAndPlays},
         {"WalkerDragInfinite", kWalker, "    drag: 4", "    drag: .inf", 0, kNotFinite, LogsAndPlays, kArena},
-        {"WalkerDragNegativeInfinite", kWalker, "    drag: 4", "    drag: -.inf", 0, kNotFinite, LogsAndPlays, kArena},
+        {"WalkerDragNegativeInfinite", kWalker, "    drag: 4", "    drag: -.inf", 0, kNotFinite, LogsAndPlays,
+         kArena},
         {"TileSizeInfinite", kMain, "tileSize: 0.5", "tileSize: .inf", 0, kNotFinite, Refuses},
         {"TileSizeOverflowsWhenMultiplied", kMain, "tileSize: 0.5", "tileSize: 3e38", 0, kTooLarge, Refuses},
         {"TileOriginNaN", kMain, "origin: [-10, -9]", "origin: [.nan, .inf]", 0, kNotFinite, Refuses},
-        {"FloorObjectScaleInfinite", kMain, "        tag: Map_Floor\n", "        tag: Map_Floor\n        scale: .inf\n",
-         1, kNotFinite, Refuses},
+        {"FloorObjectScaleInfinite", kMain, "        tag: Map_Floor\n",
+         "        tag: Map_Floor\n        scale: .inf\n", 1, kNotFinite, Refuses},
         {"FloorObjectRotationNaN", kMain, "        tag: Map_Floor\n",
          "        tag: Map_Floor\n        rotation: .nan\n", 1, kNotFinite, Refuses},
         {"FloorObjectPositionNaN", kMain, "        tag: Map_Floor\n",
@@ -110,7 +115,8 @@ TEST_F(HostileContent, NumbersPhysicsTransformsAndTimersCannotTake) {
          "        tag: Map_Floor\n        position: {x: 1e30}\n", 1, kTooLarge, Refuses},
         {"JumpCoolDownOverflows", kPlayer, "    m_JumpCoolDown: 26", "    m_JumpCoolDown: -2147483648", 0,
          "integer out of range", LogsAndPlays},
-        {"MoveSpeedInfinite", kPlayer, "    m_MoveSpeed: 0.63", "    m_MoveSpeed: .inf", 0, kNotFinite, LogsAndPlays},
+        {"MoveSpeedInfinite", kPlayer, "    m_MoveSpeed: 0.63", "    m_MoveSpeed: .inf", 0, kNotFinite,
+         LogsAndPlays},
         {"HitPointsNaN", kPlayer, "    m_HitPoint: 100", "    m_HitPoint: .nan", 0, kNotFinite, LogsAndPlays},
         {"ColourNaN", kMain, "color: \"#ffffff80\"", "color: [.nan, 1, 1]", 0, kNotFinite, Refuses},
     };
