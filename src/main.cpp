@@ -17,6 +17,7 @@
 #include "platform/demo/stress_floor.h"
 #include "platform/engine.h"
 #include "platform/input/input_replay.h"
+#include "run/content_usage.h"
 #include "run/run_report.h"
 
 namespace fs = std::filesystem;
@@ -210,9 +211,20 @@ void PrintErrors(const eng::ContentErrors& errors) {
     for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
 }
 
+// A behaviour that no shipped content names is one no player meets: said, not failed.
+void PrintUnusedComponents() {
+    for (const auto& u : purro::UnusedGameComponents(eng::Resources::AssetsDir())) {
+        std::string file = u.sourceFile;
+        if (auto at = file.rfind("src/"); at != std::string::npos) file = file.substr(at);
+        std::fprintf(stderr, "check: warning: %s (%s) is used by no shipped scene or template\n",
+                     u.name.c_str(), file.c_str());
+    }
+}
+
 int RunCheck() {
     eng::ContentErrors errors = eng::Resources::CheckAll();
     PrintErrors(errors);
+    PrintUnusedComponents();
     if (!errors.empty()) {
         std::fprintf(stderr, "check: %zu problem%s found\n", errors.size(), errors.size() == 1 ? "" : "s");
         return 1;

@@ -51,6 +51,11 @@ void RewardAdManager::RequestRewardBasedVideo() {
     rewardBasedVideo->LoadAd(adRequest, adUnitId);
 }
 
+bool RewardAdManager::Ready() {
+    RewardAdManager* self = instance.get();
+    return self && self->rewardBasedVideo && self->rewardBasedVideo->IsLoaded();
+}
+
 void RewardAdManager::Show(std::function<void()> handler) {
     RewardAdManager* self = instance.get();
     if (!self || !self->rewardBasedVideo || !self->rewardBasedVideo->IsLoaded()) return;

@@ -31,6 +31,8 @@ public:
     // Shows a loaded video and runs `handler` once the player has earned the reward. Does
     // nothing when no video is loaded (the player may press again later).
     static void Show(std::function<void()> handler);
+    // A video is loaded: Show would play it.
+    static bool Ready();
 
     void HandleRewardBasedVideoLoaded();
     void HandleRewardBasedVideoFailedToLoad(const eng::ads::AdError& error);

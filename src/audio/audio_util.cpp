@@ -117,6 +117,13 @@ void AudioUtil::StopAudioType(AudioType s_StopAudioType, const std::string& s_ex
         }
 }
 
+void AudioUtil::StopEveryAudioType(AudioType type, const std::string& except) {
+    std::vector<std::string> keys;
+    for (const AudioData& d : _audioDataLst)
+        if (d.audioType == type && d.key != except) keys.push_back(d.key);
+    for (const std::string& key : keys) Stop(key, type);
+}
+
 void AudioUtil::StopAndPlay(const std::string& key, AudioType audioType, GameObject* obj, bool is3d,
                             bool isLoop) {
     StopAudioType(audioType, key);

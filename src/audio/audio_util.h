@@ -54,6 +54,8 @@ public:
     void PlayBGM(const std::string& key);
     void Stop(const std::string& key, AudioType audioType);
     void StopAudioType(AudioType s_StopAudioType, const std::string& s_exckey);
+    // Stops every clip of the type but `except` (StopAudioType stops only the first it finds).
+    void StopEveryAudioType(AudioType type, const std::string& except = "");
     void StopAndPlay(const std::string& key, AudioType audioType, eng::GameObject* obj = nullptr,
                      bool is3d = false, bool isLoop = false);
     void Clear();

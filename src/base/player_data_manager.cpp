@@ -91,6 +91,18 @@ void C_PlayerDataManager::Init() {
     if (m_DataInitFlg) m_DataInitFlg = false;
     SetingDataSave();
     PlayerDataLoad();
+    ApplyLanguage();
+}
+
+void C_PlayerDataManager::ApplyLanguage() {
+    if (eng::Texts::SetLanguage(m_OptionData.m_Language) ||
+        m_OptionData.m_Language == eng::Texts::kDefaultLanguage)
+        return;
+    eng::Log::Warning(SaveFileLabel() + " (key " + kOptionDataKey + "): m_Language \"" +
+                      m_OptionData.m_Language + "\" has no text table; using " +
+                      eng::Texts::kDefaultLanguage);
+    m_OptionData.m_Language = eng::Texts::kDefaultLanguage;
+    eng::Texts::SetLanguage(m_OptionData.m_Language);
 }
 
 void C_PlayerDataManager::OnDestroy() {
@@ -150,6 +162,7 @@ void C_PlayerDataManager::PlayerDataSave() {
     store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
     store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
     store.SaveString(kOptionDataKey, options.c_str());
+    RunRanking::Save(store, m_Ranking);
     if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
     else store.SaveString(kInputBindingsKey, m_InputBindings);
     store.Save();
@@ -167,6 +180,8 @@ void C_PlayerDataManager::PlayerDataLoad() {
     if (StoredAs(store, kUnlockCharaListKey, T::StringList))
         m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
     if (StoredAs(store, kInputBindingsKey, T::String)) m_InputBindings = store.LoadString(kInputBindingsKey);
+    if (StoredAs(store, RunRanking::kSaveKey, T::String))
+        m_Ranking = RunRanking::Load(eng::SaveData::Default(), SaveFileLabel());
     if (!StoredAs(store, kOptionDataKey, T::String)) return;
 
     // Fields that read well are taken; each bad one keeps its current value and is reported.
@@ -220,6 +235,19 @@ void C_PlayerDataManager::GameMainStart() {
     m_MapFloor = 0;
     m_Purronomin = 0;
     m_ContinueCount = 0;
+    // A continue still waiting for its revival belongs to the run that was left.
+    m_ContinueFlg = false;
+    m_RankingThisRun = -1;
+}
+
+int C_PlayerDataManager::RankThisRun(int floorsCleared) {
+    if (m_RankingThisRun >= 0 && m_RankingThisRun < static_cast<int>(m_Ranking.size()))
+        m_Ranking.erase(m_Ranking.begin() + m_RankingThisRun);
+    const C_EvolutionChara* form = GetNowCharaEvolution();
+    C_RankingEntry entry{m_Score, floorsCleared, form ? form->m_Name : m_StartCharaEvolutionName,
+                         RunRanking::Today()};
+    m_RankingThisRun = RunRanking::Insert(m_Ranking, entry);
+    return m_RankingThisRun;
 }
 
 void C_PlayerDataManager::AddScore(int m_AddScore) {
@@ -290,7 +318,7 @@ const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
 std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
     std::optional<std::string> title = Hooks().storyTitle ? Hooks().storyTitle(storyName) : std::nullopt;
     if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
-    return "おはなし「" + title.value_or(storyName) + "」をアンロックしました";
+    return eng::Texts::Format("feed.story_unlocked", {{"title", title.value_or(storyName)}});
 }
 
 bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {

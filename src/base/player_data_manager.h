@@ -11,7 +11,9 @@
 
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
+#include "base/run_ranking.h"
 #include "base/singleton.h"
+#include "platform/content/texts.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
@@ -27,6 +29,8 @@ public:
         bool m_CameraAutoZoomFlg = true;
         bool m_HitViewFlg = false;
         EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
+        // The text tables' language code.
+        std::string m_Language = eng::Texts::kDefaultLanguage;
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_DisplayShakeFlg);
@@ -36,6 +40,7 @@ public:
             PURRO_FIELD(m_CameraAutoZoomFlg);
             PURRO_FIELD(m_HitViewFlg);
             PURRO_FIELD(m_ControlMode);
+            PURRO_FIELD(m_Language);
         }
     };
 
@@ -111,6 +116,9 @@ public:
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
     // The player's key and pad bindings as the action set saves them; empty: the defaults.
     std::string m_InputBindings;
+    // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
+    std::vector<C_RankingEntry> m_Ranking;
+    int m_RankingThisRun = -1;
 
     template <class V>
     void Fields(V& v) {
@@ -166,10 +174,15 @@ public:
     // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
+    // Switches the text tables to the stored language (the default when it has no table).
+    void ApplyLanguage();
     void PlayerDataLoad();
 
     // ---- the run ----
     void GameMainStart();
+    // Enters the run as it stands into the ranking, in place of what an earlier end of the same
+    // run (before a continue) entered; the entry's index, or -1 when it did not make the list.
+    int RankThisRun(int floorsCleared);
     void AddScore(int m_AddScore);
     int GetScore() const { return m_Score; }
     int GetHighScore() const { return m_HighScore; }

@@ -72,8 +72,18 @@ void C_CharaObj::Start() {
         Stats().started = true;
         Stats().maxY = transform()->position().y;
         m_LastHitPoint = m_ObjectStatus->m_HitPoint;
+        m_Unhurt = eng::Settings::String("debug.player_unhurt") == "true";
     }
 }
+
+namespace {
+// A gain never lifts a value past the maximum (nor pulls down one already above it); a loss
+// applies in full.
+float Regenerated(float value, float gain, float max) {
+    const float next = value + gain;
+    return gain > 0 && next > max ? std::max(value, max) : next;
+}
+}  // namespace
 
 void C_CharaObj::Update() {
     C_ObjectStatus& S = *m_ObjectStatus;
@@ -88,9 +98,19 @@ void C_CharaObj::Update() {
         if (S.m_HitPoint < base) Stats().damageTaken += base - S.m_HitPoint;
     }
 
-    // 1-3: regeneration; the upper bounds are the status's own business.
-    if (S.m_SPRecoveryDelayTime <= 0) S.m_SpiritualPoint += S.m_SpiritualRecoveryPoint * dt;
-    if (S.m_HitPoint > 0) S.m_HitPoint += S.m_HitPointRecoveryPoint * dt;
+    // A debug switch for long runs: the player loses nothing, and a void sends it back.
+    if (player && m_Unhurt) {
+        if (S.m_HitPoint <= 0) RetornCheckpoint();
+        S.m_HitPoint = S.m_HitPointMAX;
+    }
+
+    // 1-3: regeneration, which stops at the maximum in this very frame (a gauge or the report
+    // reading the status later in the frame never sees more than the maximum).
+    if (S.m_SPRecoveryDelayTime <= 0)
+        S.m_SpiritualPoint =
+            Regenerated(S.m_SpiritualPoint, S.m_SpiritualRecoveryPoint * dt, S.m_SpiritualPointMAX);
+    if (S.m_HitPoint > 0)
+        S.m_HitPoint = Regenerated(S.m_HitPoint, S.m_HitPointRecoveryPoint * dt, S.m_HitPointMAX);
     S.m_SPRecoveryDelayTime -= dt;
 
     // 4: death, once.
@@ -110,12 +130,12 @@ void C_CharaObj::Update() {
     // 6: armour whose own hit points ran out.
     BreakArmour();
 
-    // 7-8: fire requests from the button state.
-    if (!C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg && C.m_NowShortWeapon.m_WeaponObj)
-        RequestFire(C.m_NowShortWeapon.m_WeaponObj.get(), S.m_PushFlg);
+    // 7-8: fire requests from the button state, to every mounted weapon: a blade mounted
+    // before a form brought its own swings too. Blades wait while a melee attack holds them.
+    const bool bladesFree = !C.m_NowShortRangeAttackFlg && C.m_NowShortWeaponflg;
     for (auto& point : C.m_WeaponPointList) {
-        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon || !point.m_WeaponObj)
-            continue;
+        if (!point.m_WeaponObj) continue;
+        if (point.m_WeaponType == weapon_kinds::en_WeaponType::ShortRangeWeapon && !bladesFree) continue;
         RequestFire(point.m_WeaponObj.get(), S.m_PushFlg);
     }
 

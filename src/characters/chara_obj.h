@@ -78,6 +78,7 @@ private:
     void TrackPlayer();
 
     float m_LastHitPoint = 0;  // the player's hit points at the end of the last step
+    bool m_Unhurt = false;     // the debug switch debug.player_unhurt of settings.yaml
 };
 
 PURRO_ENUM(C_CharaObj::EN_CharaMoveVec, Idle, Right, Left, Up, Down)

@@ -17,6 +17,7 @@ public:
     // A place on the body where a weapon is mounted.
     struct C_WeaponPoint {
         std::string m_Name;
+        std::string m_DisplayName;  // what the weapon panel calls it; empty: m_Name
         bool m_ActiveFlg = false;
         eng::Ref<eng::GameObject> m_Obj;  // mount object, a child of the character
         eng::Ref<eng::GameObject> m_WeaponObj;
@@ -37,6 +38,7 @@ public:
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_Name);
+            PURRO_FIELD(m_DisplayName);
             PURRO_FIELD(m_ActiveFlg);
             PURRO_FIELD(m_Obj);
             PURRO_FIELD(m_WeaponObj);

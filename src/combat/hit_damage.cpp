@@ -1,15 +1,21 @@
 #include "combat/hit_damage.h"
 
 #include "combat/object_status.h"
+#include "combat/player_hit.h"
 #include "platform/physics/collider2d.h"
 
 PURRO_REGISTER_COMPONENT(C_HitDamage)
 
 namespace {
 
-void HurtPlayer(eng::GameObject* other) {
+void HurtPlayer(const eng::GameObject* self, eng::GameObject* other) {
     if (!other || !other->CompareTag("Chara_Player")) return;
-    if (auto* st = other->GetComponent<C_ObjectStatus>()) st->m_HitPoint -= C_HitDamage::kDamage;
+    auto* st = other->GetComponent<C_ObjectStatus>();
+    if (!st) return;
+    const eng::TypeInfo* wallType = eng::TypeRegistry::Find("C_WallObj");
+    const bool wall = wallType && self->GetComponent(*wallType);
+    purro::PlayerHit::Note(wall ? purro::PlayerHit::Kind::Wall : purro::PlayerHit::Kind::Hazard);
+    st->m_HitPoint -= C_HitDamage::kDamage;
 }
 
 }  // namespace
@@ -25,9 +31,9 @@ bool C_HitDamage::WallAllowsContact() const {
 
 void C_HitDamage::OnCollisionStay2D(const eng::Collision2D& c) {
     if (!c.collider || !WallAllowsContact()) return;
-    HurtPlayer(c.collider->gameObject());
+    HurtPlayer(gameObject(), c.collider->gameObject());
 }
 
 void C_HitDamage::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (other) HurtPlayer(other->gameObject());
+    if (other) HurtPlayer(gameObject(), other->gameObject());
 }

@@ -2,6 +2,7 @@
 
 #include "audio/audio_util.h"
 #include "combat/object_status.h"
+#include "combat/player_hit.h"
 #include "platform/physics/collider2d.h"
 
 PURRO_REGISTER_COMPONENT(C_HitDestroy)
@@ -14,6 +15,7 @@ void C_HitDestroy::OnTriggerEnter2D(eng::Collider2D* other) {
     bool falls = st->m_HitPoint > 0;
     st->m_HitPoint = 0;
     if (!falls) return;
+    purro::PlayerHit::Note(purro::PlayerHit::Kind::Pit);
     if (!m_FallSound.empty())
         if (auto* audio = AudioUtil::Instance())
             audio->Play(m_FallSound, AudioUtil::AudioType::SE, nullptr, false, false);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "combat/gauge_sources.h"
 
@@ -54,6 +55,38 @@ void C_HPBarSystem::Update() {
     purro::SetDisplayText(m_NowHPTextMesh.get(), purro::FormatF0(s->m_HitPoint));
     purro::SetDisplayText(m_MaxHPTextMesh.get(), purro::FormatF0(s->m_HitPointMAX));
     purro::LightSegments(m_HPStatusGaugeObjList, s->m_HitPoint, s->m_HitPointMAX);
+    LowHealthWarning(*s);
+}
+
+void C_HPBarSystem::LowHealthWarning(const C_ObjectStatus& s) {
+    const bool low =
+        s.m_HitPoint > 0 && s.m_HitPointMAX > 0 && s.m_HitPoint * 100 < s.m_HitPointMAX * m_LowHitPointRate;
+    const float dt = eng::Time::deltaTime();
+    eng::Transform* t = transform();
+    if (low && !warning_) {
+        pulse_ = 0;
+        nextSound_ = 0;
+        if (!scaled_) baseScale_ = t->localScale();
+    }
+    warning_ = low;
+    if (!low) {
+        if (scaled_) t->SetLocalScale(baseScale_);
+        scaled_ = false;
+        return;
+    }
+    // A heartbeat: grows and shrinks back twice a second.
+    pulse_ += dt;
+    const float beat = std::fabs(std::sin(pulse_ * 3.14159265f * 2));
+    const float k = 1 + m_LowPulseScale * beat;
+    t->SetLocalScale({baseScale_.x * k, baseScale_.y * k, baseScale_.z});
+    scaled_ = true;
+    nextSound_ -= dt;
+    if (nextSound_ <= 0) {
+        nextSound_ = m_LowSERepeat;
+        if (!m_LowHitPointSE.empty())
+            if (auto* audio = AudioUtil::Instance())
+                audio->Play(m_LowHitPointSE, AudioUtil::AudioType::SE, nullptr, false, false);
+    }
 }
 
 void C_SPBarSystem::Update() {

@@ -49,13 +49,32 @@ public:
     eng::Ref<eng::Component> m_NowHPTextMesh;  // a text mesh or a canvas label
     eng::Ref<eng::Component> m_MaxHPTextMesh;
     std::vector<C_StatusGaugeObj> m_HPStatusGaugeObjList;
+    // Below this percentage of the maximum the gauge pulses and a warning sounds.
+    float m_LowHitPointRate = 25;
+    std::string m_LowHitPointSE = "SE_LowHealth";  // "" for none
+    float m_LowSERepeat = 2.5f;                    // seconds between two warnings while low
+    float m_LowPulseScale = 0.08f;                 // how much bigger the gauge grows at a pulse's top
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_NowHPTextMesh);
         PURRO_FIELD(m_MaxHPTextMesh);
         PURRO_FIELD(m_HPStatusGaugeObjList);
+        PURRO_FIELD(m_LowHitPointRate, eng::checks::Range(0.0f, 100.0f));
+        PURRO_FIELD(m_LowHitPointSE);
+        PURRO_FIELD(m_LowSERepeat, eng::checks::Range(0.1f, 60.0f));
+        PURRO_FIELD(m_LowPulseScale, eng::checks::Range(0.0f, 1.0f));
     }
     void Update() override;
+    // The player is alive below the warning line.
+    bool Warning() const { return warning_; }
+
+private:
+    void LowHealthWarning(const C_ObjectStatus& s);
+    bool warning_ = false;
+    float pulse_ = 0;      // seconds into the pulse
+    float nextSound_ = 0;  // seconds to the next warning sound
+    bool scaled_ = false;  // the gauge's scale is the pulse's, to be put back
+    eng::Vector3 baseScale_{1, 1, 1};
 };
 
 class C_SPBarSystem : public eng::Component {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/player_hit.h"
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "platform/graphics/camera_follow.h"
@@ -85,6 +86,7 @@ void C_ObjectHitAttack::OnTriggerEnter2D(eng::Collider2D* otherCollider) {
         if (byPlayer) DamageRoll();
     } else if (other->CompareTag("Chara_Player")) {
         if (ShakeOption()) Shake(0.05f);
+        purro::PlayerHit::Note(purro::PlayerHit::Kind::Enemy, m_MasterObject.get());
         DamageRoll();
     } else if (other->CompareTag("Chara_Enemy") || other->CompareTag("Chara_Armor")) {
         DamageRoll();
@@ -107,6 +109,8 @@ void C_ObjectHitAttack::OnCollisionEnter2D(const eng::Collision2D& c) {
     HitEffect(other);
     // The screen-shake option holds here too: a player who turned shaking off gets none.
     if (m_MasterObject->CompareTag("Chara_Player") && ShakeOption()) Shake(0.005f);
+    if (other->CompareTag("Chara_Player"))
+        purro::PlayerHit::Note(purro::PlayerHit::Kind::Enemy, m_MasterObject.get());
     status->m_HitPoint -= AttackPoint();
 
     if (m_HitMeDestroy) eng::Destroy(gameObject());

@@ -59,6 +59,11 @@ void C_TargetRotate::Update() {
     move->m_MoveVec = {dir.x * status->m_MoveSpeed, dir.y * status->m_MoveSpeed};
 }
 
+std::vector<EffectEndDestroy::Ender>& EffectEndDestroy::OtherEnders() {
+    static std::vector<Ender> enders;
+    return enders;
+}
+
 void EffectEndDestroy::Start() {
     auto* particles = GetComponent<eng::ParticleSystem>();
     if (!particles) {

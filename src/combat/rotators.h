@@ -1,6 +1,9 @@
 #pragma once
 // Small behaviours of object templates: a part that turns with the left stick within an arc,
 // an aim point turned into a movement vector, and effects that remove themselves when done.
+#include <functional>
+#include <vector>
+
 #include "platform/engine.h"
 
 // Turns m_SetTransform towards the left stick of the active device, kept within
@@ -49,4 +52,10 @@ public:
     void Fields(V&) {}
 
     void Start() override;
+
+    // Components that remove their object in their own way (a life timer, the end of a tween):
+    // an effect template carrying one needs no EffectEndDestroy. Folders above this one add
+    // theirs at start-up; the content check (effect_end_check.cpp) asks them.
+    using Ender = std::function<bool(const eng::GameObject& root)>;
+    static std::vector<Ender>& OtherEnders();
 };

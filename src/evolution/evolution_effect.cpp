@@ -1,9 +1,20 @@
 #include "evolution/evolution_effect.h"
 
+#include "combat/rotators.h"
+
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_EvolutionEffect)
+
+namespace {
+// It removes its object itself: effect templates carrying it need no EffectEndDestroy.
+const bool kC_EvolutionEffectEnds = [] {
+    EffectEndDestroy::OtherEnders().push_back(
+        [](const eng::GameObject& g) { return g.GetComponent<C_EvolutionEffect>() != nullptr; });
+    return true;
+}();
+}  // namespace
 
 void C_EvolutionEffect::Start() {
     if (m_RingTrans) {

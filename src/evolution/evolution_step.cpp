@@ -1,5 +1,7 @@
 #include "evolution/evolution_step.h"
 
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "audio/audio_util.h"
 #include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
@@ -43,7 +45,7 @@ void PlaceLikeFirstPoint(C_CharaStatus& status, int step) {
 }  // namespace
 
 std::string FanfareMessage() {
-    std::string line = kFanfare;
+    std::string line = eng::Texts::Get("feed.fanfare");
     for (int i = 0; i < kFanfareSpaces; ++i) line += "\u3000";
     return line;
 }
@@ -109,7 +111,7 @@ void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
     g_evolved.push_back(next->m_Name);
 
     Post(FanfareMessage());
-    Post(next->m_NameJP + "に進化しました");
+    Post(eng::Texts::Format("feed.evolved", {{"form", purro::FormName(next->m_Name, next->m_NameJP)}}));
     if (!data.SearchUnlockStory(next->m_UnlockStoryName)) {
         Post(C_PlayerDataManager::StoryUnlockMessage(next->m_UnlockStoryName));
         data.m_UnlockStoryList.push_back(next->m_UnlockStoryName);

@@ -11,14 +11,13 @@ class C_PlayerDataManager;
 namespace evolution {
 
 constexpr const char* kEvolutionSE = "MAGIC_SPELL_Bending_Synth_Climb_stereo";
-constexpr const char* kFanfare = "ぱんぱかぱーん";
 constexpr int kFanfareSpaces = 17;  // ideographic spaces after the fanfare
 
 void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data);
 void PurronominCountEvolutionCheck(C_PlayerDataManager& data);
 void SetNextCharaRandomEvolution(C_PlayerDataManager& data);
 
-// The fanfare line: "ぱんぱかぱーん" and 17 U+3000.
+// The fanfare line ("ぱんぱかぱーん") and 17 U+3000.
 std::string FanfareMessage();
 // Forms reached by evolving in the current run, in order (m_Name).
 const std::vector<std::string>& EvolvedThisRun();

@@ -1,5 +1,7 @@
 #include "floors/floor_objects.h"
 
+#include "combat/rotators.h"
+
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "combat/object_status.h"
@@ -12,6 +14,15 @@ PURRO_REGISTER_COMPONENT(C_MapGimmickStatus)
 PURRO_REGISTER_COMPONENT(C_MapGimmickObject)
 PURRO_REGISTER_COMPONENT(C_CreateRandomObject)
 PURRO_REGISTER_COMPONENT(C_FloorEffectLife)
+
+namespace {
+// It removes its object itself: effect templates carrying it need no EffectEndDestroy.
+const bool kC_FloorEffectLifeEnds = [] {
+    EffectEndDestroy::OtherEnders().push_back(
+        [](const eng::GameObject& g) { return g.GetComponent<C_FloorEffectLife>() != nullptr; });
+    return true;
+}();
+}  // namespace
 
 // ---------------------------------------------------------------- checkpoint
 

@@ -4,10 +4,11 @@
 #include <vector>
 
 struct FloorStats {
-    int cleared = 0;                  // floors whose gate opened
-    int keyTargetsDestroyed = 0;      // key targets destroyed during battles (not by a clear)
-    int bossFloors = 0;               // boss floors whose battle began
-    std::vector<std::string> passed;  // names of the cleared floors, in order
+    int cleared = 0;                      // floors whose gate opened
+    int keyTargetsDestroyed = 0;          // key targets destroyed during battles (not by a clear)
+    int bossFloors = 0;                   // boss floors whose battle began
+    std::vector<std::string> passed;      // names of the cleared floors, in order
+    std::vector<int> battleStartObjects;  // live objects of the loaded scenes as each battle began
 
     // Counters start over with the first battle of each run.
 

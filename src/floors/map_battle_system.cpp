@@ -1,6 +1,7 @@
 #include "floors/map_battle_system.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "audio/audio_util.h"
 #include "base/main_system.h"
@@ -12,6 +13,7 @@
 #include "floors/map_obj.h"
 #include "floors/map_system_manager.h"
 #include "floors/wall_obj.h"
+#include "items/item_obj.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/physics/physics.h"
 #include "platform/tween/tween.h"
@@ -24,18 +26,31 @@ eng::Vector3 WorldOf(const eng::Ref<eng::GameObject>& obj) {
     return obj ? obj->transform()->position() : eng::Vector3{};
 }
 
-// Foes left behind on the floors before this one (a spawner pen's, one that fell into a trench)
-// can never reach the player past the wall again: they go with their floors instead of wandering
-// on, or falling for ever once those floors are deleted.
-void RemoveLeftBehind(float behindX) {
+// Foes and drops left behind on the floors before this one (a spawner pen's foes, one that fell
+// into a trench, coins never collected) can never reach the player again: they go with their
+// floors instead of wandering on, or falling for ever once those floors are deleted. So does
+// whatever has fallen below every floor, through a pit or off an edge.
+bool LeftTheWorld(const eng::GameObject* go, float behindX, float belowY) {
+    if (go->isTemplate() || go->destroyPending()) return false;
+    eng::Vector3 at = go->transform()->position();
+    return at.x < behindX || at.y < belowY;
+}
+
+void RemoveLeftBehind(float behindX, float belowY) {
     eng::World* world = eng::World::CurrentOrNull();
     if (!world) return;
     for (C_ObjectStatus* st : world->FindObjectsOfType<C_ObjectStatus>()) {
         eng::GameObject* go = st->gameObject();
-        if (go->isTemplate() || go->destroyPending() || !go->CompareTag("Chara_Enemy")) continue;
-        if (go->transform()->position().x < behindX) eng::Destroy(go);
+        if (go->CompareTag("Chara_Enemy") && LeftTheWorld(go, behindX, belowY)) eng::Destroy(go);
     }
+    for (C_ItemObj* item : world->FindObjectsOfType<C_ItemObj>())
+        if (LeftTheWorld(item->gameObject(), behindX, belowY)) eng::Destroy(item->gameObject());
 }
+
+// Floors join on one ground line and reach 4 units below it: 10 below, nothing comes back.
+constexpr float kBelowTheFloors = 10;
+// Seconds between two looks for what fell out during a battle.
+constexpr float kFallenSweep = 0.5f;
 
 C_WallObj* MapWall() {
     auto* floors = C_MapSystemManager::Instance();
@@ -106,25 +121,27 @@ void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
     m_HitFlg = true;
 }
 
+std::string C_MapBattleSystem::MusicName() const {
+    if (!m_MusicName.empty()) return m_MusicName;
+    return m_MapType == en_MapType::NomalMap ? kNormalMusic : kBossMusic;
+}
+
 void C_MapBattleSystem::FloorMusic() {
-    AudioUtil* audio = AudioUtil::Instance();
-    if (m_MapType == en_MapType::NomalMap) {
-        if (C_WallObj* wall = MapWall()) {
+    if (C_WallObj* wall = MapWall()) {
+        if (m_MapType == en_MapType::NomalMap) {
             wall->m_FloorPaceRate = m_WallPaceRate;
             wall->SetEnabled(true);
+        } else {
+            // The arena is the boss's: the wall that followed the player in waits behind it.
+            wall->SetEnabled(false);
         }
-        if (!audio) return;
-        audio->StopAudioType(AudioUtil::AudioType::BGM, kNormalMusic);
-        audio->Play(kNormalMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
-        audio->Stop(kBossMusic, AudioUtil::AudioType::BGM);
-    } else {
-        // The arena is the boss's: the wall that followed the player in waits behind it.
-        if (C_WallObj* wall = MapWall()) wall->SetEnabled(false);
-        if (!audio) return;
-        audio->StopAudioType(AudioUtil::AudioType::BGM, kBossMusic);
-        audio->Play(kBossMusic, AudioUtil::AudioType::BGM, nullptr, false, true);
-        audio->Stop(kNormalMusic, AudioUtil::AudioType::BGM);
     }
+    AudioUtil* audio = AudioUtil::Instance();
+    if (!audio) return;
+    // Each floor group and each boss has its own track; a track already playing goes on.
+    const std::string track = MusicName();
+    audio->StopEveryAudioType(AudioUtil::AudioType::BGM, track);
+    audio->Play(track, AudioUtil::AudioType::BGM, nullptr, false, true);
 }
 
 void C_MapBattleSystem::BattleStart() {
@@ -148,10 +165,15 @@ void C_MapBattleSystem::BattleStart() {
                                                         eng::Vector3{-0.6f, 0, 0});
     }
     if (auto* map = m_MasterObj ? m_MasterObj->GetComponent<C_MapObj>() : nullptr; map && map->m_StartPoint)
-        RemoveLeftBehind(WorldOf(map->m_StartPoint).x - 0.6f);
+        RemoveLeftBehind(WorldOf(map->m_StartPoint).x - 0.6f, WorldOf(map->m_StartPoint).y - kBelowTheFloors);
     if (floors && floors->m_ClearMapAll)
         TovrelEditer::C_MainSystemM::ObjectChildDelete(floors->m_ClearMapAll.get());
     if (m_MapType == en_MapType::BossMap) ++FloorStats::Run().bossFloors;
+    // What is left of the run so far shows here: it should not grow from floor to floor.
+    int objects = 0;
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->ForEachObject([&](const eng::GameObject* g) { objects += !g->destroyPending(); });
+    FloorStats::Run().battleStartObjects.push_back(objects);
 }
 
 void C_MapBattleSystem::DropNext() {
@@ -290,8 +312,21 @@ void C_MapBattleSystem::AfterStates() {
     if (inBattle) FloorStats::Run().keyTargetsDestroyed += removed;
 }
 
+void C_MapBattleSystem::SweepFallen() {
+    fallenSweep_ -= eng::Time::deltaTime();
+    if (fallenSweep_ > 0) return;
+    fallenSweep_ = kFallenSweep;
+    auto* map = m_MasterObj ? m_MasterObj->GetComponent<C_MapObj>() : nullptr;
+    if (map && map->m_StartPoint)
+        RemoveLeftBehind(-std::numeric_limits<float>::infinity(),
+                         WorldOf(map->m_StartPoint).y - kBelowTheFloors);
+}
+
 void C_MapBattleSystem::Update() {
     if (!m_HitFlg) return;
+    if (C_MapSystemManager* floors = C_MapSystemManager::Instance();
+        floors && floors->m_NowMapMasterObj == m_MasterObj)
+        SweepFallen();
     if (m_NowAction == en_NowAction::Select) {
         BattleStart();
         m_NowAction = en_NowAction::Create;

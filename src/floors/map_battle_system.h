@@ -94,7 +94,9 @@ public:
     float m_PopTimter = 0;
     int m_KeyCount = 0;
     int m_KeyCountMax = 0;
-    float m_WallPaceRate = 1;  // the map wall's pace on this floor, times its own (a gentler first floor)
+    float m_WallPaceRate = 1;
+    std::string m_MusicName;  // this floor's track; empty: stage1, or stage2 on a boss floor  // the map
+                              // wall's pace on this floor, times its own (a gentler first floor)
 
     template <class V>
     void Fields(V& v) {
@@ -115,10 +117,13 @@ public:
         PURRO_FIELD(m_KeyCount);
         PURRO_FIELD(m_KeyCountMax);
         PURRO_FIELD(m_WallPaceRate, eng::checks::Range(0.0f, 10.0f));
+        PURRO_FIELD(m_MusicName);
     }
 
     void OnTriggerEnter2D(eng::Collider2D* other) override;
     void Update() override;
+    // The track this floor plays.
+    std::string MusicName() const;
     // A boss among the key targets still stands, on a boss floor.
     bool BossStands() const;
 
@@ -142,6 +147,9 @@ private:
     void AfterStates();
 
     bool gateStarted_ = false;
+    float fallenSweep_ = 0;  // seconds until the next look for what fell out of the world
+    // While this floor's battle is the current one: removes what fell below every floor.
+    void SweepFallen();
 };
 
 PURRO_ENUM(C_MapBattleSystem::en_NowAction, Idle, Select, Create, Buttle, CreateNextMap, GateOpen, Finish)

@@ -47,8 +47,8 @@ void C_MainGameManuMain::OnDisable() { eng::Time::SetTimeScale(1); }
 void C_MainGameManuMain::ReturnToModeSelect() {
     eng::Time::SetTimeScale(1);
     if (auto* audio = AudioUtil::Instance()) {
-        audio->Stop("stage1", AudioUtil::AudioType::BGM);
-        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+        // Whichever floor or boss track the run had reached.
+        audio->StopEveryAudioType(AudioUtil::AudioType::BGM);
     }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange("S_TitleMenu");

@@ -57,12 +57,16 @@ void C_MainUIManager::Start() {
 }
 
 void C_MainUIManager::Update() {
-    if (m_PlayerObj) return;
-    C_CharaManager* charas = C_CharaManager::Instance();
-    eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
-    if (!player) return;
-    m_PlayerObj = player;
-    InitUIObj();
+    if (!m_PlayerObj) {
+        C_CharaManager* charas = C_CharaManager::Instance();
+        eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+        if (!player) return;
+        m_PlayerObj = player;
+        InitUIObj();
+        return;
+    }
+    // Evolutions add weapon points, broken armour takes some away: one panel per point.
+    SyncWeaponPanels();
 }
 
 void C_MainUIManager::InitUIObj() {
@@ -74,14 +78,27 @@ void C_MainUIManager::InitUIObj() {
         go->SetActive(true);  // the scene keeps its templates switched off
         m_UIObjList.push_back({go});
     }
+    SyncWeaponPanels();
+}
+
+void C_MainUIManager::SyncWeaponPanels() {
     auto* status = m_PlayerObj ? m_PlayerObj->GetComponent<C_CharaStatus>() : nullptr;
     const eng::GameObject* panelTpl = m_UIWeaponStatusPrefab.get();
     if (!status || !panelTpl) return;
-    for (size_t i = 0; i < status->m_WeaponPointList.size(); ++i) {
+    const size_t points = status->m_WeaponPointList.size();
+    while (m_WeaponPanels.size() > points) {
+        eng::Ref<eng::GameObject> gone = m_WeaponPanels.back();
+        m_WeaponPanels.pop_back();
+        std::erase_if(m_UIObjList, [&](const C_UIObj& o) { return o.m_Obj == gone.get(); });
+        if (gone) eng::Destroy(gone.get());
+    }
+    while (m_WeaponPanels.size() < points) {
+        const int i = static_cast<int>(m_WeaponPanels.size());
         eng::GameObject* go = eng::Instantiate(panelTpl, kWeaponStatusPos, 0);
-        Adopt(go, m_CharaStatusUIAll.get(), panelTpl, static_cast<int>(i));
-        if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) panel->m_WeaponSlotNum = static_cast<int>(i);
+        Adopt(go, m_CharaStatusUIAll.get(), panelTpl, i);
+        if (auto* panel = go->GetComponent<C_UI_WeaponStatus>()) panel->m_WeaponSlotNum = i;
         else eng::Log::Error("C_MainUIManager: the weapon panel template has no C_UI_WeaponStatus");
         m_UIObjList.push_back({go});
+        m_WeaponPanels.emplace_back(go);
     }
 }

@@ -45,14 +45,19 @@ public:
 
     void Init() override { SingletonComponent::Init(); }
     void Start() override;
-    // Builds the status display once the player exists (once a run).
+    // Builds the status display once the player exists (once a run), then keeps one weapon
+    // panel per weapon point of the player.
     void Update() override;
     void InitUIObj();
+    void SyncWeaponPanels();
 
     // Where every status display object starts; the weapon panels a little to the right.
     static constexpr eng::Vector3 kUIObjPos{-1, 2.88f, 0};
     static constexpr eng::Vector3 kWeaponStatusPos{-0.5f, 2.88f, 0};
-    static constexpr float kPanelGap = 8;  // canvas pixels between stacked weapon panels
+    static constexpr float kPanelGap = 4;  // canvas pixels between stacked weapon panels
+
+private:
+    std::vector<eng::Ref<eng::GameObject>> m_WeaponPanels;  // the panel of point i at i
 };
 
 // Weapon menu placeholders: every operation does nothing.

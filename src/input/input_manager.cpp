@@ -3,15 +3,19 @@
 #include <cmath>
 
 #include "base/player_data_manager.h"
+#include "camera/camera_targets.h"
 #include "characters/chara_obj.h"
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
+#include "messages/game_message_manager.h"
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/graphics/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/input/raw_input.h"
 #include "platform/ui/ui.h"
+#include "weapons/weapon_slot.h"
 
 PURRO_REGISTER_COMPONENT(C_InputManager)
 PURRO_REGISTER_COMPONENT(C_InputStatus)
@@ -47,10 +51,41 @@ void C_InputManager::Update() {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (data && data->m_GameOverFlg) return;
     if (!Player1) return;
+    if (m_ModeAppliedTo.get() != Player1.get()) ApplyControlMode();
     PlayerInput();
 }
 
-void C_InputManager::PlayerInput() { PlayerInputControl(); }
+void C_InputManager::ApplyControlMode() {
+    m_ModeAppliedTo = Player1;
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    auto* status = Player1->GetComponent<C_CharaStatus>();
+    if (!data || !status) return;
+    status->m_AutoAttackModeFlg =
+        data->m_OptionData.m_ControlMode == C_PlayerDataManager::EN_ControlMode::AutoAttack;
+}
+
+void C_InputManager::PlayerInput() {
+    PlayerButtons();
+    PlayerInputControl();
+}
+
+void C_InputManager::PlayerButtons() {
+    if (!m_InputPlayerAct) return;
+    const auto& act = *m_InputPlayerAct;
+    eng::World& world = eng::World::Current();
+    // The HUD's own buttons do the work, with their cool-downs and sounds.
+    if (act.WeaponSwitch->WasPressed())
+        if (auto* button = world.FindObjectOfType<C_WeaponSlotChangeButton>()) button->WeaponSlotChange();
+    if (act.Zoom->WasPressed())
+        if (auto* button = world.FindObjectOfType<C_UICameraZoomButton>()) button->PushCameraZoomButton();
+    if (act.AutoAttack->WasPressed())
+        if (auto* status = Player1->GetComponent<C_CharaStatus>()) {
+            status->m_AutoAttackModeFlg = !status->m_AutoAttackModeFlg;
+            if (auto* feed = C_GameMessageManager::Instance())
+                feed->CreateGameMessage(eng::Texts::Get(
+                    status->m_AutoAttackModeFlg ? "feed.auto_attack_on" : "feed.auto_attack_off"));
+        }
+}
 
 std::optional<eng::Vector2> C_InputManager::MouseAim() const {
     eng::InputSystem* input = eng::InputSystem::Current();
@@ -77,10 +112,17 @@ void C_InputManager::PlayerInputControl() {
     const auto& act = *m_InputPlayerAct;
     const eng::Vector2 move = act.Move->Value();
     const std::optional<eng::Vector2> mouseAim = MouseAim();
-    const bool attackPressed = act.Attack->IsPressed() || mouseAim.has_value();
-    const eng::Vector2 attack = mouseAim ? *mouseAim : act.Attack->Value();
-    const bool attackReleased = act.Attack->WasReleased() || (m_MouseAimedLastFrame && !mouseAim);
+    // Without automatic attack the attack key is a trigger: the weapons fire while it is held,
+    // aimed by the mouse or the attack stick, else the way the character faces.
+    const bool manualFire = !status->m_AutoAttackModeFlg && act.AttackButton->IsPressed();
+    const bool attackPressed = act.Attack->IsPressed() || mouseAim.has_value() || manualFire;
+    eng::Vector2 attack = mouseAim ? *mouseAim : act.Attack->Value();
+    if (manualFire && !mouseAim && !act.Attack->IsPressed())
+        attack = {chara->m_CharaLookVec == C_CharaObj::EN_CharaMoveVec::Left ? -1.f : 1.f, 0};
+    const bool attackReleased = act.Attack->WasReleased() || (m_MouseAimedLastFrame && !mouseAim) ||
+                                (m_ManualFiredLastFrame && !manualFire);
     m_MouseAimedLastFrame = mouseAim.has_value();
+    m_ManualFiredLastFrame = manualFire;
     const float speed = status->m_MoveSpeed;
 
     // 1. Flying: the stick moves vertically too, without gravity.
@@ -112,7 +154,9 @@ void C_InputManager::PlayerInputControl() {
     if (attackPressed || act.AttackButton->IsPressed()) {
         objStatus->m_MovePos = {move.x, move.y, 0};
         m_LongPushTimer += eng::Time::deltaTime();
-        if (m_LongPushTimer > m_LongPushTimerMax) objStatus->m_PushFlg = Push::PushLong;
+        // Aiming by hand needs no long press: the weapons fire from the first frame.
+        if (m_LongPushTimer > m_LongPushTimerMax || (attackPressed && !status->m_AutoAttackModeFlg))
+            objStatus->m_PushFlg = Push::PushLong;
     } else if (attackReleased || act.AttackButton->WasReleased()) {
         objStatus->m_PushFlg = objStatus->m_PushFlg != Push::NonPush ? Push::PushEnd : Push::PushStart;
     } else {

@@ -38,6 +38,8 @@ public:
     void Update() override;
 
     void PlayerInput();
+    // The actions that press the HUD's buttons: weapon switch, zoom, automatic attack.
+    void PlayerButtons();
     void PlayerInputControl();
     void PlayerMouseKeyboardControl() {}
 
@@ -47,7 +49,11 @@ public:
     std::optional<eng::Vector2> MouseAim() const;
 
 private:
+    // The options' control mode sets whether the player starts with automatic attack.
+    void ApplyControlMode();
     bool m_MouseAimedLastFrame = false;
+    bool m_ManualFiredLastFrame = false;
+    eng::Ref<eng::GameObject> m_ModeAppliedTo;
 };
 
 // Touch-gesture flags; nothing fills or reads them.

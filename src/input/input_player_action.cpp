@@ -35,6 +35,15 @@ std::unique_ptr<C_InputPlayerAction> C_InputPlayerAction::CreateWithDefaultBindi
     s->Jump->AddDefaultBinding(SDL_SCANCODE_UP);
     s->Jump->AddDefaultBinding(PadControl::LeftStickUp);
     s->Jump->AddDefaultBinding(PadControl::Action2);
+    // The other slot on either side of the movement keys, and on either shoulder.
+    s->WeaponSwitch->AddDefaultBinding(SDL_SCANCODE_E);
+    s->WeaponSwitch->AddDefaultBinding(SDL_SCANCODE_Q);
+    s->WeaponSwitch->AddDefaultBinding(PadControl::RightBumper);
+    s->WeaponSwitch->AddDefaultBinding(PadControl::LeftBumper);
+    s->Zoom->AddDefaultBinding(SDL_SCANCODE_C);
+    s->Zoom->AddDefaultBinding(PadControl::Action4);
+    s->AutoAttack->AddDefaultBinding(SDL_SCANCODE_X);
+    s->AutoAttack->AddDefaultBinding(PadControl::Action3);
 
     eng::BindingListenOptions& o = s->listenOptions;
     o.includeUnknownControllers = true;

@@ -1,5 +1,6 @@
 #pragma once
-// The player's action set: nine one-axis actions, the jump, and the move and attack sticks
+// The player's action set: nine one-axis actions, the jump, the weapon switch, the zoom, the
+// automatic attack switch, and the move and attack sticks
 // built from them, with the default bindings of keyboard and game pad. Touch controls drive
 // the same pad controls, so they need no bindings of their own.
 #include <memory>
@@ -21,6 +22,10 @@ public:
     eng::PlayerAction* AttackDown = CreatePlayerAction("Attack Down");
     // Held: the character jumps whenever its jump cool-down allows.
     eng::PlayerAction* Jump = CreatePlayerAction("Jump");
+    // Pressed: what the HUD's ぶき きりかえ and ズーム buttons and the touch オート switch do.
+    eng::PlayerAction* WeaponSwitch = CreatePlayerAction("Weapon Switch");
+    eng::PlayerAction* Zoom = CreatePlayerAction("Zoom");
+    eng::PlayerAction* AutoAttack = CreatePlayerAction("Auto Attack");
     eng::PlayerTwoAxisAction* Move = CreateTwoAxisPlayerAction(MoveLeft, MoveRight, MoveDown, MoveUp);
     eng::PlayerTwoAxisAction* Attack =
         CreateTwoAxisPlayerAction(AttackLeft, AttackRight, AttackDown, AttackUp);

@@ -7,8 +7,11 @@
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "platform/input/input_system.h"
+#include "platform/input/input_touch_controls.h"
 #include "platform/input/touch_event_source.h"
+#include "platform/physics/collider2d.h"
 #include "platform/physics/rigidbody2d.h"
+#include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(Joystick)
 PURRO_REGISTER_COMPONENT(C_JoyStickBaseEffect)
@@ -61,6 +64,18 @@ void Joystick::Awake() {
     source->AddDrag([this](eng::Vector2 d) { OnDrag(d); }, this);
 }
 
+void Joystick::Update() {
+    if (!m_PressPending) return;
+    m_PressPending = false;
+    eng::TouchEventSource* source = eng::TouchEventSource::InstanceOrNull();
+    if (!source || !source->pressed() || transform()->localScale().x != 0) return;
+    // A press that a button control now lies under is the button's.
+    if (eng::InputSystem* input = eng::InputSystem::Current())
+        if (const eng::TouchControl* c = input->ControlAt(source->pointerPosition()); c && !c->passThrough)
+            return;
+    OnBeginPress();
+}
+
 void Joystick::OnBeginPress() {
     if (!isActiveAndEnabled()) return;
     transform()->SetLocalScale({1, 1, 1});
@@ -108,14 +123,29 @@ void ShowSprite(eng::Component* on, const eng::SpriteRef& sprite) {
     if (auto* img = on->GetComponent<eng::Image>()) img->sprite = sprite;
 }
 
+// A UI element that physics moves collides as the rectangle it is drawn in (canvas pixels),
+// whatever size the layout gave it.
+void FitBoxToRect(eng::GameObject* go) {
+    auto* box = go->GetComponent<eng::BoxCollider2D>();
+    auto* rt = go->GetComponent<eng::RectTransform>();
+    if (!box || !rt) return;
+    eng::Rect r = rt->rect();
+    if (r.width <= 0 || r.height <= 0) return;
+    box->SetSize(r.size());
+    box->SetOffset(r.center());
+}
+
 }  // namespace
 
 void C_UI_AutoAttackButton::Update() {
     m_PushCoolDownCounter -= eng::Time::deltaTime();
-    if (m_CharaSt) return;
-    if (C_CharaManager* charas = C_CharaManager::Instance())
-        if (eng::GameObject* p = charas->GetCharaObjSearch("Chara_Player1"))
-            m_CharaSt = p->GetComponent<C_CharaStatus>();
+    if (!m_CharaSt)
+        if (C_CharaManager* charas = C_CharaManager::Instance())
+            if (eng::GameObject* p = charas->GetCharaObjSearch("Chara_Player1"))
+                m_CharaSt = p->GetComponent<C_CharaStatus>();
+    // The picture follows the player's mode from the first frame, whatever set it (the
+    // options' control mode, a key).
+    if (m_CharaSt) ShowSprite(this, m_CharaSt->m_AutoAttackModeFlg ? m_ON_Graphic : m_OFF_Graphic);
 }
 
 void C_UI_AutoAttackButton::PushSwitch() {
@@ -133,13 +163,21 @@ void C_UI_AutoAttackButton::PushSwitch() {
 
 void C_UIHoldButton::SimulateGauges(bool simulated) {
     if (!m_CharaStatusUIAll) return;
-    for (const auto& child : m_CharaStatusUIAll->children())
-        if (auto* body = child->GetComponent<eng::Rigidbody2D>()) body->SetSimulated(simulated);
+    for (const auto& child : m_CharaStatusUIAll->children()) {
+        auto* body = child->GetComponent<eng::Rigidbody2D>();
+        if (!body || body->simulated() == simulated) continue;
+        if (simulated) FitBoxToRect(child.get());
+        body->SetSimulated(simulated);
+    }
 }
 
 void C_UIHoldButton::Start() { SimulateGauges(false); }
 
-void C_UIHoldButton::Update() { m_PushCoolDownCounter -= eng::Time::deltaTime(); }
+void C_UIHoldButton::Update() {
+    m_PushCoolDownCounter -= eng::Time::deltaTime();
+    // Panels added since (a weapon an evolution brings) follow the switch as it stands.
+    SimulateGauges(!m_UIHoldFlg);
+}
 
 void C_UIHoldButton::PushSwitch() {
     if (m_PushCoolDownCounter > 0) return;
@@ -158,10 +196,18 @@ void C_UIHoldButton::PushSwitch() {
 void C_UI_Hold::PushSwitch() {
     auto* body = GetComponent<eng::Rigidbody2D>();
     if (m_UIHoldFlg) {
-        if (body) body->SetIsKinematic(false);
+        if (body) {
+            FitBoxToRect(gameObject());
+            body->SetIsKinematic(false);
+        }
         m_UIHoldFlg = false;
     } else {
-        if (body) body->SetIsKinematic(true);
+        if (body) {
+            body->SetIsKinematic(true);
+            // Pinned where it is: a kinematic body would keep the speed of its fall.
+            body->SetVelocity({0, 0});
+            body->SetAngularVelocity(0);
+        }
         m_UIHoldFlg = true;
     }
 }
@@ -205,6 +251,23 @@ void C_DropButtonObject::OnDrop(eng::PointerEventData& e) {
 
 // ---------------------------------------------------------------- showing the controls
 
+namespace {
+
+// Whether the touch controls show, and whether they hold the aim stick of manual attack.
+const bool kReport = purro::RegisterRunReport(97, [](YAML::Node& root) {
+    eng::World* world = eng::World::CurrentOrNull();
+    C_TouchControlsShow* show = world ? world->FindObjectOfType<C_TouchControlsShow>() : nullptr;
+    const bool shown = show && show->m_Controls && show->m_Controls->activeInHierarchy();
+    bool aim = false;
+    if (shown)
+        for (eng::TouchStick* s : show->m_Controls->GetComponentsInChildren<eng::TouchStick>())
+            aim = aim || s->stick == eng::TouchStickTarget::RightStick;
+    root["touch"]["shown"] = shown;
+    root["touch"]["aim_stick"] = aim;
+});
+
+}  // namespace
+
 bool purro::TouchScreenPresent() { return SDL_GetNumTouchDevices() > 0; }
 
 bool C_TouchControlsShow::TouchInput() {
@@ -217,6 +280,8 @@ bool C_TouchControlsShow::TouchInput() {
 
 void C_TouchControlsShow::Update() {
     if (!m_Controls) return;
-    bool show = TouchInput();
+    // Once the run is over the result screen takes the touches.
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    bool show = TouchInput() && !(data && data->m_GameOverFlg);
     if (m_Controls->activeSelf() != show) m_Controls->SetActive(show);
 }

@@ -34,12 +34,19 @@ public:
     void InitIfNeeded();
 
     void Awake() override;
+    // Shown when it appears during a press (the touch that brought the controls up), once the
+    // controls beside it are in place to tell whether the press is theirs.
+    void OnEnable() override { m_PressPending = true; }
+    void Update() override;
     void OnBeginPress();
     void OnDrag(eng::Vector2 delta);
     void OnEndDrag();
     void OnEndPress();
     // The pointer as a local point of the joystick's own rectangle.
     eng::Vector3 GetTouchPointInWorld() const;
+
+private:
+    bool m_PressPending = false;
 };
 
 // Slowly spins the joystick's base.
@@ -236,7 +243,7 @@ public:
 
 // Shows its m_Controls while the player plays by touch: a finger has touched the screen, or
 // the run's input mode is Touch on a machine with a touch screen. Hidden otherwise, so a
-// desktop player sees the game alone.
+// desktop player sees the game alone, and once the run is over.
 class C_TouchControlsShow : public eng::Component {
     PURRO_COMPONENT(C_TouchControlsShow)
 public:

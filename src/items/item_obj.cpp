@@ -1,5 +1,7 @@
 #include "items/item_obj.h"
 
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "base/player_data_manager.h"
 #include "items/item_counts.h"
 #include "messages/pickup_message_manager.h"
@@ -40,10 +42,15 @@ void C_ItemObj::ItemAction() {
     }
 }
 
+std::string C_ItemObj::PickUpLine(const std::string& amount) const {
+    const std::string name = purro::ShownText(std::string("item.") + eng::EnumName(m_ItemType), m_ItemNameJp);
+    return eng::Texts::Format("pickup.line", {{"item", name}, {"amount", amount}});
+}
+
 std::string C_ItemObj::CreatePickUpMessage() const {
     switch (m_ItemType) {
-        case en_ItemType::Coin: return m_ItemNameJp + std::to_string(m_GetCoinAll) + "を入手";
-        case en_ItemType::Purronomin: return m_ItemNameJp + std::to_string(m_GetPurronomin) + "を入手";
+        case en_ItemType::Coin: return PickUpLine(std::to_string(m_GetCoinAll));
+        case en_ItemType::Purronomin: return PickUpLine(std::to_string(m_GetPurronomin));
         case en_ItemType::Portion: return "";
     }
     return "";

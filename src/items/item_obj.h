@@ -64,8 +64,11 @@ public:
     // Gives the reward: coins to the bag and the score, Purronomin to the count and the score
     // (1000 a piece); a potion gives nothing.
     void ItemAction();
-    // "<name><amount>を入手" for coins and Purronomin; empty for potions.
+    // The pick-up line ("コイン5を入手") for coins and Purronomin; empty for potions.
     std::string CreatePickUpMessage() const;
+
+private:
+    std::string PickUpLine(const std::string& amount) const;
 };
 
 PURRO_ENUM(C_ItemObj::en_ItemType, Coin, Portion, Purronomin)

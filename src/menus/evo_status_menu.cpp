@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "base/chara_evolution_status.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
@@ -96,7 +98,7 @@ void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {
     ApplyToPreview();
     RebuildWeaponList();
     const C_EvolutionChara* shown = data->GetNowCharaEvolution();
-    if (m_FormNameText) m_FormNameText->SetText(shown ? shown->m_NameJP : "");
+    if (m_FormNameText) m_FormNameText->SetText(shown ? purro::FormName(shown->m_Name, shown->m_NameJP) : "");
     if (m_FormIndexText) {
         std::vector<const C_EvolutionChara*> known = KnownForms();
         size_t at = 0;
@@ -145,17 +147,22 @@ std::string C_EvoStatusMenuMain::WeaponDetailText(const eng::GameObject* weapon)
     const auto* o = weapon->GetComponent<C_ObjectStatus>();
     const int power = static_cast<int>(std::lround(o ? o->m_AttackPoint : 0));
     const size_t emitters = s->m_BulletObjList.size();
-    std::string out = "威力 " + std::to_string(power);
-    if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon) return "ふれると" + out;
+    using eng::Texts;
+    std::string out = Texts::Format("evo.power", {{"power", std::to_string(power)}});
+    if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon)
+        return Texts::Format("evo.on_touch", {{"power", out}});
     // A spread of shots (or cuts) per attack: each hits on its own.
     if (emitters > 1) out += "×" + std::to_string(emitters);
     const bool longRange = s->m_WeaponType == WS::en_WeaponType::LongRangeWeapon;
-    if (longRange) out += "  射程 " + OneDecimal(s->m_Range * s->m_ShotPowoer);
+    if (longRange) out += Texts::Format("evo.range", {{"range", OneDecimal(s->m_Range * s->m_ShotPowoer)}});
     if (s->m_ShotParFrame > 0)
-        out += "  毎秒 " + OneDecimal(1.f / s->m_ShotParFrame) + (longRange ? "発" : "回");
+        out += Texts::Format(longRange ? "evo.shots_per_second" : "evo.hits_per_second",
+                             {{"rate", OneDecimal(1.f / s->m_ShotParFrame)}});
     if (s->m_NoMagazineFlg && !longRange) return out;
-    out += "  弾 " + (s->m_NoMagazineFlg ? std::string("∞") : std::to_string(s->m_MagazineCountMax));
-    out += "  装填 " + OneDecimal(s->m_ReloadCountMax) + "秒";
+    out += Texts::Format(
+        "evo.magazine",
+        {{"count", s->m_NoMagazineFlg ? std::string("∞") : std::to_string(s->m_MagazineCountMax)}});
+    out += Texts::Format("evo.reload", {{"seconds", OneDecimal(s->m_ReloadCountMax)}});
     return out;
 }
 
@@ -288,7 +295,8 @@ void C_CharaEvoListButtonMaster::Start() {
             bool known = data->SearchUnlockStory(form->m_UnlockStoryName) || data->m_DebugMode;
             if (known) {
                 if (button->m_UnKnownObj) button->m_UnKnownObj->SetActive(false);
-                if (button->m_CharaNameText) button->m_CharaNameText->SetText(form->m_NameJP);
+                if (button->m_CharaNameText)
+                    button->m_CharaNameText->SetText(purro::FormName(form->m_Name, form->m_NameJP));
                 if (button->m_Sprite) button->m_Sprite->sprite = form->m_CharaSprite;
                 if (button->m_RateNumText) {
                     button->m_RateNumText->gameObject()->SetActive(true);

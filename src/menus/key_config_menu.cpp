@@ -7,6 +7,7 @@
 #include "base/scene_manager.h"
 #include "input/input_player_action.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/content/texts.h"
 #include "platform/core/world.h"
 #include "run/run_report.h"
 
@@ -29,14 +30,14 @@ bool AllDefaults(const eng::PlayerActionSet& set) {
     return true;
 }
 
-std::string Quoted(const eng::BindingSource& b) { return "「" + b.Name() + "」"; }
-
-const char* kListenHint = "キーかボタンを押してください（Escでやめる）";
+std::string Quote(const std::string& name) { return eng::Texts::Format("keys.quote", {{"name", name}}); }
+std::string Quoted(const eng::BindingSource& b) { return Quote(b.Name()); }
 
 std::string IdleHint(const eng::PlayerActionSet& set) {
     const int most = set.listenOptions.maxAllowedBindings;
-    return "「追加」で押したキーやボタンを登録します。" +
-           (most > 0 ? "1つの操作に" + std::to_string(most) + "つまで。" : std::string());
+    return eng::Texts::Get("keys.idle") +
+           (most > 0 ? eng::Texts::Format("keys.idle_limit", {{"count", std::to_string(most)}})
+                     : std::string());
 }
 
 // An action that keeps a default as its own (shared defaults: Up jumps and moves up) or has
@@ -66,14 +67,8 @@ void C_KeyConfigMenu::SetActionSetFactory(ActionSetFactory f) { Factory() = std:
 const C_KeyConfigMenu::ActionSetFactory& C_KeyConfigMenu::GetActionSetFactory() { return Factory(); }
 
 std::string C_KeyConfigMenu::ActionLabel(const std::string& actionName) {
-    static const std::map<std::string, std::string> labels = {
-        {"Fire", "こうげき"},          {"Jump", "ジャンプ"},           {"Move Left", "左へ移動"},
-        {"Move Right", "右へ移動"},    {"Move Up", "上へ移動"},        {"Move Down", "下へ移動"},
-        {"Attack Left", "左をねらう"}, {"Attack Right", "右をねらう"}, {"Attack Up", "上をねらう"},
-        {"Attack Down", "下をねらう"}, {"Menu", "メニュー"},
-    };
-    auto it = labels.find(actionName);
-    return it != labels.end() ? it->second : actionName;
+    const std::string id = "keys.action." + actionName;
+    return eng::Texts::Has(id) ? eng::Texts::Get(id) : actionName;
 }
 
 std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
@@ -81,16 +76,16 @@ std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
     for (const eng::BindingSource& b : action.Bindings()) {
         if (!out.empty()) out += " / ";
         out += b.Name();
-        if (b.kind() == eng::BindingSource::Kind::Pad) out += "<size=16>（パッド）</size>";
+        if (b.kind() == eng::BindingSource::Kind::Pad) out += eng::Texts::Get("keys.pad");
     }
-    return out.empty() ? "<color=#7f9cc8>なし</color>" : out;
+    return out.empty() ? eng::Texts::Get("keys.none") : out;
 }
 
 void C_KeyConfigMenu::Start() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     if (!Factory()) {
         eng::Log::Error("C_KeyConfigMenu: the game's controls are not registered");
-        SetStatus("操作の設定を読み込めません");
+        SetStatus(eng::Texts::Get("keys.no_controls"));
         return;
     }
     m_Set = Factory()();
@@ -116,18 +111,22 @@ void C_KeyConfigMenu::Start() {
                 // Moving an action's last binding away would leave it unusable: refuse, say why.
                 if (other->Bindings().size() == 1) {
                     m_LastNotice =
-                        Quoted(b) + "は「" + ActionLabel(other->Name()) + "」のただ1つの登録なので移せません";
+                        eng::Texts::Format("keys.only_binding",
+                                           {{"binding", Quoted(b)}, {"action", ActionLabel(other->Name())}});
                     action.StopListeningForBinding();
                     return false;
                 }
-                from += "「" + ActionLabel(other->Name()) + "」";
+                from += Quote(ActionLabel(other->Name()));
             }
-        m_LastNotice = from.empty() ? Quoted(b) + "を「" + ActionLabel(action.Name()) + "」に登録しました"
-                                    : Quoted(b) + "を" + from + "から移しました";
+        m_LastNotice =
+            from.empty() ? eng::Texts::Format(
+                               "keys.added", {{"binding", Quoted(b)}, {"action", ActionLabel(action.Name())}})
+                         : eng::Texts::Format("keys.moved", {{"binding", Quoted(b)}, {"from", from}});
         // A full action lets its oldest binding go; the player is told which.
         if (opts.maxAllowedBindings > 0 &&
             static_cast<int>(action.Bindings().size()) >= opts.maxAllowedBindings)
-            m_LastNotice += "（" + Quoted(action.Bindings().front()) + "を外しました）";
+            m_LastNotice +=
+                eng::Texts::Format("keys.dropped", {{"binding", Quoted(action.Bindings().front())}});
         return true;
     };
     o.onBindingAdded = added;
@@ -136,8 +135,8 @@ void C_KeyConfigMenu::Start() {
         if (rejected) rejected(action, b, why);
         m_LastNotice.clear();
         SetStatus(why == eng::BindingSourceRejectionType::DuplicateBindingOnAction
-                      ? Quoted(b) + "はもう登録されています。ほかのキーを押してください"
-                      : Quoted(b) + "はほかの操作で使われています");
+                      ? eng::Texts::Format("keys.duplicate", {{"binding", Quoted(b)}})
+                      : eng::Texts::Format("keys.taken", {{"binding", Quoted(b)}}));
     };
     BuildRows();
     Refresh();
@@ -177,7 +176,7 @@ void C_KeyConfigMenu::Refresh() {
         if (!row || !row->m_BindingText) continue;
         const eng::PlayerAction* a = m_Set->GetPlayerActionByName(row->m_ActionName);
         std::string text = a ? BindingsLabel(*a) : "";
-        if (row->m_ActionName == m_Listening) text = "<color=#ff8ae6>… 入力待ち …</color>";
+        if (row->m_ActionName == m_Listening) text = eng::Texts::Get("keys.waiting");
         row->m_BindingText->SetText(text);
     }
 }
@@ -201,7 +200,7 @@ void C_KeyConfigMenu::ListenFor(const std::string& actionName) {
     // The screen is inert meanwhile: the key pressed to bind moves no focus, presses no button.
     if (m_ScreenGroup) m_ScreenGroup->interactable = false;
     a->ListenForBinding();
-    SetStatus("「" + ActionLabel(actionName) + "」 " + kListenHint);
+    SetStatus(eng::Texts::Format("keys.listen", {{"action", ActionLabel(actionName)}}));
     Refresh();
 }
 
@@ -210,7 +209,7 @@ void C_KeyConfigMenu::EndListening() {
     if (m_ScreenGroup) m_ScreenGroup->interactable = true;
     if (auto* ui = eng::UISystem::Current(); ui && m_FocusAfter)
         ui->SetSelectedGameObject(m_FocusAfter.get());
-    SetStatus(m_LastNotice.empty() ? "やめました" : m_LastNotice);
+    SetStatus(m_LastNotice.empty() ? eng::Texts::Get("keys.cancelled") : m_LastNotice);
     Keep();
     Refresh();
 }
@@ -224,7 +223,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
         for (eng::PlayerAction* other : m_Set->Actions())
             if (other != a && !KeepsOnReset(*other, b)) other->RemoveBinding(b);
     a->ResetBindings();
-    SetStatus("「" + ActionLabel(actionName) + "」を初期設定にもどしました");
+    SetStatus(eng::Texts::Format("keys.reset_one", {{"action", ActionLabel(actionName)}}));
     Keep();
     Refresh();
 }
@@ -232,7 +231,7 @@ void C_KeyConfigMenu::ResetAction(const std::string& actionName) {
 void C_KeyConfigMenu::ResetAllBindings() {
     if (!m_Set || !m_Listening.empty()) return;
     m_Set->ResetBindings();
-    SetStatus("すべての操作を初期設定にもどしました");
+    SetStatus(eng::Texts::Get("keys.reset_every"));
     Keep();
     Refresh();
 }

@@ -1,11 +1,14 @@
 #include "menus/option_menu.h"
 
+#include <algorithm>
+
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "base/scene_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "platform/app/application.h"
 #include "platform/content/settings.h"
+#include "platform/content/texts.h"
 #include "platform/graphics/render_system.h"
 #include "platform/save/save_data.h"
 #include "platform/ui/ui_slider.h"
@@ -53,6 +56,7 @@ const bool kReport = purro::RegisterRunReport(95, [](YAML::Node& root) {
     n["control_mode"] = eng::EnumName(o.m_ControlMode);
     n["full_screen"] = eng::RenderSystem::FullscreenChoice();
     n["bindings_changed"] = !data->m_InputBindings.empty();
+    n["language"] = o.m_Language;
     if (auto* audio = AudioUtil::Instance()) {
         n["mixer_music_db"] = audio->GetBgmVolume();
         n["mixer_effects_db"] = audio->GetSeVolume();
@@ -85,6 +89,7 @@ void C_OptionAction::Update() {
         ButtonInit();
         m_NowProc = en_NowProc::Main;
     }
+    if (m_LanguageShown != eng::Texts::Generation()) ShowLanguage();
     Options* o = OptionData();
     if (!o || !m_ControlSelectObj) return;
     const eng::Ref<eng::Transform>& at = o->m_ControlMode == C_PlayerDataManager::EN_ControlMode::AutoAttack
@@ -203,6 +208,28 @@ void C_OptionAction::FullScreenOFF() {
     if (m_NowProc == en_NowProc::Main) eng::RenderSystem::SetFullscreenChoice(false);
 }
 
+void C_OptionAction::LanguageNext() {
+    if (m_NowProc != en_NowProc::Main) return;
+    Options* o = OptionData();
+    const std::vector<std::string> languages = eng::Texts::Languages();
+    if (!o || languages.empty()) return;
+    auto at = std::find(languages.begin(), languages.end(), eng::Texts::Language());
+    const std::string& next =
+        at == languages.end() || at + 1 == languages.end() ? languages.front() : *(at + 1);
+    if (!eng::Texts::SetLanguage(next)) return;
+    m_Dirty = m_Dirty || o->m_Language != next;
+    o->m_Language = next;
+    SaveIfChanged();
+    ShowLanguage();
+}
+
+void C_OptionAction::ShowLanguage() {
+    m_LanguageShown = eng::Texts::Generation();
+    auto* label = Find<eng::RichText>(m_LanguageButtonObj);
+    if (label)
+        label->SetText(eng::Texts::Format("options.language", {{"name", eng::Texts::Get("language.name")}}));
+}
+
 // ---------------------------------------------------------------- links
 
 bool C_OptionAction::OpenLink(const char* settingKey) {
@@ -247,9 +274,13 @@ void C_OptionAction::DataResetConfirm() {
     DataInit();
     PushResetButton();
     m_Dirty = false;
+    // The settings the dialog lists that live outside the save file go back too: the window
+    // and the mute switch.
+    eng::RenderSystem::SetFullscreenChoice(false);
     // The defaults take effect at once, and the controls show them.
     if (auto* data = C_PlayerDataManager::Instance())
         if (auto* audio = AudioUtil::Instance()) {
+            audio->MuteOff();
             audio->SetSEVolumeParcent(data->m_OptionData.m_VolumeSE);
             audio->SetBGMVolumeParcent(data->m_OptionData.m_VolumeBGM);
         }

@@ -56,6 +56,8 @@ public:
     eng::Ref<eng::GameObject> m_ResetConfirmObj;
     eng::Ref<eng::GameObject> m_ResetConfirmFocusObj;
     eng::Ref<eng::GameObject> m_ResetButtonObj;
+    // The language button: its caption names the language in use.
+    eng::Ref<eng::GameObject> m_LanguageButtonObj;
 
     template <class V>
     void Fields(V& v) {
@@ -73,6 +75,7 @@ public:
         PURRO_FIELD(m_ResetConfirmObj);
         PURRO_FIELD(m_ResetConfirmFocusObj);
         PURRO_FIELD(m_ResetButtonObj);
+        PURRO_FIELD(m_LanguageButtonObj);
     }
     template <class V>
     static void Methods(V& v) {
@@ -102,6 +105,7 @@ public:
         v("DataResetCancel", &C_OptionAction::DataResetCancel);
         v("DataResetConfirm", &C_OptionAction::DataResetConfirm);
         v("KeyConfigOpen", &C_OptionAction::KeyConfigOpen);
+        v("LanguageNext", &C_OptionAction::LanguageNext);
     }
 
     void Start() override;
@@ -139,6 +143,8 @@ public:
     void DataResetCancel();
     void DataResetConfirm();
     void KeyConfigOpen();
+    // Switches to the next language of the text tables; every label follows at once.
+    void LanguageNext();
 
     // Opens the build setting's address when it is an http or https one; false otherwise.
     static bool OpenLink(const char* settingKey);
@@ -147,7 +153,9 @@ private:
     void CameraRange(int num);
     // Writes the options to the save file when something changed since the last write.
     void SaveIfChanged();
+    void ShowLanguage();
     bool m_Dirty = false;
+    unsigned m_LanguageShown = 0;
 };
 
 PURRO_ENUM(C_OptionAction::en_NowProc, Create, StartInit, StartEndInit, Main)

@@ -1,5 +1,7 @@
 #include "menus/story_menu.h"
 
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "menus/evo_status_menu.h"
 #include "base/player_data_manager.h"
 #include "menus/menu_scenes.h"
@@ -52,15 +54,21 @@ void C_StoryListButtonMaster::Start() {
         if (!button) continue;
         if (story.m_LockStory) {
             if (button->m_UnKnownObj) button->m_UnKnownObj->SetActive(true);
-            if (button->m_UnlockText) button->m_UnlockText->SetText(story.m_UnlockText);
+            if (button->m_UnlockText)
+                button->m_UnlockText->SetText(
+                    purro::ShownText("story." + story.m_Name + ".unlock", story.m_UnlockText));
         } else {
             if (button->m_UnKnownObj) button->m_UnKnownObj->SetActive(false);
-            if (button->m_StoryNameText) button->m_StoryNameText->SetText(story.m_NameJp);
+            if (button->m_StoryNameText)
+                button->m_StoryNameText->SetText(
+                    purro::ShownText("story." + story.m_Name + ".title", story.m_NameJp));
             button->m_StoryName = story.m_Name;
             if (button->m_IDNumText) button->m_IDNumText->SetText(story.m_Name);
         }
         // A locked story's title is there under its cover.
-        if (button->m_StoryNameText) button->m_StoryNameText->SetText(story.m_NameJp);
+        if (button->m_StoryNameText)
+            button->m_StoryNameText->SetText(
+                purro::ShownText("story." + story.m_Name + ".title", story.m_NameJp));
     }
     if (first) LinkBackButton(first);
 }
@@ -162,7 +170,8 @@ void C_StoryPart::PageUpDate() {
     if (m_MainMessageText) {
         eng::RichText* label = m_MainMessageText.get();
         eng::DOKill(label);
-        label->SetText(page.m_Story);
+        label->SetText(purro::ShownText("story." + story->m_Name + ".page" + std::to_string(m_NowPage + 1),
+                                        page.m_Story));
         label->SetVisibleCharacters(0);
         eng::Ref<C_StoryPart> self(this);
         eng::DOVisibleCharacters(label, label->GetCharacterCount(), kTypingSeconds)

@@ -3,6 +3,7 @@
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "base/scene_manager.h"
+#include "input/touch_controls.h"
 #include "messages/pickup_message_manager.h"
 #include "platform/app/screen.h"
 
@@ -24,9 +25,15 @@ void ChangeScene(const std::string& name) {
 
 }  // namespace
 
+std::string C_TitleMain::StartLine(bool touchScreen) const {
+    if (touchScreen || m_DesktopStartText.empty()) return m_StartText ? m_StartText->text : std::string();
+    return m_DesktopStartText;
+}
+
 void C_TitleMain::Start() {
     m_NowProc = en_NowProc::StartInit;
     HidePickUps();
+    if (m_StartText) m_StartText->SetText(StartLine(purro::TouchScreenPresent()));
     if (auto* audio = AudioUtil::Instance())
         audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
     m_NowProc = en_NowProc::StartEndInit;

@@ -12,8 +12,18 @@ class C_TitleMain : public eng::Component {
 public:
     enum class en_NowProc { Create = 0, StartInit = 1, StartEndInit = 2, Main = 3 };
     en_NowProc m_NowProc = en_NowProc::Create;
+    // The start line, told in the words of the device at hand: its own text (a touch) stays on
+    // a touch screen; elsewhere it becomes m_DesktopStartText.
+    eng::Ref<eng::RichText> m_StartText;
+    std::string m_DesktopStartText;
+
     template <class V>
-    void Fields(V&) {}
+    void Fields(V& v) {
+        PURRO_FIELD(m_StartText);
+        PURRO_FIELD(m_DesktopStartText);
+    }
+    // The start line for a device with or without a touch screen.
+    std::string StartLine(bool touchScreen) const;
     void Start() override;
     // Applies the stored volumes once, on the first frame.
     void Update() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/shown_text.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/text_mesh.h"
 #include "platform/tween/tween.h"
@@ -26,10 +27,10 @@ void C_TitleRandomSpeak::RandomSpeak() {
     }
     if (m_SpeakMessageObjList.empty()) return;
     eng::GameObject* line = eng::Instantiate(tpl);
-    const auto& entry =
-        m_SpeakMessageObjList[eng::Random::Range(0, static_cast<int>(m_SpeakMessageObjList.size()))];
+    const int index = eng::Random::Range(0, static_cast<int>(m_SpeakMessageObjList.size()));
+    const auto& entry = m_SpeakMessageObjList[static_cast<size_t>(index)];
     auto* text = line->GetComponentInChildren<eng::TextMesh>(true);
-    if (text) text->SetText(entry.m_SpeackText);
+    if (text) text->SetText(purro::ShownText("title.speak" + std::to_string(index + 1), entry.m_SpeackText));
     line->transform()->SetParent(m_SpeackCanvas ? m_SpeackCanvas->transform() : nullptr, true);
     eng::Vector2 half{0, 0};
     if (text) {

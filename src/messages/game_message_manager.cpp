@@ -20,13 +20,15 @@ void C_GameMessageManager::HideWindow() {
 void C_GameMessageManager::HighScoreMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_HighScoreMassage)
-        m_HighScoreMassage->SetText("HighScore " + std::to_string(data->m_HighScore));
+        m_HighScoreMassage->SetText(
+            eng::Texts::Format("hud.high_score", {{"score", std::to_string(data->m_HighScore)}}));
 }
 
 void C_GameMessageManager::CoinMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_PickUpCoinMassageWindowObj)
-        m_PickUpCoinMassageWindowObj->SetText(std::to_string(data->m_BagCoin) + "Coin");
+        m_PickUpCoinMassageWindowObj->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->m_BagCoin)}}));
 }
 
 void C_GameMessageManager::GameMessage() {

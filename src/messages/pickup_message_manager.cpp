@@ -41,7 +41,8 @@ void C_PickUpItemMessageManager::CreatePickUpItemMessage(eng::GameObject* s_Item
 
 void C_PickUpItemMessageManager::ScoreAddMessage() {
     if (auto* data = C_PlayerDataManager::Instance())
-        SetLabelOn(m_PickUpScoreMessageWindowObj.get(), "Score " + std::to_string(data->m_Score));
+        SetLabelOn(m_PickUpScoreMessageWindowObj.get(),
+                   eng::Texts::Format("hud.score", {{"score", std::to_string(data->m_Score)}}));
 }
 
 void C_PickUpItemMessageManager::PurronominAddMessage() {
@@ -64,12 +65,14 @@ void C_PickUpItemMessageManager::NowFloorMessage() {
 void C_PickUpItemMessageManager::NowEvoMessage() {
     auto* data = C_PlayerDataManager::Instance();
     if (data && m_NowEvoMassageWindow)
-        m_NowEvoMassageWindow->SetText("第" + std::to_string(data->m_CharaEvolutionCount + 1));
+        m_NowEvoMassageWindow->SetText(eng::Texts::Format(
+            "hud.form_count", {{"count", std::to_string(data->m_CharaEvolutionCount + 1)}}));
 }
 
 void C_PickUpItemMessageManager::CoinAddMessage() {
     if (auto* data = C_PlayerDataManager::Instance())
-        SetLabelOn(m_PickUpCoinMassageWindowObj.get(), std::to_string(data->m_BagCoin) + "Coin");
+        SetLabelOn(m_PickUpCoinMassageWindowObj.get(),
+                   eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->m_BagCoin)}}));
 }
 
 void C_PickUpItemMessageManager::ItemAddMessage() {

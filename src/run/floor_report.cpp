@@ -13,6 +13,9 @@ const bool kReport = purro::RegisterRunReport(60, [](YAML::Node& root) {
     YAML::Node passed(YAML::NodeType::Sequence);
     for (const std::string& name : s.passed) passed.push_back(name);
     floors["passed"] = passed;
+    YAML::Node objects(YAML::NodeType::Sequence);
+    for (int n : s.battleStartObjects) objects.push_back(n);
+    floors["objects_at_battle_start"] = objects;
     root["floors"] = floors;
 });
 }  // namespace

@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "ads/interstitial_ad_manager.h"
+#include "platform/save/save_data.h"
+#include "platform/app/application.h"
+#include "base/shown_text.h"
+#include "menus/ranking_panel.h"
+#include "floors/floor_stats.h"
 #include "ads/reward_ad_manager.h"
 #include "audio/audio_util.h"
 #include "characters/chara_manager.h"
@@ -16,6 +21,10 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
+#include "platform/input/raw_input.h"
+#include "platform/content/texts.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_GameMain)
@@ -75,11 +84,23 @@ void C_GameMain::Start() {
         audio->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
     }
     if (auto* feed = C_GameMessageManager::Instance()) {
-        feed->CreateGameMessage(kGreeting);
+        feed->CreateGameMessage(Greeting());
         feed->CreateGameMessage(ControlsHint(purro::TouchScreenPresent()));
     }
     // After the player exists: the starting form is applied through its evolution status.
     if (data) data->GameMainStart();
+}
+
+std::string C_GameMain::Greeting() { return eng::Texts::Get("talk.greeting"); }
+
+std::string C_GameMain::ControlsHint(bool touchScreen) {
+    return eng::Texts::Get(touchScreen ? "talk.swipe_hint" : "talk.desktop_hint");
+}
+
+void C_GameMain::Update() {
+    const C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (data && !data->m_GameOverFlg && !data->m_ScoreSetFlg)
+        RunSummary::RunSeconds() += eng::Time::deltaTime();
 }
 
 // ---------------------------------------------------------------- result screen
@@ -88,10 +109,40 @@ void C_ResultUI::OnEnable() {
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data) return;
+    data->RankThisRun(FloorStats::Run().cleared);
+    RunSummary summary = RunSummary::Now();
+    summary.MarkRecords(eng::SaveData::Default(), eng::SaveData::Default().File().filename().string());
+    RunSummary::Last() = summary;
+    if (m_Summary) m_Summary->Show(summary);
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
+    if (m_FloorLabel)
+        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
+                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
-    if (m_ContinueNeedCoin) m_ContinueNeedCoin->SetText(std::to_string(data->GetContinueNeedCoin()) + "Coin");
+    if (m_ContinueNeedCoin)
+        m_ContinueNeedCoin->SetText(
+            eng::Texts::Format("hud.coins", {{"coins", std::to_string(data->GetContinueNeedCoin())}}));
+    if (m_ContinueWhy) m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, data->GetContinueNeedCoin()));
+    FocusTheContinueThatCanBeTaken();
+}
+
+std::string C_ResultUI::ShortOfCoins(int bag, int price) {
+    if (bag >= price) return "";
+    return eng::Texts::Format("result.short_of_coins", {{"coins", std::to_string(price - bag)}});
+}
+
+void C_ResultUI::FocusTheContinueThatCanBeTaken() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    auto* ads = C_InterstitialAdManager::Instance();
+    const bool canPay = data && data->m_BagCoin >= data->GetContinueNeedCoin();
+    const bool video = !(ads && ads->m_TestAppFlg) && RewardAdManager::Ready();
+    eng::GameObject* focus = canPay  ? m_CoinContinueObj.get()
+                             : video ? m_MovieContinueObj.get()
+                                     : m_RetryObj.get();
+    if (!focus) return;
+    if (auto* canvas = GetComponent<eng::Canvas>()) canvas->firstSelected = focus;
+    if (eng::UISystem* ui = eng::UISystem::Current()) ui->SetSelectedGameObject(focus);
 }
 
 void C_ResultUI::CoinContinue() {
@@ -102,6 +153,13 @@ void C_ResultUI::CoinContinue() {
         data->AddBagCoin(-price);
         data->m_ContinueCount += 1;
         GameContinue();
+        return;
+    }
+    // Not silent: the line beside the button says how many coins are missing, and wakes up.
+    if (m_ContinueWhy) {
+        m_ContinueWhy->SetText(ShortOfCoins(data->m_BagCoin, price));
+        eng::DOComplete(m_ContinueWhy->transform(), false);
+        eng::DOPunchScale(m_ContinueWhy->transform(), eng::Vector3{0.15f, 0.15f, 0}, 0.4f, 8, 1);
     }
 }
 
@@ -127,16 +185,34 @@ void C_ResultUI::GameContinue() {
     gameObject()->SetActive(false);
     if (data) data->m_ContinueFlg = true;
     if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->ShowWindow();
+    // Play resumes: what the player kept holding through the ad and the result screen acts again.
+    eng::RawInput::RestoreHeld();
 }
 
 void C_ResultUI::LeaveRun(const std::string& scene) {
     if (auto* audio = AudioUtil::Instance()) {
-        audio->Stop("stage1", AudioUtil::AudioType::BGM);
-        audio->Stop("stage2", AudioUtil::AudioType::BGM);
+        // Whichever floor or boss track the run had reached.
+        audio->StopEveryAudioType(AudioUtil::AudioType::BGM);
     }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
     if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }
+
+void C_ResultUI::TweetButtonPush() {
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data) return;
+    const C_EvolutionChara* form = data->GetNowCharaEvolution();
+    const std::string line = RunSummary::ShareLine(data->m_Score, data->m_MapFloor,
+                                                   purro::FormNameByName(form ? form->m_Name : ""));
+    const bool copied = eng::App::SetClipboardText(line);
+    RunSummary::LastShare() = {line, copied};
+    const std::string said = eng::Texts::Get(copied ? "share.copied" : "share.no_clipboard");
+    if (auto* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(said);
+    // The feed runs under the result screen: the screen says it too.
+    if (m_Summary) m_Summary->SetShareStatus(said);
+}
+
+void C_ResultUI::OnlineRanking() { C_RankingPanel::Open(m_RankingPanel); }
 
 void C_ResultUI::Retry() { LeaveRun("S_PurroMain"); }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "run/run_summary.h"
 #include "platform/ui/ui.h"
 
 // Starts the run once, before its first frame.
@@ -11,12 +12,10 @@ class C_GameMain : public eng::Component {
     PURRO_COMPONENT(C_GameMain)
 public:
     static constexpr const char* kPlayerName = "Chara_Player1";
-    static constexpr const char* kGreeting = "DODネットワークに侵入成功しました。";
-    static constexpr const char* kSwipeHint = "画面スワイプで移動が可能です";
-    static constexpr const char* kDesktopHint =
-        "矢印キーかWASDで移動、Spaceでジャンプ、Zで攻撃、マウスでねらえます";
-    // The second opening line: how to move, for the screen the player has.
-    static const char* ControlsHint(bool touchScreen) { return touchScreen ? kSwipeHint : kDesktopHint; }
+    // The opening lines, from the text tables: the greeting, then how to move for the screen
+    // the player has.
+    static std::string Greeting();
+    static std::string ControlsHint(bool touchScreen);
 
     eng::Ref<eng::GameObject> m_StartPoint;
     eng::Ref<eng::GameObject> m_BulletAllObj;
@@ -36,22 +35,41 @@ public:
     }
 
     void Start() override;
+    // Counts the run's time played (not while paused or over).
+    void Update() override;
 };
 
 // The result screen: floors, score and continue price, and the four ways out.
 class C_ResultUI : public eng::Component {
     PURRO_COMPONENT(C_ResultUI)
 public:
-    eng::Ref<eng::RichText> m_Floor;
+    eng::Ref<eng::RichText> m_Floor;  // floors cleared
+    // Names what m_Floor counts and the floor the run ended on, as the HUD numbers it.
+    eng::Ref<eng::RichText> m_FloorLabel;
     eng::Ref<eng::RichText> m_Score;
     eng::Ref<eng::RichText> m_HighScore;  // keeps its own text
     eng::Ref<eng::RichText> m_ContinueNeedCoin;
+    // The continue the player can take is focused when the screen opens; a coin continue the
+    // bag cannot pay says why beside it.
+    eng::Ref<eng::GameObject> m_CoinContinueObj;
+    eng::Ref<eng::GameObject> m_MovieContinueObj;
+    eng::Ref<eng::GameObject> m_RetryObj;
+    eng::Ref<eng::RichText> m_ContinueWhy;
+    eng::PrefabRef m_RankingPanel;
+    eng::Ref<C_RunSummaryUI> m_Summary;
     template <class V>
     void Fields(V& v) {
+        PURRO_FIELD(m_RankingPanel);
+        PURRO_FIELD(m_Summary);
         PURRO_FIELD(m_Floor);
+        PURRO_FIELD(m_FloorLabel);
         PURRO_FIELD(m_Score);
         PURRO_FIELD(m_HighScore);
         PURRO_FIELD(m_ContinueNeedCoin);
+        PURRO_FIELD(m_CoinContinueObj);
+        PURRO_FIELD(m_MovieContinueObj);
+        PURRO_FIELD(m_RetryObj);
+        PURRO_FIELD(m_ContinueWhy);
     }
     template <class V>
     static void Methods(V& v) {
@@ -70,12 +88,18 @@ public:
     void MovieContinue();
     void Retry();
     void ReturnToModeSelect();
-    void TweetButtonPush() {}
-    void OnlineRanking() {}
+    // Puts a line about the run on the clipboard and says whether it could.
+    void TweetButtonPush();
+    // Opens the local ranking over the result screen.
+    void OnlineRanking();
     void GameContinue();
+
+    // "あと N コイン" while the bag cannot pay the coin continue, else empty.
+    static std::string ShortOfCoins(int bag, int price);
 
 private:
     void LeaveRun(const std::string& scene);
+    void FocusTheContinueThatCanBeTaken();
 };
 
 // A button that loads the title directly, without the loading screen.

@@ -1,6 +1,7 @@
 #include "run/run_report.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "base/player_data_manager.h"
@@ -9,6 +10,7 @@
 #include "platform/app/atomic_file.h"
 #include "weapons/weapon_manager.h"
 #include "platform/engine.h"
+#include "platform/physics/rigidbody2d.h"
 
 namespace purro {
 namespace {
@@ -87,6 +89,21 @@ const bool kCountsReport = purro::RegisterRunReport(30, [](YAML::Node& root) {
     counts["characters"] = characters;
     counts["shots"] = shots;
     counts["enemies_defeated"] = C_CharaObj::Stats().enemiesDefeated;
+    // Every live object of every loaded scene: what a long run leaves behind shows here.
+    int objects = 0;
+    std::optional<float> lowest;  // of the objects with a rigid body: nothing falls for ever
+    if (eng::World* world = eng::World::CurrentOrNull())
+        world->ForEachObject([&](const eng::GameObject* g) {
+            if (g->destroyPending()) return;
+            ++objects;
+            if (g->GetComponent<eng::Rigidbody2D>()) {
+                float y = g->transform()->position().y;
+                lowest = lowest ? std::min(*lowest, y) : y;
+            }
+        });
+    counts["objects"] = objects;
+    if (lowest) counts["lowest_body_y"] = *lowest;
+    else counts["lowest_body_y"] = YAML::Node();
     root["counts"] = counts;
 });
 

@@ -1,5 +1,7 @@
 #include "story/story_manager.h"
 
+#include "base/shown_text.h"
+
 #include "base/player_data_manager.h"
 
 PURRO_REGISTER_COMPONENT(C_StoryPartStoryManager)
@@ -89,7 +91,7 @@ const bool kRunStateHooks = [] {
         C_StoryPartStoryManager* stories = C_StoryPartStoryManager::Instance();
         const auto* story = stories ? stories->GetStoryPartStory(name) : nullptr;
         if (!story) return std::nullopt;
-        return story->m_NameJp;
+        return purro::ShownText("story." + story->m_Name + ".title", story->m_NameJp);
     };
     hooks.storiesForScore = [](int highScore) {
         std::vector<std::string> names;

@@ -171,6 +171,7 @@ public:
     eng::Ref<eng::GameObject> m_HouToUseLongTap;
     eng::Ref<eng::GameObject> m_HouToUseFlick;
     eng::Ref<eng::GameObject> m_HouToUseDetach;
+    eng::Ref<eng::GameObject> m_HouToUseAuto;  // shown instead of the others in automatic attack
     eng::Ref<eng::RichText> m_SlotNameText;
     eng::Ref<eng::RichText> m_WeaponNameText;
     eng::Ref<eng::GameObject> m_WeaponCategory;
@@ -196,6 +197,7 @@ public:
         PURRO_FIELD(m_HouToUseLongTap);
         PURRO_FIELD(m_HouToUseFlick);
         PURRO_FIELD(m_HouToUseDetach);
+        PURRO_FIELD(m_HouToUseAuto);
         PURRO_FIELD(m_SlotNameText);
         PURRO_FIELD(m_WeaponNameText);
         PURRO_FIELD(m_WeaponCategory);

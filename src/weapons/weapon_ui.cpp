@@ -2,6 +2,8 @@
 #include <string>
 
 #include "audio/audio_util.h"
+#include "base/shown_text.h"
+#include "platform/content/texts.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
 #include "platform/tween/tween.h"
@@ -107,14 +109,21 @@ void C_UI_WeaponStatus::Refresh(eng::GameObject* chara) {
     SetShown(m_EmptyWeaponBaseObj, false);
     auto* s = w->GetComponent<WS>();
     if (!s) return;
-    if (m_SlotNameText) m_SlotNameText->SetText(p->m_Name);
-    if (m_WeaponNameText) m_WeaponNameText->SetText(s->m_WeaponNameJp);
+    if (m_SlotNameText) m_SlotNameText->SetText(p->m_DisplayName.empty() ? p->m_Name : p->m_DisplayName);
+    if (m_WeaponNameText) m_WeaponNameText->SetText(purro::WeaponName(s->m_WeaponNameEng, s->m_WeaponNameJp));
     SetShown(m_HouToUseLongTap, false);
     SetShown(m_HouToUseFlick, false);
     SetShown(m_HouToUseDetach, false);
-    if (s->m_AttackTiming == WS::AttackTiming::PushLong) SetShown(m_HouToUseLongTap, true);
-    if (s->m_AttackTiming == WS::AttackTiming::PushEnd) SetShown(m_HouToUseDetach, true);
-    if (s->m_AttackTiming == WS::AttackTiming::PushStart) SetShown(m_HouToUseFlick, true);
+    SetShown(m_HouToUseAuto, false);
+    // Weapons that fire by themselves say so; the press hints are for firing by hand.
+    auto* cs = chara->GetComponent<C_CharaStatus>();
+    if (m_HouToUseAuto && cs && cs->m_AutoAttackModeFlg) {
+        SetShown(m_HouToUseAuto, true);
+    } else {
+        if (s->m_AttackTiming == WS::AttackTiming::PushLong) SetShown(m_HouToUseLongTap, true);
+        if (s->m_AttackTiming == WS::AttackTiming::PushEnd) SetShown(m_HouToUseDetach, true);
+        if (s->m_AttackTiming == WS::AttackTiming::PushStart) SetShown(m_HouToUseFlick, true);
+    }
     for (auto& g : m_MagazineStatusGaugeObjList) {
         for (auto& icon : m_WeaponCategoryIconObjList)
             SetShown(icon.m_Obj,

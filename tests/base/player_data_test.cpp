@@ -130,7 +130,8 @@ TEST_F(RunStateTest, GameMainStartResetsTheRunAndKeepsWhatLastsBetweenRuns) {
     EXPECT_EQ(d->m_HighFloor, 12);
     EXPECT_EQ(d->m_UnlockStoryList, std::vector<std::string>{"Story01"});
     EXPECT_TRUE(d->m_ScoreSetFlg);
-    EXPECT_TRUE(d->m_ContinueFlg);
+    // A continue paid for just before leaving a run would otherwise clear the next run's first floor.
+    EXPECT_FALSE(d->m_ContinueFlg);
     EXPECT_FLOAT_EQ(d->m_OptionData.m_VolumeBGM, 20);
 }
 

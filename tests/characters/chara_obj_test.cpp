@@ -31,6 +31,8 @@ TEST_F(CharaObjTest, RegenerationOfHitAndSpiritPoints) {
         {"spirit waits for its delay", 50, 10, 20, 5, 0.5f, 51, 20},
         {"a negative delay still regenerates", 50, 10, 20, 5, -3, 51, 20.5f},
         {"the caps hold after regeneration", 99.5f, 10, 99.9f, 5, 0, 100, 100},
+        {"full stays full", 100, 10, 100, 5, 0, 100, 100},
+        {"a draining rate still drains", 100, -10, 100, -5, 0, 99, 99.5f},
     };
     for (const auto& k : cases) {
         CharaParts c = Chara(k.name, "Chara_Enemy");
@@ -41,8 +43,7 @@ TEST_F(CharaObjTest, RegenerationOfHitAndSpiritPoints) {
         c.status->m_SpiritualPoint = k.sp;
         c.status->m_SpiritualRecoveryPoint = k.spRecovery;
         c.status->m_SPRecoveryDelayTime = k.spDelay;
-        Frame(0.1f);
-        Frame(0);  // the status caps in its own step
+        Frame(0.1f);  // read in the same frame, as a gauge or the report would
         EXPECT_NEAR(c.status->m_HitPoint, k.hpAfter, 1e-4) << k.name;
         EXPECT_NEAR(c.status->m_SpiritualPoint, k.spAfter, 1e-4) << k.name;
         EXPECT_NEAR(c.status->m_SPRecoveryDelayTime, k.spDelay - 0.1f, 1e-4) << k.name;
@@ -478,4 +479,42 @@ TEST_F(CharaObjTest, PlayerFiguresOfTheRun) {
     p.body->SetPosition({0, 1});
     Frame();
     EXPECT_NEAR(C_CharaObj::Stats().maxY, 6, 0.05);
+}
+
+// The debug switch of long runs: the player keeps its hit points, and a void that would end the
+// run sends it back to its last checkpoint. Off, a blow counts as ever.
+TEST_F(CharaObjTest, TheUnhurtSwitchKeepsThePlayerWholeAndBringsItBackFromAVoid) {
+    struct Case {
+        const char* what;
+        bool unhurt;
+        float hitPoints;  // after the blow
+        float expectHitPoints;
+        bool backAtCheckpoint;
+    } cases[] = {
+        {"off: the blow counts", false, 40, 40, false},
+        {"on: a blow leaves it whole", true, 40, 100, false},
+        {"on: a void sends it back", true, 0, 100, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ContentErrors errors;
+        Settings::LoadFromText(std::string("tags: [Chara_Player]\ndebug:\n  player_unhurt: ") +
+                                   (k.unhurt ? "true" : "false") + "\n",
+                               "settings.yaml", errors);
+        ASSERT_TRUE(errors.empty());
+        CharaParts p = Chara("Chara_Player1", "Chara_Player");
+        GameObject* checkpoint = world->CreateGameObject("CheckPoint");
+        checkpoint->transform()->SetPosition({-20, 3, 0});
+        m.data->m_LastCheckpoint = checkpoint;
+        p.go->transform()->SetPosition({10, -8, 0});
+        Frame();  // it starts
+        p.status->m_HitPoint = k.hitPoints;
+        Frame();
+        EXPECT_NEAR(p.status->m_HitPoint, k.expectHitPoints, 1e-3);
+        EXPECT_EQ(p.obj->m_Alive, C_CharaObj::EN_CharaAlive::Alive);
+        EXPECT_EQ(p.go->transform()->position().x < -19, k.backAtCheckpoint);
+        world->DestroyImmediate(p.go);
+        world->DestroyImmediate(checkpoint);
+    }
+    Settings::ResetToDefaults();
 }

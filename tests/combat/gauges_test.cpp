@@ -91,6 +91,34 @@ TEST_F(GaugeTest, TheHitPointGaugeShowsThePlayersNumbersAndLitSegments) {
     }
 }
 
+TEST_F(GaugeTest, BelowAQuarterTheHitPointGaugePulsesUntilHealed) {
+    std::vector<GameObject*> seg;
+    RichText *now = nullptr, *max = nullptr;
+    auto* gauge = MakeGauge<C_HPBarSystem>(seg, now, max);
+    gauge->m_LowHitPointSE.clear();
+    C_ObjectStatus* s = MakePlayer();
+    s->m_HitPointMAX = 100;
+    struct Case {
+        float hp;
+        bool warning;
+    };
+    const Case cases[] = {{100, false}, {25, false}, {24, true}, {1, true}, {0, false}, {60, false}};
+    for (const Case& c : cases) {
+        s->m_HitPoint = c.hp;
+        float biggest = 0;
+        for (int i = 0; i < 40; ++i) {
+            world->RunFrames(1);
+            biggest = std::max(biggest, gauge->transform()->localScale().x);
+        }
+        EXPECT_EQ(gauge->Warning(), c.warning) << c.hp << " hit points";
+        if (c.warning) {
+            EXPECT_GT(biggest, 1.02f) << "it pulses at " << c.hp;
+        } else {
+            EXPECT_FLOAT_EQ(gauge->transform()->localScale().x, 1) << "at rest at " << c.hp;
+        }
+    }
+}
+
 TEST_F(GaugeTest, TheSpiritGaugeReadsSpiritPointsOnly) {
     std::vector<GameObject*> seg;
     RichText *now = nullptr, *max = nullptr;

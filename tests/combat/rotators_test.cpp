@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 #include "combat/object_move.h"
 #include "combat/object_status.h"
 #include "platform/engine.h"
 #include "platform/graphics/particles.h"
+#include "support/scoped_assets.h"
+#include "support/temp_dir.h"
 
 using namespace eng;
 
@@ -90,4 +94,76 @@ TEST(EffectEndDestroy, TheEffectGoesWhenItsDurationIsOver) {
     Ref<GameObject> bareRef(bare);
     world.Frame(1.f / 60);
     EXPECT_FALSE(bareRef) << "nothing to wait for";
+}
+
+// The content check names an effect template whose particles stop while nothing removes it.
+TEST(EffectEndDestroy, TheContentCheckNamesAnEffectThatNeverEnds) {
+    const char* particles = "components:\n  - type: ParticleSystem\n    duration: 0.5\n    looping: ";
+    struct Case {
+        const char* what;
+        std::string yaml;
+        bool reported;
+    } cases[] = {
+        {"stops, nothing ends it", std::string("name: Fx\n") + particles + "false\n", true},
+        {"stops, ends itself", std::string("name: Fx\n") + particles + "false\n  - type: EffectEndDestroy\n",
+         false},
+        {"stops, a life timer ends it",
+         std::string("name: Fx\n") + particles + "false\n  - type: C_FloorEffectLife\n", false},
+        {"loops (a lasting glow)", std::string("name: Fx\n") + particles + "true\n", false},
+        {"stops in a child only",
+         "name: Fx\nchildren:\n  - name: Spark\n    components:\n      - type: "
+         "ParticleSystem\n        looping: false\n",
+         false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        testing_support::TempDir dir;
+        dir.Write("settings.yaml", "tags: []\n");
+        dir.Write("Resources/Prefab/Effect/Fx.yaml", k.yaml);
+        testing_support::ScopedAssetsDir assets(dir.path());
+        ContentErrors errors = Resources::CheckAll();
+        if (!k.reported) {
+            EXPECT_TRUE(errors.empty()) << errors.front().ToString();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, "Resources/Prefab/Effect/Fx.yaml");
+        EXPECT_EQ(errors[0].line, 3) << "the particle system's entry";
+        EXPECT_EQ(errors[0].objectPath, "Fx");
+        EXPECT_NE(errors[0].message.find("never ends"), std::string::npos);
+    }
+    Settings::ResetToDefaults();
+}
+
+// Every shipped effect whose particles stop is gone once they have faded.
+TEST(EffectEndDestroy, EveryShippedOneShotEffectGoesAway) {
+    testing_support::ScopedAssetsDir assets(PURRO_SOURCE_ASSETS);
+    ContentErrors errors;
+    Settings::Load(PURRO_SOURCE_ASSETS "/settings.yaml", errors);
+    ASSERT_TRUE(errors.empty());
+    int effects = 0;
+    {
+        World world;
+        for (auto& f :
+             Resources::YamlFilesUnder(std::filesystem::path(PURRO_SOURCE_ASSETS) / "Resources/Prefab")) {
+            std::error_code ec;
+            std::string path =
+                std::filesystem::relative(f, std::filesystem::path(PURRO_SOURCE_ASSETS) / "Resources", ec)
+                    .replace_extension()
+                    .generic_string();
+            auto t = Resources::LoadTemplate(path);
+            if (!t) continue;
+            bool stops = false;
+            for (auto* ps : t->root()->GetComponents<ParticleSystem>()) stops |= !ps->looping();
+            if (!stops) continue;
+            ++effects;
+            SCOPED_TRACE(path);
+            Ref<GameObject> fx(world.Instantiate(t->root(), Vector3{}, 0));
+            for (int i = 0; i < 5 * 60 && fx; ++i) world.Frame(1.f / 60);
+            EXPECT_FALSE(fx) << "still there 5 s after it was made";
+        }
+    }
+    EXPECT_GE(effects, 3) << "the death bursts are among them";
+    Settings::ResetToDefaults();
+    Resources::ClearCache();
 }

@@ -27,6 +27,7 @@ struct FloorSpec {
     std::string plan;  // the m_SelectSetList YAML, indented for the battle component
     float popTime = 0;
     std::string mapType = "NomalMap";
+    std::string music;  // the floor's own track, if any
     int clearScore = 0;
     int bossKey = -1;  // the key target that is a boss
     FloorSpec& Boss(int i) {
@@ -82,6 +83,7 @@ std::string FloorYaml(const FloorSpec& f) {
          "m_GateLamp: Gate/Lamp\n";
     y += "        m_MapType: " + f.mapType + "\n        m_ClearScore: " + std::to_string(f.clearScore) + "\n";
     y += "        m_PopTimte: " + std::to_string(f.popTime) + "\n";
+    if (!f.music.empty()) y += "        m_MusicName: " + f.music + "\n";
     y += "        m_KeyCountMax: " + std::to_string(f.keyCountMax) + "\n";
     y += "        m_KeyTargetObjList: [";
     for (int i = 0; i < f.keyTargets; ++i) y += (i ? ", Key" : "Key") + std::to_string(i);
@@ -584,6 +586,47 @@ TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
     EXPECT_TRUE(secondKey) << "the new floor's own key target";
 }
 
+// Drops left on an earlier floor (deleted as this battle begins), and drops or foes fallen
+// below every floor, go; so does what falls out during the battle. The floor starts at (40, 0).
+TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
+    Build(FloorSpec{}.Keys(1).Max(1));
+    ClearNow();
+    Seconds(2.2f);
+    const char* coin = "name: Coin\ncomponents:\n  - type: C_ItemObj\n";
+    const char* foe = "name: Foe\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n";
+    struct Case {
+        const char* what;
+        const char* yaml;
+        Vector3 at;
+        bool stays;
+    } cases[] = {
+        {"a coin on an earlier floor", coin, {10, 0, 0}, false},
+        {"a coin in front of the wall", coin, {39.5f, 0, 0}, true},
+        {"a coin on the floor", coin, {45, 0, 0}, true},
+        {"a coin at the bottom of a pit", coin, {45, -9, 0}, true},
+        {"a coin fallen below every floor", coin, {45, -11, 0}, false},
+        {"a foe fallen below every floor", foe, {45, -11, 0}, false},
+    };
+    std::vector<Ref<GameObject>> made;
+    for (const Case& k : cases) made.emplace_back(Make(k.yaml, k.at));
+    player->transform()->SetPosition({45, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
+    Frames(2);
+    for (size_t i = 0; i < made.size(); ++i)
+        EXPECT_EQ(static_cast<bool>(made[i]), cases[i].stays) << cases[i].what;
+    EXPECT_TRUE(player);
+
+    // During the battle: a coin that falls out goes within half a second; one on the floor stays.
+    Ref<GameObject> falling(Make(coin, {46, 0, 0}));
+    Ref<GameObject> lying(Make(coin, {47, 0, 0}));
+    Frames(1);
+    falling->transform()->SetPosition({46, -30, 0});
+    Seconds(0.6f);
+    EXPECT_FALSE(falling);
+    EXPECT_TRUE(lying);
+}
+
 TEST_F(ClearTest, TheFifthFloorRaisesTheLevelBeforeTheNextChoiceSoABossFloorFollows) {
     m.data->m_MapFloor = 4;
     Build(FloorSpec{}.Keys(1).Max(1));
@@ -651,6 +694,22 @@ TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
     EXPECT_EQ(m.data->m_MapFloor, 1);
 }
 
+// A continue paid for just before leaving a run (its revival never came) is not carried into the
+// next run, where it would clear the entrance floor at its first key target.
+TEST_F(ClearTest, AContinueLeftFromTheLastRunDoesNotClearTheNextRunsFloor) {
+    m.data->m_ContinueFlg = true;
+    m.data->GameMainStart();
+    Build(FloorSpec{}.Keys(3).Max(3));
+    Enter();
+    Frames(1);
+    ASSERT_EQ(battle->m_KeyTargetObjList.size(), 3u);
+    Kill(battle->m_KeyTargetObjList.front().get());
+    Frames(2);
+    EXPECT_EQ(battle->m_NowAction, Battle::en_NowAction::Buttle);
+    EXPECT_EQ(battle->m_KeyCount, 2);
+    EXPECT_EQ(m.data->m_MapFloor, 0);
+}
+
 // ---------------------------------------------------------------- music and the wall
 
 struct MusicTest : BattleTest {
@@ -688,6 +747,19 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
     Kill(Key(0));
     Frames(2);
     EXPECT_TRUE(wallObj->enabled()) << "the wall follows into the next floor";
+}
+
+TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
+    for (const char* other : {"stage1", "stage2"})
+        AudioUtil::Instance()->Play(other, AudioUtil::AudioType::BGM, nullptr, false, true);
+    FloorSpec spec = FloorSpec{}.Keys(1).Max(1).Type("BossMap");
+    spec.music = "boss_eye";
+    Build(spec);
+    Enter();
+    Frames(1);
+    EXPECT_TRUE(Playing("boss_eye"));
+    EXPECT_FALSE(Playing("stage1"));
+    EXPECT_FALSE(Playing("stage2")) << "every other track, not only the first found";
 }
 
 TEST_F(MusicTest, ABossBattleStopsTheWallAndPlaysStageTwo) {

@@ -94,6 +94,40 @@ TEST_F(MainUITest, TheDisplayIsBuiltOnceThePlayerExistsWithAPanelPerWeaponPoint)
     EXPECT_EQ(ui->m_UIObjList.size(), objects + 3) << "built once";
 }
 
+// Evolutions add weapon points and broken armour takes some away: the panels follow, each
+// showing its point, stacked in order.
+TEST_F(MainUITest, ThePanelsFollowTheWeaponPointsAsTheyComeAndGo) {
+    GameObject* player = AddPlayer(2);
+    world->RunFrames(2);
+    auto& points = player->GetComponent<C_CharaStatus>()->m_WeaponPointList;
+    auto panels = [&] {
+        std::vector<C_UI_WeaponStatus*> out;
+        for (auto& o : ui->m_UIObjList)
+            if (o.m_Obj && !o.m_Obj->destroyPending())
+                if (auto* p = o.m_Obj->GetComponent<C_UI_WeaponStatus>()) out.push_back(p);
+        return out;
+    };
+    const int steps[] = {4, 3, 1, 5};  // points after each change
+    for (int want : steps) {
+        SCOPED_TRACE(want);
+        points.resize(static_cast<size_t>(want));
+        world->RunFrames(1);
+        auto shown = panels();
+        ASSERT_EQ(shown.size(), static_cast<size_t>(want));
+        float lastY = 1e9f;
+        for (int i = 0; i < want; ++i) {
+            EXPECT_EQ(shown[static_cast<size_t>(i)]->m_WeaponSlotNum, i);
+            float y = shown[static_cast<size_t>(i)]
+                          ->gameObject()
+                          ->GetComponent<RectTransform>()
+                          ->anchoredPosition()
+                          .y;
+            EXPECT_LT(y, lastY) << "stacked downwards";
+            lastY = y;
+        }
+    }
+}
+
 TEST_F(MainUITest, TheShippedGaugesShowThePlayer) {
     GameObject* player = AddPlayer(0);
     world->RunFrames(1);

@@ -305,9 +305,24 @@ TEST_F(InputTest, ActionSetDefaultsAndRebindingRules) {
     auto set = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
     std::vector<std::string> names;
     for (auto* a : set->Actions()) names.push_back(a->Name());
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"Fire", "Move Left", "Move Right", "Move Up", "Move Down",
-                                        "Attack Left", "Attack Right", "Attack Up", "Attack Down", "Jump"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Fire", "Move Left", "Move Right", "Move Up", "Move Down",
+                                               "Attack Left", "Attack Right", "Attack Up", "Attack Down",
+                                               "Jump", "Weapon Switch", "Zoom", "Auto Attack"}));
+    // Every action a HUD button does has a key and a pad button of its own, none shared.
+    for (const eng::PlayerAction* a : {set->WeaponSwitch, set->Zoom, set->AutoAttack}) {
+        int keys = 0, pads = 0;
+        for (const BindingSource& b : a->Bindings()) {
+            keys += b.kind() == BindingSource::Kind::Key;
+            pads += b.kind() == BindingSource::Kind::Pad;
+            for (const eng::PlayerAction* other : set->Actions()) {
+                if (other != a) {
+                    EXPECT_FALSE(other->HasBinding(b)) << a->Name() << " shares " << b.Name();
+                }
+            }
+        }
+        EXPECT_GE(keys, 1) << a->Name();
+        EXPECT_GE(pads, 1) << a->Name();
+    }
     EXPECT_EQ(set->MoveUp->Bindings(),
               (std::vector<BindingSource>{BindingSource::Key(SDL_SCANCODE_W),
                                           BindingSource::Pad(PadControl::LeftStickUp),

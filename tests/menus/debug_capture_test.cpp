@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/frame_world.h"
+#include "base/manager_objects.h"
 #include "menus/custom_menu.h"
 #include "platform/input/raw_input.h"
 #include "platform/app/screen_capture.h"
@@ -86,4 +89,41 @@ TEST(DebugCaptureTest, NothingIsWrittenUnlessQIsHeld) {
     EXPECT_EQ(files(), (std::vector<std::string>{"7_asd.png", "8_asd.png"}));
     world.RunFrames(3);
     EXPECT_EQ(files().size(), 2u) << "released: nothing more";
+}
+
+// The shipped manager scene holds the capture, on only when settings.yaml turns it on, and it
+// lives on through the scenes a player visits.
+TEST(DebugCaptureTest, TheManagerSceneHoldsTheCaptureBehindTheSettingsSwitch) {
+    testing_support::ScopedDataDir data;
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+        ContentErrors errors;
+        Settings::Load((Resources::AssetsDir() / "settings.yaml").string(), errors);
+        ASSERT_TRUE(errors.empty());
+        EXPECT_EQ(Settings::String("display.debug_capture"), "false") << "shipped off";
+        if (on) {
+            // The shipped settings with the switch turned on.
+            std::ifstream in(Resources::AssetsDir() / "settings.yaml");
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            const std::string off = "debug_capture: false";
+            text.replace(text.find(off), off.size(), "debug_capture: true");
+            Settings::LoadFromText(text, "settings.yaml", errors);
+            ASSERT_TRUE(errors.empty());
+        }
+        {
+            World world;
+            ManagerSceneAutoLoader::LoadManagerScene();
+            ASSERT_TRUE(world.LoadFirstScene("S_Title"));
+            world.RunFrames(3);
+            GameObject* root = world.Find("GameDebug");
+            ASSERT_NE(root, nullptr);
+            Transform* capture = root->transform()->Find("Capture");
+            ASSERT_TRUE(capture && capture->gameObject()->GetComponent<C_GameDebugObj>());
+            EXPECT_EQ(capture->gameObject()->activeInHierarchy(), on);
+        }
+        Resources::ClearCache();
+        Resources::SetAssetsDir("assets");
+        Settings::ResetToDefaults();
+    }
 }

@@ -256,6 +256,8 @@ TEST_F(OptionMenuTest, TheDataResetAsksThenStartsClean) {
     old->m_OptionData.m_DisplayShakeFlg = false;
     old->m_InputBindings = "Fire: [key:X]\n";
     old->PlayerDataSave();
+    RenderSystem::SetFullscreenChoice(true);
+    AudioUtil::Instance()->MuteOn();
     ASSERT_TRUE(SaveData::Default().HasKey(C_PlayerDataManager::kBagCoinKey));
 
     s.Get<Button>("OptionCanvas/DataReset")->Press();
@@ -282,6 +284,8 @@ TEST_F(OptionMenuTest, TheDataResetAsksThenStartsClean) {
     EXPECT_TRUE(fresh->m_OptionData.m_DisplayShakeFlg);
     EXPECT_TRUE(fresh->m_InputBindings.empty());
     EXPECT_FALSE(fresh->m_DataInitFlg);
+    EXPECT_FALSE(RenderSystem::FullscreenChoice()) << "the dialog lists the window too";
+    EXPECT_EQ(Prefs::GetInt("Mute", 0), 0) << "and the sound";
     EXPECT_FALSE(s.Go("ResetConfirm")->activeSelf());
 
     s.world->RunFrames(3);

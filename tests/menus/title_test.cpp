@@ -97,3 +97,16 @@ TEST_F(TitleTest, TextLayersPutTheirRendererIntoTheirLayerEveryFrame) {
     world->RunFrames(1);
     EXPECT_EQ(r->sortingOrder(), 7);
 }
+
+TEST_F(TitleTest, TheStartLineFitsTheDevice) {
+    GameObject* go = world->CreateGameObject("TitleMain");
+    auto* title = go->AddComponent<C_TitleMain>();
+    auto* label = world->CreateGameObject("Start")->AddComponent<RichText>();
+    label->SetText("画面をタッチしてスタート");
+    title->m_StartText = label;
+    title->m_DesktopStartText = "クリックかキーでスタート";
+    EXPECT_EQ(title->StartLine(true), "画面をタッチしてスタート") << "a touch screen keeps the touch line";
+    EXPECT_EQ(title->StartLine(false), "クリックかキーでスタート");
+    title->m_DesktopStartText.clear();
+    EXPECT_EQ(title->StartLine(false), "画面をタッチしてスタート") << "no other line given";
+}

@@ -43,11 +43,11 @@ std::vector<std::string> Bindings(const Start& s, const std::string& action) {
 
 TEST(KeyConfigPlay, ARebindingMadeOnTheScreenSurvivesARestart) {
     testing_support::TempDir dir;
-    // "追加" on the row of 左へ移動 (the second row), then X.
+    // "追加" on the row of 左へ移動 (the second row), then J.
     Start first = OpenKeyConfig(dir, "1",
-                                "1.0 pointer down 1020 174\n1.05 pointer up 1020 174\n"
-                                "1.5 key down X\n1.55 key up X\n");
-    const std::vector<std::string> moved = {"key:A", "pad:LeftStickLeft", "key:Left", "key:X"};
+                                "1.0 pointer down 1020 158\n1.05 pointer up 1020 158\n"
+                                "1.5 key down J\n1.55 key up J\n");
+    const std::vector<std::string> moved = {"key:A", "pad:LeftStickLeft", "key:Left", "key:J"};
     EXPECT_EQ(Bindings(first, "Move Left"), moved) << first.result.output;
 
     Start second = OpenKeyConfig(dir, "2", "");

@@ -102,13 +102,22 @@ TEST_F(ManualAimPlay, CursorFollowsTheMouseOrTheStickAndShotsFlyAtIt) {
     }
 }
 
-TEST_F(ManualAimPlay, AShortPressShowsNoCursorAndFiresNothing) {
-    // Held for 1.5 s: aiming by hand (the automatic aim is off meanwhile), not yet a long press.
-    YAML::Node w = Play("short", kMouse, 120)["weapons"];
-    EXPECT_TRUE(w["manual_aim"].as<bool>());
-    EXPECT_TRUE(w["cursor"].IsNull());
-    EXPECT_EQ(w["shots_fired"].as<int>(), 0);
-    EXPECT_TRUE(w["last_shot"].IsNull());
+TEST_F(ManualAimPlay, WithoutAutomaticAttackTheWeaponsFireOnlyWhileTheAttackKeyIsHeld) {
+    // Manual attack starts the run with automatic attack off: a press is a trigger, with no
+    // long press to wait for, aimed by the mouse or, on the keyboard alone, the way Purro faces.
+    YAML::Node mouse = Play("short", "0.5 pointer down 1000 250\n", 60)["weapons"];
+    EXPECT_TRUE(mouse["manual_aim"].as<bool>());
+    EXPECT_TRUE(mouse["cursor"].IsSequence()) << "held 0.5 s: aimed already";
+    EXPECT_GT(mouse["shots_fired"].as<int>(), 0);
+
+    EXPECT_EQ(Play("idle", "", 180)["weapons"]["shots_fired"].as<int>(), 0) << "nothing fires by itself";
+    const char* held = "0.5 key down Z\n1.5 key up Z\n";
+    const int atRelease = Play("z1", held, 95)["weapons"]["shots_fired"].as<int>();
+    EXPECT_GT(atRelease, 0) << "Z held fires";
+    EXPECT_EQ(Play("z2", held, 240)["weapons"]["shots_fired"].as<int>(), atRelease) << "released: no more";
+    // X turns automatic attack back on; with nothing in reach it still holds its fire.
+    YAML::Node back = Play("x", "0.5 key down X\n0.6 key up X\n", 60);
+    EXPECT_EQ(back["weapons"]["shots_fired"].as<int>(), 0);
 }
 
 }  // namespace

@@ -127,15 +127,15 @@ TEST(OptionsAndPause, TheHudsSlotButtonSwitchesThePlayersWeapons) {
         for (const auto& n : r.report["weapons"]["mounted"]) names.push_back(n.as<std::string>());
         return names;
     };
-    // Without a press the first slot stays; a press on the button (right edge, under the zoom
+    // Without a press the first slot stays; a press on the button (right edge, under the pause
     // button) mounts the second slot's weapons; a second press 0.3 s later is inside the cool-down.
     const PlayRun still = Play(dir, "--scene S_PurroMain --frames 150 --seed 1", "");
     EXPECT_EQ(weapons(still), (std::vector<std::string>{"HandGun01", "Katana01"}));
     const PlayRun pressed = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
-                                 Click(1.0f, 1200, 276) + Click(1.3f, 1200, 276));
+                                 Click(1.0f, 1208, 148) + Click(1.3f, 1208, 148));
     EXPECT_EQ(weapons(pressed), (std::vector<std::string>{"ShotGun01", "Katana01"}));
     const PlayRun twice = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
-                               Click(0.8f, 1200, 276) + Click(1.7f, 1200, 276));
+                               Click(0.8f, 1208, 148) + Click(1.7f, 1208, 148));
     EXPECT_EQ(weapons(twice), (std::vector<std::string>{"HandGun01", "Katana01"}))
         << "back to the first slot";
 }

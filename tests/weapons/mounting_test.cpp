@@ -137,6 +137,31 @@ TEST_F(MountTest, MeleeWeaponBecomesTheCharactersSwingRequestTarget) {
     EXPECT_FALSE(s.m_NowShortWeaponflg);
 }
 
+// A form that brings its own blade does not idle the one mounted before: every melee weapon on
+// the character swings when it attacks, and none while a melee attack holds them.
+TEST_F(MountTest, EveryMountedMeleeWeaponSwings) {
+    eng::GameObject* c = w.Chara("Chara_Player1", {"Hand", "Back"}, "Chara_Player", {}, true);
+    w.world->RunFrames(1);
+    for (const char* point : {"Back", "Hand"})
+        C_WeaponManager::WeaponEqulipmentName(c, point, eng::PrefabRef("Prefab/Weapon/Blade"));
+    w.world->RunFrames(1);  // the blades start
+    struct Case {
+        const char* what;
+        bool meleeAttackRuns;
+        int shots;
+    } cases[] = {{"both swing", false, 2}, {"a melee attack holds them", true, 0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        WeaponWorld::Status(c).m_NowShortRangeAttackFlg = k.meleeAttackRuns;
+        for (auto& b : w.bullets->children()) w.world->Destroy(b.get());
+        w.world->RunFrames(20);  // past the cool-downs
+        int before = w.ShotCount();
+        WeaponWorld::ObjStatus(c).m_PushFlg = C_ObjectStatus::PushFlg::PushLong;
+        w.world->RunFrames(2);  // the step asks, the weapons swing
+        EXPECT_EQ(w.ShotCount() - before, k.shots);
+    }
+}
+
 TEST_F(MountTest, StatusHooksAnswerForTheWeaponSide) {
     eng::GameObject* c = w.Chara("Chara_Player1", {"Hand"});
     eng::GameObject* a = C_WeaponManager::WeaponEqulipmentName(c, "Hand", eng::PrefabRef("Prefab/Weapon/A"));

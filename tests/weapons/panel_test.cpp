@@ -195,6 +195,22 @@ TEST_F(PanelTest, HintFollowsTheAttackTiming) {
     }
 }
 
+TEST_F(PanelTest, AutomaticFireSaysSoAndThePointShowsItsDisplayName) {
+    eng::GameObject* autoHint = Part("Auto", body);
+    panel->m_HouToUseAuto = autoHint;
+    Held().m_AttackTiming = WS::AttackTiming::PushStart;
+    for (bool automatic : {true, false}) {
+        WeaponWorld::Status(player).m_AutoAttackModeFlg = automatic;
+        panel->Refresh(player);
+        EXPECT_EQ(autoHint->activeSelf(), automatic);
+        EXPECT_EQ(flick->activeSelf(), !automatic) << "the press hint is for firing by hand";
+    }
+    EXPECT_EQ(panel->m_SlotNameText->GetText(), "Hand") << "no display name: the lookup name";
+    WeaponWorld::Status(player).m_WeaponPointList[0].m_DisplayName = "メイン";
+    panel->Refresh(player);
+    EXPECT_EQ(panel->m_SlotNameText->GetText(), "メイン");
+}
+
 TEST_F(PanelTest, PointWithoutAWeaponShowsOnlyTheEmptyBody) {
     C_WeaponManager::WeaponAllUnEquipment(&WeaponWorld::Status(player));
     w.world->RunFrames(1);

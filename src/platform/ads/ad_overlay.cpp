@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/content/texts.h"
 #include "platform/render/painter.h"
 #include "platform/render/sprite.h"
 #include "platform/render/text_renderer.h"
@@ -197,13 +198,12 @@ void DrawHouseAd(render::Painter& painter, render::TextRenderer& text, const Sho
     painter.DrawMesh(Panel(), canvas);
 
     const float px = l.panel.x, py = l.panel.y;
-    Text(text, ad.test ? "広告（テスト広告）" : "広告", {px + 18, py + 14, 300, 30}, 20, kLime);
+    Text(text, Texts::Get(ad.test ? "ad.label_test" : "ad.label"), {px + 18, py + 14, 300, 30}, 20, kLime);
     Text(text, "PURRO", {px + 380, py + 40, 480, 100}, 88, kCyan);
-    Text(text, "ネットワークの奥へ潜れ！", {px + 384, py + 150, 480, 50}, 38, Color::White());
-    Text(text,
-         "進化するネコ型プログラム「プーロ」で\nダンジョンフロアを突き進め。\n武器を集めて、ボスを倒そう！",
-         {px + 386, py + 212, 480, 120}, 24, {0.8f, 0.88f, 1, 1});
-    Text(text, "くわしく見る", l.link, 30, Color::White(), render::HAlign::Center, render::VAlign::Middle);
+    Text(text, Texts::Get("ad.headline"), {px + 384, py + 150, 480, 50}, 38, Color::White());
+    Text(text, Texts::Get("ad.body"), {px + 386, py + 212, 480, 120}, 24, {0.8f, 0.88f, 1, 1});
+    Text(text, Texts::Get("ad.more"), l.link, 30, Color::White(), render::HAlign::Center,
+         render::VAlign::Middle);
 
     if (ad.kind == AdKind::RewardedVideo) {
         const float left = std::max(0.f, ad.rewardAfter - t);
@@ -211,10 +211,12 @@ void DrawHouseAd(render::Painter& painter, render::TextRenderer& text, const Sho
         const SDL_FRect bar{px + 40, py + l.panel.h - 34, l.panel.w - 80, 10};
         painter.FillRect(bar, kCyan.WithAlpha(0.18f));
         painter.FillRect({bar.x, bar.y, bar.w * done, bar.h}, kLime, render::Blend::Add);
-        Text(text, "報酬まで あと " + std::to_string(static_cast<int>(std::ceil(left - 1e-4f))) + " 秒",
+        Text(text,
+             Texts::Format("ad.reward_in",
+                           {{"seconds", std::to_string(static_cast<int>(std::ceil(left - 1e-4f)))}}),
              {px + 40, py + l.panel.h - 74, 400, 34}, 24, kLime);
-        Text(text, "閉じる（報酬なし）", {l.closeButton.x - 250, l.closeButton.y + 16, 240, 32}, 20,
-             {0.8f, 0.85f, 1, 1}, render::HAlign::Right);
+        Text(text, Texts::Get("ad.close_no_reward"), {l.closeButton.x - 250, l.closeButton.y + 16, 240, 32},
+             20, {0.8f, 0.85f, 1, 1}, render::HAlign::Right);
     }
     if (ad.closable()) {
         painter.DrawMesh(CloseCross(), canvas);

@@ -591,6 +591,9 @@ AnimatorAsset LoadCached(const std::string& resourcePath, ContentErrors* sink) {
         errors.push_back({Resources::Label(file), 0, "", "", "", "cannot read the file"});
     } else {
         loading.push_back(key);
+        // As templates are: a sprite key's sheet must exist; its sprite is checked when drawn
+        // and by `purro check`, so loading a controller reads no sheet.
+        ResourceCheckers::QuickScope quick;
         asset = ParseAsset(text, Resources::Label(file), errors, resourcePath);
         loading.pop_back();
     }
@@ -772,6 +775,24 @@ namespace {
         return {};
     });
     Resources::RegisterContentCheck([](ContentErrors& errors) { CheckAnimatorAssets(errors); });
+    // A controller preloaded brings the sheets its clips show.
+    Resources::RegisterPreloader(AnimatorControllerRef::kKind, [](const std::string& path) {
+        AnimatorAsset a = LoadAnimatorAsset(path);
+        auto sheets = [](const AnimationClip* clip) {
+            if (!clip) return;
+            for (const AnimationTrack& t : clip->tracks)
+                for (const auto& key : t.sprite) Resources::PreloadResource(SpriteRef::kKind, key.value);
+        };
+        if (a.controller)
+            for (const auto& c : a.controller->clips()) sheets(c.get());
+        if (a.override && a.override->runtimeAnimatorController()) {
+            const auto& base = a.override->runtimeAnimatorController()->clips();
+            for (size_t i = 0; i < base.size(); ++i) {
+                sheets(base[i].get());
+                sheets(a.override->ClipAt(static_cast<int>(i)));
+            }
+        }
+    });
     return true;
 }();
 }  // namespace

@@ -24,6 +24,11 @@ App::URLOpener& Opener() {
     return opener;
 }
 
+App::ClipboardWriter& Clipboard() {
+    static App::ClipboardWriter writer;
+    return writer;
+}
+
 std::optional<NetworkReachability>& ReachabilityOverride() {
     static std::optional<NetworkReachability> value;
     return value;
@@ -70,6 +75,23 @@ bool App::OpenURL(std::string_view url) {
 }
 
 void App::SetURLOpener(URLOpener opener) { Opener() = std::move(opener); }
+
+bool App::SetClipboardText(const std::string& text) {
+    if (Clipboard()) return Clipboard()(text);
+    // The dummy and off-screen drivers keep clipboard text to themselves: no clipboard there.
+    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+    if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0) {
+        Log::Info("no clipboard: no video driver with one is running");
+        return false;
+    }
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::Error(StrCat("cannot write the clipboard: ", SDL_GetError()));
+        return false;
+    }
+    return true;
+}
+
+void App::SetClipboardWriter(ClipboardWriter writer) { Clipboard() = std::move(writer); }
 
 std::string_view App::Version() { return PURRO_VERSION; }
 

@@ -21,6 +21,13 @@ public:
     using URLOpener = std::function<bool(const std::string& url)>;
     static void SetURLOpener(URLOpener opener);
 
+    // Puts text on the system clipboard. False when there is none (no video subsystem, as in
+    // headless runs, or SDL refused; logged). Nothing leaves the machine.
+    static bool SetClipboardText(const std::string& text);
+    // Replaces SDL's clipboard (tests). An empty function restores it.
+    using ClipboardWriter = std::function<bool(const std::string& text)>;
+    static void SetClipboardWriter(ClipboardWriter writer);
+
     // The build's version, from the CMake project version ("0.1.0").
     static std::string_view Version();
 

@@ -1,5 +1,6 @@
 // Fields that name an audio clip must name one that exists.
 #include "platform/content/reflect.h"
+#include "platform/audio/synth_cache.h"
 #include "platform/content/resources.h"
 
 namespace eng {
@@ -10,6 +11,9 @@ namespace {
             return "reference to a missing audio clip '" + path + "'";
         return {};
     });
+    // Effects are synthesized when first loaded: before the scene that names them plays.
+    Resources::RegisterPreloader(
+        "clip", [](const std::string& path) { SynthCache::Get(Resources::AssetsDir().string(), path); });
     return true;
 }();
 }  // namespace

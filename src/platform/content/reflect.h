@@ -32,14 +32,19 @@ class LoadContext;
 using RemapTable = std::unordered_map<const Object*, Object*>;
 using MethodArg = std::variant<std::monostate, bool, int, float, std::string>;
 using MethodFn = std::function<void(Component*, const MethodArg&)>;
+// Called with the kind ("prefab", "sprite", ...) and path of a resource a field names.
+using ResourceVisit = std::function<void(const char* kind, const std::string& path)>;
 
 struct TypeInfo {
     std::string name;  // as written in content files, e.g. "C_CharaStatus" or "TovrelEditer.C_MainSystemM"
+    std::string sourceFile;  // the source file that registered it, as the compiler named it
     std::function<std::unique_ptr<Component>()> create;
     std::function<void(Component*, const YAML::Node&, LoadContext&)> load;
     std::function<void(const Component*, Component*)> copyFields;
     std::function<void(Component*, const RemapTable&)> remap;
     std::function<void(const Component*, YAML::Emitter&)> dump;
+    // Every resource path in the component's fields, nested records and lists included.
+    std::function<void(const Component*, const ResourceVisit&)> resources;
     std::vector<std::string> fieldNames;
     std::map<std::string, MethodFn> methods;
     // What each method takes: the index of its argument's kind in MethodArg (0: nothing).
@@ -67,7 +72,7 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     template <class T>
-    static const TypeInfo& Register(const char* cppName);
+    static const TypeInfo& Register(const char* cppName, const char* sourceFile = "");
     static const TypeInfo* Find(const std::string& name);
     static std::vector<const TypeInfo*> All();
 
@@ -94,7 +99,7 @@ public:                                         \
 #define PURRO_REGISTER_COMPONENT(T) PURRO_REGISTER_COMPONENT_AS(T, #T)
 #define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                                             \
     const ::eng::TypeInfo& T::StaticType() {                                                             \
-        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME);                     \
+        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME, __FILE__);           \
         return info;                                                                                     \
     }                                                                                                    \
     namespace {                                                                                          \

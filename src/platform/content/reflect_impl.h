@@ -460,6 +460,31 @@ private:
     const RemapTable& table_;
 };
 
+// ---------- resources named ----------
+
+class ResourceVisitor {
+public:
+    explicit ResourceVisitor(const ResourceVisit& found) : found_(found) {}
+    template <class T>
+    void operator()(const char*, const T& field) {
+        Visit(field);
+    }
+    template <class T>
+    void Visit(const T& f) {
+        if constexpr (ResourceRefType<T>) {
+            if (!f.path.empty()) found_(T::kKind, f.path);
+        } else if constexpr (IsVector<T>::value) {
+            if constexpr (!std::is_same_v<T, std::vector<bool>>)
+                for (const auto& x : f) Visit(x);
+        } else if constexpr (HasFields<T>) {
+            const_cast<T&>(f).Fields(*this);
+        }
+    }
+
+private:
+    const ResourceVisit& found_;
+};
+
 // ---------- dumps ----------
 
 class DumpVisitor {
@@ -574,9 +599,10 @@ constexpr uint8_t FrameHooksOf() {
 }
 
 template <class T>
-const TypeInfo& TypeRegistry::Register(const char* cppName) {
+const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFile) {
     auto info = std::make_unique<TypeInfo>();
     info->name = ContentTypeName(cppName);
+    info->sourceFile = sourceFile ? sourceFile : "";
     info->create = [] { return std::make_unique<T>(); };
     info->load = [](Component* c, const YAML::Node& n, LoadContext& ctx) {
         LoadVisitor v(n, ctx);
@@ -592,6 +618,10 @@ const TypeInfo& TypeRegistry::Register(const char* cppName) {
     info->remap = [](Component* c, const RemapTable& t) {
         RemapVisitor rv(t);
         static_cast<T*>(c)->Fields(rv);
+    };
+    info->resources = [](const Component* c, const ResourceVisit& found) {
+        ResourceVisitor rv(found);
+        const_cast<T*>(static_cast<const T*>(c))->Fields(rv);
     };
     info->dump = [](const Component* c, YAML::Emitter& e) {
         DumpVisitor dv(e);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/content/reflect.h"
@@ -27,6 +28,13 @@ std::vector<Resources::ContentCheck>& ContentChecks() {
 }
 // Templates being parsed, to refuse a template that contains itself.
 std::vector<std::string> g_parsing;
+// Resources preloaded in this content generation, as kind and path.
+std::set<std::pair<std::string, std::string>> g_preloaded;
+unsigned g_preloadedGeneration = 0;
+std::map<std::string, Resources::Preloader>& Preloaders() {
+    static std::map<std::string, Resources::Preloader> m;
+    return m;
+}
 
 }  // namespace
 
@@ -399,6 +407,37 @@ std::vector<fs::path> Resources::YamlFilesUnder(const fs::path& dir) {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+void Resources::RegisterPreloader(const std::string& kind, Preloader load) {
+    Preloaders()[kind] = std::move(load);
+}
+
+void Resources::PreloadResource(const std::string& kind, const std::string& path) {
+    if (path.empty()) return;
+    if (g_preloadedGeneration != g_contentGeneration) {
+        g_preloaded.clear();
+        g_preloadedGeneration = g_contentGeneration;
+    }
+    if (!g_preloaded.emplace(kind, path).second) return;
+    if (kind == PrefabRef::kKind) {
+        if (auto t = LoadTemplate(path); t && t->root()) Preload(*t->root());
+        return;
+    }
+    if (auto it = Preloaders().find(kind); it != Preloaders().end()) it->second(path);
+}
+
+void Resources::Preload(const GameObject& root) {
+    const ResourceVisit visit = [](const char* kind, const std::string& path) {
+        PreloadResource(kind, path);
+    };
+    for (const auto& c : root.components())
+        if (c->Type().resources) c->Type().resources(c.get(), visit);
+    for (const auto& child : root.children()) Preload(*child);
+}
+
+void Resources::Preload(const SceneAsset& scene) {
+    for (const auto& r : scene.roots()) Preload(*r);
 }
 
 void Resources::RegisterContentCheck(ContentCheck check) { ContentChecks().push_back(std::move(check)); }

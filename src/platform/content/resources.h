@@ -74,6 +74,15 @@ public:
     // Goes up whenever what was read from the assets folder may be stale (a new folder, a
     // cleared cache, a new check), so readers that keep parsed files know when to read again.
     static unsigned ContentGeneration();
+    // Loads ahead what a scene can bring into play, so that no frame waits for a file: every
+    // template its objects name (and those the templates name, and so on), and every other
+    // resource they name, through the loader registered for the resource's kind. Each
+    // resource is loaded once per content generation.
+    static void Preload(const SceneAsset& scene);
+    static void Preload(const GameObject& root);
+    static void PreloadResource(const std::string& kind, const std::string& path);
+    using Preloader = std::function<void(const std::string& path)>;
+    static void RegisterPreloader(const std::string& kind, Preloader load);
     using ContentCheck = std::function<void(ContentErrors&)>;
     static void RegisterContentCheck(ContentCheck check);
 

@@ -130,9 +130,9 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
     ResetToDefaults();
     Data& d = Get();
     d.root = std::make_shared<YAML::Node>(root);
-    static const char* known[] = {"tags",          "layers",  "collision",   "start_scene",
-                                  "manager_scene", "scenes",  "application", "ads",
-                                  "links",         "network", "display",     "sorting_layers"};
+    static const char* known[] = {"tags",    "layers",         "collision", "start_scene", "manager_scene",
+                                  "scenes",  "application",    "ads",       "links",       "network",
+                                  "display", "sorting_layers", "debug"};
     for (auto it = root.begin(); it != root.end(); ++it) {
         std::string k = it->first.Scalar();
         bool ok = false;
@@ -202,6 +202,20 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
                 if (std::find(names.begin(), names.end(), "Default") == names.end())
                     names.insert(names.begin(), "Default");
                 d.sortingLayers = std::move(names);
+            }
+        }
+        // Switches for long runs and benchmarks, each true or false.
+        if (auto debug = root["debug"]) {
+            if (!debug.IsMap()) {
+                err(debug, "debug", "expected a mapping of debug switches");
+            } else {
+                for (auto it = debug.begin(); it != debug.end(); ++it) {
+                    std::string k = it->first.Scalar();
+                    if (k != "player_unhurt")
+                        err(it->first, "debug", "unknown debug switch '" + Echo(k) + "'");
+                    else if (it->second.Scalar() != "true" && it->second.Scalar() != "false")
+                        err(it->second, "debug", "debug." + k + " is true or false");
+                }
             }
         }
         if (auto s = root["start_scene"]) d.startScene = s.Scalar();

@@ -84,6 +84,7 @@ void World::AdvanceSceneLoads() {
                     Log::Error("Scene '" + op.sceneName_ + "' failed to load");
                     break;
                 }
+                Resources::Preload(*op.asset_);
                 op.staged_ = std::make_unique<Scene>(op.sceneName_);
                 op.stage_ = 1;
                 op.progress_ = 0.3f;

@@ -61,6 +61,11 @@ render::SpriteLibrary& LibraryFor(const std::string& dir) {
         if (sheetBroken[file] || probe.GetSprite(path)) return {};
         return "reference to a missing sprite '" + Echo(path) + "'";
     });
+    // A sheet is read when a scene that names one of its sprites loads, not when first drawn.
+    Resources::RegisterPreloader(SpriteRef::kKind, [](const std::string& path) {
+        const size_t colon = path.rfind(':');
+        RenderSystem::Sprites().GetSheet(colon == std::string::npos ? path : path.substr(0, colon));
+    });
     Resources::RegisterContentCheck([](ContentErrors& errors) {
         std::error_code ec;
         if (!std::filesystem::is_directory(Resources::AssetsDir() / "Resources" / "Sprites", ec)) return;

@@ -98,6 +98,7 @@ const render::Mesh& TilemapRenderer::Geometry() {
 
 void TilemapRenderer::Build(const TileMap& map) {
     mesh_.Clear();
+    meshStamp_.Renew();
     stamps_.clear();
     render::MeshBuilder b(mesh_);
     const int rows = map.rowCount(), cols = map.columnCount();
@@ -276,7 +277,8 @@ void TilemapRenderer::Draw(RenderContext& ctx) {
     const render::Mesh& mesh = Geometry();
     Affine2 world = transform()->WorldMatrix();
     render::Affine2 toScreen = ctx.worldView.toScreen * world;
-    if (!mesh.Empty()) ctx.painter.DrawMesh(mesh, toScreen);
+    // Baked once per scale into pictures of squares of the map, drawn as a few copies.
+    if (!mesh.Empty()) ctx.painter.DrawMeshParts(meshStamp_.Id(), mesh, toScreen);
     for (const Stamp& st : stamps_) {
         Affine2 at = world * Affine2{1, 0, 0, 1, st.at.x, st.at.y};
         ctx.painter.DrawSprite(*st.sprite, at, render::Color::White(), ctx.worldView);

@@ -17,6 +17,7 @@
 
 #include "platform/physics/tile_map.h"
 #include "platform/render/mesh.h"
+#include "platform/render/mesh_texture_cache.h"
 #include "platform/graphics/renderer.h"
 
 namespace eng {
@@ -77,6 +78,7 @@ private:
     bool cellSeams_ = true;
 
     render::Mesh mesh_;
+    render::ContentStamp meshStamp_;  // renewed with every rebuild: the pictures of the old mesh are stale
     Look built_;
     bool hasMesh_ = false;
     struct Stamp {

@@ -254,6 +254,14 @@ void InputSystem::Register(TouchControl* c) {
     for (auto& r : controls_)
         if (r.get() == c) return;
     controls_.emplace_back(c);
+    for (const Down& d : down_) {
+        bool taken = std::any_of(captures_.begin(), captures_.end(),
+                                 [&](const Capture& k) { return k.id == d.id && k.control; });
+        if (taken || ControlAt(d.at) != c || !c->AcceptsPointer()) continue;
+        captures_.push_back({d.id, Ref<TouchControl>(c)});
+        c->PointerDown(d.id, d.at);
+        touchActive_ = true;
+    }
 }
 
 void InputSystem::Unregister(TouchControl* c) {
@@ -272,6 +280,7 @@ TouchControl* InputSystem::ControlAt(Vector2 p) const {
 void InputSystem::PointerDown(int64_t id, Vector2 p) {
     // A finger that went down twice without coming up lets go first.
     PointerUp(id, p);
+    down_.push_back({id, p});
     TouchControl* c = ControlAt(p);
     if (!c || !c->AcceptsPointer()) return;
     captures_.push_back({id, Ref<TouchControl>(c)});
@@ -280,12 +289,15 @@ void InputSystem::PointerDown(int64_t id, Vector2 p) {
 }
 
 void InputSystem::PointerMove(int64_t id, Vector2 p) {
+    for (Down& d : down_)
+        if (d.id == id) d.at = p;
     for (auto& k : captures_)
         if (k.id == id)
             if (TouchControl* c = k.control.get()) c->PointerMove(id, p);
 }
 
 void InputSystem::PointerUp(int64_t id, Vector2 p) {
+    std::erase_if(down_, [id](const Down& d) { return d.id == id; });
     for (size_t i = 0; i < captures_.size(); ++i) {
         if (captures_[i].id != id) continue;
         Ref<TouchControl> c = captures_[i].control;

@@ -61,6 +61,8 @@ public:
     size_t actionSetCount() const { return sets_.size(); }
 
     // ---- touch controls ----
+    // A control that appears under a pointer already down (and taken by no control) takes it,
+    // so the touch that brings the controls up also works them.
     void Register(TouchControl* c);
     void Unregister(TouchControl* c);
     // The topmost active control under the point (reference pixels), or nullptr.
@@ -88,6 +90,12 @@ private:
         Ref<TouchControl> control;
     };
     std::vector<Capture> captures_;
+    // Every pointer down now, captured or not: a control that appears under one takes it.
+    struct Down {
+        int64_t id;
+        Vector2 at;
+    };
+    std::vector<Down> down_;
 };
 
 }  // namespace eng

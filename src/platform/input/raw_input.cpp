@@ -4,6 +4,8 @@ namespace eng {
 
 void RawInput::Reset() {
     keys_.fill(false);
+    keysLetGo_.fill(false);
+    mouseLetGo_.fill(false);
     keysDown_.fill(false);
     keysUp_.fill(false);
     mouse_.fill(false);
@@ -32,19 +34,38 @@ void RawInput::BeginFrame() {
 
 void RawInput::ReleaseAll() {
     for (size_t k = 0; k < keys_.size(); ++k) {
-        if (keys_[k]) keysUp_[k] = true;
+        if (keys_[k]) keysUp_[k] = keysLetGo_[k] = true;
         keys_[k] = false;
     }
     for (size_t b = 0; b < mouse_.size(); ++b) {
-        if (mouse_[b]) mouseUp_[b] = true;
+        if (mouse_[b]) mouseUp_[b] = mouseLetGo_[b] = true;
         mouse_[b] = false;
     }
     for (auto& p : pads_) {
         for (size_t b = 0; b < p.held.size(); ++b) {
-            if (p.held[b]) p.up[b] = true;
+            if (p.held[b]) p.up[b] = p.letGo[b] = true;
             p.held[b] = false;
         }
+        for (size_t a = 0; a < p.axis.size(); ++a)
+            if (p.axis[a] != 0) p.axisLetGo[a] = p.axis[a];
         p.axis.fill(0);
+    }
+}
+
+void RawInput::RestoreHeld() {
+    for (size_t k = 0; k < keys_.size(); ++k)
+        if (keysLetGo_[k] && !keys_[k]) keys_[k] = keysDown_[k] = true;
+    keysLetGo_.fill(false);
+    for (size_t b = 0; b < mouse_.size(); ++b)
+        if (mouseLetGo_[b] && !mouse_[b]) mouse_[b] = mouseDown_[b] = true;
+    mouseLetGo_.fill(false);
+    for (auto& p : pads_) {
+        for (size_t b = 0; b < p.held.size(); ++b)
+            if (p.letGo[b] && !p.held[b]) p.held[b] = p.down[b] = true;
+        p.letGo.fill(false);
+        for (size_t a = 0; a < p.axis.size(); ++a)
+            if (p.axisLetGo[a] != 0 && p.axis[a] == 0) p.axis[a] = p.axisLetGo[a];
+        p.axisLetGo.fill(0);
     }
 }
 
@@ -85,6 +106,7 @@ void RawInput::HandleEvent(const SDL_Event& e) {
             if (e.key.keysym.scancode < SDL_NUM_SCANCODES) {
                 if (keys_[e.key.keysym.scancode]) keysUp_[e.key.keysym.scancode] = true;
                 keys_[e.key.keysym.scancode] = false;
+                keysLetGo_[e.key.keysym.scancode] = false;
             }
             break;
         case SDL_MOUSEMOTION:
@@ -101,6 +123,7 @@ void RawInput::HandleEvent(const SDL_Event& e) {
             if (down && !mouse_[i]) mouseDown_[i] = true;
             if (!down && mouse_[i]) mouseUp_[i] = true;
             mouse_[i] = down;
+            mouseLetGo_[i] = false;
             activePad_ = -1;
             break;
         }
@@ -112,9 +135,10 @@ void RawInput::HandleEvent(const SDL_Event& e) {
             if (e.type == SDL_FINGERDOWN && !mouse_[0]) {
                 mouseDown_[0] = true;
                 mouse_[0] = true;
-            } else if (e.type == SDL_FINGERUP && mouse_[0]) {
-                mouseUp_[0] = true;
+            } else if (e.type == SDL_FINGERUP) {
+                if (mouse_[0]) mouseUp_[0] = true;
                 mouse_[0] = false;
+                mouseLetGo_[0] = false;
             }
             break;
         case SDL_MOUSEWHEEL: wheel_ += static_cast<float>(e.wheel.y); break;
@@ -161,6 +185,7 @@ void RawInput::HandleEvent(const SDL_Event& e) {
             if (down && !p.held[e.cbutton.button]) p.down[e.cbutton.button] = true;
             if (!down && p.held[e.cbutton.button]) p.up[e.cbutton.button] = true;
             p.held[e.cbutton.button] = down;
+            p.letGo[e.cbutton.button] = false;
             activePad_ = s;
             break;
         }
@@ -169,6 +194,7 @@ void RawInput::HandleEvent(const SDL_Event& e) {
             if (s < 0 || e.caxis.axis >= SDL_CONTROLLER_AXIS_MAX) break;
             float v = e.caxis.value / 32767.f;
             pads_[s].axis[e.caxis.axis] = v < -1 ? -1 : v;
+            pads_[s].axisLetGo[e.caxis.axis] = 0;  // a stick that moves is read as it is now
             if (v > 0.3f || v < -0.3f) activePad_ = s;
             break;
         }

@@ -17,6 +17,9 @@ struct RawPad {
     SDL_GameController* controller = nullptr;
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held{}, down{}, up{};
     std::array<float, SDL_CONTROLLER_AXIS_MAX> axis{};
+    // Let go of by ReleaseAll while still held: the buttons, and each stick axis's value.
+    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> letGo{};
+    std::array<float, SDL_CONTROLLER_AXIS_MAX> axisLetGo{};
     std::string name;
 };
 
@@ -28,8 +31,12 @@ public:
     static void BeginFrame();  // clears the pressed/released edges of the previous frame
     static void HandleEvent(const SDL_Event& e);
     // Lets go of every held key, mouse button, pad button and stick, with release edges, as when
-    // something over the game takes the input.
+    // something over the game takes the input. What is let go is remembered until it is
+    // really released (or a stick moves), so that RestoreHeld can give it back.
     static void ReleaseAll();
+    // When play resumes: what ReleaseAll let go of and is still held reads held again, with a
+    // press edge, as if pressed now.
+    static void RestoreHeld();
 
     // Keyboard, by scancode.
     static bool GetKey(SDL_Scancode s);
@@ -62,8 +69,8 @@ public:
 private:
     using Pad = RawPad;
     static int PadSlot(SDL_JoystickID id);
-    static inline std::array<bool, SDL_NUM_SCANCODES> keys_{}, keysDown_{}, keysUp_{};
-    static inline std::array<bool, 3> mouse_{}, mouseDown_{}, mouseUp_{};
+    static inline std::array<bool, SDL_NUM_SCANCODES> keys_{}, keysDown_{}, keysUp_{}, keysLetGo_{};
+    static inline std::array<bool, 3> mouse_{}, mouseDown_{}, mouseUp_{}, mouseLetGo_{};
     static inline Vector2 pointer_{};
     static inline float wheel_ = 0;
     static inline std::array<Pad, kMaxPads> pads_{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
 
@@ -39,6 +40,11 @@ struct Box {
 };
 
 }  // namespace
+
+float QuantizedScale(float texelsPerUnit) {
+    if (!(texelsPerUnit > 0) || !std::isfinite(texelsPerUnit)) return texelsPerUnit;
+    return std::exp2(std::round(std::log2(texelsPerUnit) * 16) / 16);
+}
 
 MeshTextureCache::MeshTextureCache(SDL_Renderer* renderer, MeshTextureLimits limits)
     : renderer_(renderer), limits_(limits) {}
@@ -85,10 +91,53 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
     }
     if (!known) contents_[content] = -1;  // coverage not measured (small pictures need not be)
     Entry e{key, {}, 0};
-    if (!Bake(mesh, scale, w, h, key.mirror, e.baked, e.bytes)) {
+    const Vec2 origin{b.min.x - kMargin / scale.x, b.max.y + kMargin / scale.y};
+    if (!Bake(mesh, scale, origin, w, h, key.mirror, e.baked, e.bytes)) {
         ++stats_.refused;
         return nullptr;
     }
+    ++stats_.bakes;
+    order_.push_front(e);
+    index_[key] = order_.begin();
+    stats_.bytes += e.bytes;
+    EvictOver();
+    stats_.entries = order_.size();
+    return &order_.front().baked;
+}
+
+MeshTextureCache::Key MeshTextureCache::PartKey(std::uint64_t content, float texelsPerUnit, int side,
+                                                int column, int row) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &texelsPerUnit, sizeof bits);
+    return Key{content, column, row, 0, bits, side};
+}
+
+bool MeshTextureCache::HasPart(std::uint64_t content, float texelsPerUnit, int side, int column,
+                               int row) const {
+    return index_.count(PartKey(content, texelsPerUnit, side, column, row)) != 0;
+}
+
+const BakedMesh* MeshTextureCache::GetPart(std::uint64_t content, const Mesh& mesh, float texelsPerUnit,
+                                           Vec2 gridOrigin, int side, int column, int row) {
+    if (mesh.Empty() || !renderer_ || !(texelsPerUnit > 0) || side <= 0) return nullptr;
+    const Key key = PartKey(content, texelsPerUnit, side, column, row);
+    if (auto it = index_.find(key); it != index_.end()) {
+        order_.splice(order_.begin(), order_, it->second);
+        ++stats_.hits;
+        return &it->second->baked;
+    }
+    const float unitsPerSide = static_cast<float>(side) / texelsPerUnit;
+    const Vec2 origin{gridOrigin.x + static_cast<float>(column) * unitsPerSide,
+                      gridOrigin.y - static_cast<float>(row) * unitsPerSide};
+    Entry e{key, {}, 0};
+    if (!Bake(mesh, {texelsPerUnit, texelsPerUnit}, origin, side, side, 0, e.baked, e.bytes)) {
+        ++stats_.refused;
+        return nullptr;
+    }
+    // Stretched by a few hundredths at most: sampled texel for texel, so that squares meet
+    // without a seam of blended edge texels.
+    for (TextureLayer* l : {&e.baked.normal, &e.baked.add})
+        if (l->texture) SDL_SetTextureScaleMode(l->texture, SDL_ScaleModeNearest);
     ++stats_.bakes;
     order_.push_front(e);
     index_[key] = order_.begin();
@@ -126,12 +175,12 @@ void MeshTextureCache::NextFrame() {
     }
 }
 
-bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, int w, int h, int mirror, BakedMesh& out,
-                            std::size_t& bytes) {
+bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int w, int h, int mirror,
+                            BakedMesh& out, std::size_t& bytes) {
     out.width = w;
     out.height = h;
     out.texelsPerUnit = scale;
-    out.origin = {mesh.bounds.min.x - kMargin / scale.x, mesh.bounds.max.y + kMargin / scale.y};
+    out.origin = origin;
 
     // Rasterised by SDL's own software renderer onto transparent black: the colour channels
     // then hold P and alpha 1 - Q (adding leaves alpha alone, blending covers).

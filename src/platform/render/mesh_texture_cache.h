@@ -44,6 +44,10 @@ private:
     std::uint64_t id_ = NewContentId();
 };
 
+// Picture scales for views that zoom a little every frame: steps of a sixteenth of an octave,
+// so a slow zoom finds the pictures it made before and draws them stretched by the remainder.
+float QuantizedScale(float texelsPerUnit);
+
 struct MeshTextureLimits {
     // 64 MB of texels covers several thousand small sprite pictures and a few large ones.
     std::size_t maxBytes = 64u << 20;
@@ -93,6 +97,15 @@ public:
     const BakedMesh* Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit, bool mirrorX = false,
                          bool mirrorY = false);
 
+    // One square of a large mesh's picture (a tile map): the mesh drawn at `texelsPerUnit`
+    // texels per unit onto a grid of `side`-texel squares whose top-left corner is `gridOrigin`
+    // (mesh space, y up), and of that grid the square in `column`, `row`. A square with nothing
+    // in it has no layers. Null when SDL fails.
+    const BakedMesh* GetPart(std::uint64_t content, const Mesh& mesh, float texelsPerUnit, Vec2 gridOrigin,
+                             int side, int column, int row);
+    // Whether that square is made already.
+    bool HasPart(std::uint64_t content, float texelsPerUnit, int side, int column, int row) const;
+
     // Destroys every texture (the renderer lost its textures, or is going away).
     void Clear();
 
@@ -109,13 +122,17 @@ private:
     struct Key {
         std::uint64_t content;
         int w, h, mirror;
+        std::uint32_t part = 0;  // squares of a large mesh: the scale's bits (w, h: column, row)
+        int side = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
         std::size_t operator()(const Key& k) const {
             std::uint64_t h = k.content * 0x9E3779B97F4A7C15ull;
             h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.w)) << 32) ^
-                 static_cast<std::uint32_t>(k.h) ^ (static_cast<std::uint64_t>(k.mirror) << 60);
+                 static_cast<std::uint32_t>(k.h) ^ (static_cast<std::uint64_t>(k.mirror) << 60) ^
+                 (static_cast<std::uint64_t>(k.part) * 0xC2B2AE3D27D4EB4Full) ^
+                 static_cast<std::uint64_t>(k.side);
             return static_cast<std::size_t>(h ^ (h >> 29));
         }
     };
@@ -125,8 +142,9 @@ private:
         std::size_t bytes = 0;
     };
 
-    bool Bake(const Mesh& mesh, Vec2 scale, int width, int height, int mirror, BakedMesh& out,
+    bool Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int width, int height, int mirror, BakedMesh& out,
               std::size_t& bytes);
+    static Key PartKey(std::uint64_t content, float texelsPerUnit, int side, int column, int row);
     void Destroy(Entry& e);
     void EvictOver();
 

@@ -20,8 +20,21 @@ Uint8 Scale8(Uint8 c, int f) { return static_cast<Uint8>((c * f + 127) / 255); }
 
 }  // namespace
 
+namespace {
+// Squares of tile-map pictures: a screen holds about fifteen, and a run's floor scrolls
+// through them; the bound keeps a few screens of them.
+MeshTextureLimits PartLimits() {
+    MeshTextureLimits l;
+    l.maxBytes = 16u << 20;
+    l.maxEntries = 1024;
+    return l;
+}
+constexpr int kPartSide = 256;         // texels
+constexpr int kPartBakesPerFrame = 3;  // the rest are drawn as the mesh until a later frame
+}  // namespace
+
 Painter::Painter(SDL_Renderer* renderer, MeshTextureLimits pictureLimits)
-    : renderer_(renderer), pictures_(renderer, pictureLimits) {}
+    : renderer_(renderer), pictures_(renderer, pictureLimits), parts_(renderer, PartLimits()) {}
 
 Painter::~Painter() { ForgetTextures(); }
 
@@ -30,6 +43,7 @@ void Painter::ForgetTextures() {
         if (tex) SDL_DestroyTexture(tex);
     textures_.clear();
     pictures_.Clear();
+    parts_.Clear();
 }
 
 bool Painter::OffScreen(const Rect2& b, const Affine2& m) const {
@@ -164,6 +178,74 @@ bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2
     layer(pic->normal, Blend::Normal);
     layer(pic->add, Blend::Add);
     return true;
+}
+
+void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affine2& m, Color tint) {
+    if (mesh.Empty() || tint.a <= 0) return;
+    float rsx = 1, rsy = 1;
+    SDL_RenderGetScale(renderer_, &rsx, &rsy);
+    if (!(rsx > 0) || !(rsy > 0)) rsx = rsy = 1;
+    // Output pixels per mesh unit; the squares are square, so both axes must agree.
+    const float sx = m.a * rsx, sy = -m.d * rsy;
+    const bool upright = std::fabs(m.b) <= 1e-5f * std::fabs(m.a) && std::fabs(m.c) <= 1e-5f * std::fabs(m.d);
+    if (!picturesOn_ || !upright || !(sx > 0) || !(sy > 0) || std::fabs(sx - sy) > 1e-3f * sx) {
+        DrawMesh(mesh, m, tint);
+        return;
+    }
+    const float q = QuantizedScale(sx), k = sx / q;  // texels per unit; output pixels per texel
+    const Rect2& b = mesh.bounds;
+    const Vec2 grid{b.min.x, b.max.y};
+    const Vec2 at = m.Apply(grid);
+    float ox = at.x * rsx, oy = at.y * rsy;
+    if (k == 1) {  // whole output pixels, so each square is a plain copy of texels
+        ox = std::round(ox);
+        oy = std::round(oy);
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    const float step = static_cast<float>(kPartSide) * k;
+    const int cols = static_cast<int>(std::ceil((b.max.x - b.min.x) * q / kPartSide));
+    const int rows = static_cast<int>(std::ceil((b.max.y - b.min.y) * q / kPartSide));
+    const int c0 = std::max(0, static_cast<int>(std::floor(-ox / step)));
+    const int c1 = std::min(cols - 1, static_cast<int>(std::floor((static_cast<float>(ow) - ox) / step)));
+    const int r0 = std::max(0, static_cast<int>(std::floor(-oy / step)));
+    const int r1 = std::min(rows - 1, static_cast<int>(std::floor((static_cast<float>(oh) - oy) / step)));
+    SDL_Color c = tint.ToSDL();
+    // A square's edges, rounded to whole output pixels the same way for both of its neighbours.
+    auto edge = [&](float origin, int texel) { return std::round(origin + static_cast<float>(texel) * k); };
+    int bakes = 0;
+    for (int row = r0; row <= r1; ++row)
+        for (int col = c0; col <= c1; ++col) {
+            const BakedMesh* part = nullptr;
+            if (parts_.HasPart(content, q, kPartSide, col, row) || bakes++ < kPartBakesPerFrame)
+                part = parts_.GetPart(content, mesh, q, grid, kPartSide, col, row);
+            if (!part) {
+                // Not made yet: this square of the mesh itself, clipped to it.
+                SDL_Rect clip{static_cast<int>(std::floor(edge(ox, col * kPartSide) / rsx)),
+                              static_cast<int>(std::floor(edge(oy, row * kPartSide) / rsy)), 0, 0};
+                clip.w = static_cast<int>(std::ceil(edge(ox, (col + 1) * kPartSide) / rsx)) - clip.x;
+                clip.h = static_cast<int>(std::ceil(edge(oy, (row + 1) * kPartSide) / rsy)) - clip.y;
+                SDL_RenderSetClipRect(renderer_, &clip);
+                DrawMesh(mesh, m, tint);
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                continue;
+            }
+            ++stats_.pictures;
+            auto copy = [&](const TextureLayer& l) {
+                if (!l) return;
+                SDL_SetTextureColorMod(l.texture, c.r, c.g, c.b);
+                SDL_SetTextureAlphaMod(l.texture, c.a);
+                const int tx = col * kPartSide + l.box.x, ty = row * kPartSide + l.box.y;
+                const float x0 = edge(ox, tx), x1 = edge(ox, tx + l.box.w), y0 = edge(oy, ty),
+                            y1 = edge(oy, ty + l.box.h);
+                SDL_FRect dst{x0 / rsx, y0 / rsy, (x1 - x0) / rsx, (y1 - y0) / rsy};
+                SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
+                stats_.triangles += 2;
+                ++stats_.calls;
+            };
+            copy(part->normal);
+            copy(part->add);
+        }
 }
 
 void Painter::Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPoint (&uv)[4], Color tint,

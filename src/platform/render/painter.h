@@ -39,6 +39,13 @@ public:
     void DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen,
                   Color tint = Color::White());
 
+    // A large mesh (a tile map) from pictures of the squares of it on screen, each made once per
+    // content and picture scale (QuantizedScale: a zoom finds the squares it made and stretches
+    // them). Turned or mirrored, or with pictures off, the mesh itself.
+    void DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen,
+                       Color tint = Color::White());
+    const MeshTextureCache& PartCache() const { return parts_; }
+
     // Vector sprites and cached meshes drawn from pictures (on by default) or rasterised at
     // every draw.
     void SetPictures(bool on) { picturesOn_ = on; }
@@ -82,6 +89,7 @@ private:
     std::vector<SDL_Vertex> scratch_;
     std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
     MeshTextureCache pictures_;
+    MeshTextureCache parts_;
     bool picturesOn_ = true;
     DrawStats stats_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/texts.h"
 #include "platform/render/text_markup.h"
 #include "platform/render/text_renderer.h"
 
@@ -23,7 +24,37 @@ void Align(TextAnchor a, render::HAlign& h, render::VAlign& v) {
 
 }  // namespace
 
+void RichText::ResolveText() const {
+    if (textId.empty()) return;
+    const unsigned g = Texts::Generation();
+    if (g == textGeneration_) return;
+    // The label's text is a cache of its id's text: resolving changes nothing a caller set.
+    const_cast<RichText*>(this)->text = Texts::Get(textId);
+    textGeneration_ = g;
+}
+
+void RichText::CheckTextId(const std::string& id, const YAML::Node& n, LoadContext& ctx) {
+    if (!id.empty() && !Texts::Has(id)) ctx.Error(n, "no text for the id \"" + id + "\" in the text tables");
+}
+
+void RichText::Awake() {
+    Graphic::Awake();
+    ResolveText();
+}
+
+const std::string& RichText::GetText() const {
+    ResolveText();
+    return text;
+}
+
+void RichText::SetTextId(std::string id) {
+    textId = std::move(id);
+    textGeneration_ = 0;
+    ResolveText();
+}
+
 int RichText::GetCharacterCount() const {
+    ResolveText();
     if (countedText_ != text || countedRich_ != richText) {
         countedText_ = text;
         countedRich_ = richText;
@@ -37,6 +68,7 @@ int RichText::GetVisibleCharacters() const {
 }
 
 void RichText::DrawUI(UIDrawContext& ctx) {
+    ResolveText();
     Color c = DrawColor(ctx.alpha);
     if (c.a <= 0 || text.empty() || maxVisibleCharacters == 0) return;
     float scale = ctx.Scale();

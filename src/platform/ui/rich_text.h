@@ -4,16 +4,18 @@
 // element's rectangle, wrapping and an outline.
 //
 //   - type: RichText
-//     text: "スタート"
+//     textId: title.start       # from the text tables, in the current language
 //     fontSize: 36
 //     alignment: Center
 //     outlineWidth: 2
 //
 // Tweens drive it through DOFade / DOColor and DOVisibleCharacters. Its layout is kept until
 // the text, size or box change, so a label rewritten every frame with the same text costs a
-// string comparison.
+// string comparison. A label with a text id follows the language as soon as it changes; code
+// that sets the text itself (SetText) takes the label over.
 #include <string>
 
+#include "platform/content/field_checks.h"
 #include "platform/content/reflect.h"
 #include "platform/render/text_layout.h"
 #include "platform/ui/graphic.h"
@@ -26,6 +28,8 @@ class RichText : public Graphic, public IVisibleCharacters {
     PURRO_COMPONENT(RichText)
 public:
     std::string text;
+    // The text tables' id of what it shows; empty when the text is set directly.
+    std::string textId;
     float fontSize = 32;
     TextAnchor alignment = TextAnchor::TopLeft;
     bool wrap = true;
@@ -42,6 +46,7 @@ public:
     void Fields(V& v) {
         Graphic::Fields(v);
         PURRO_FIELD(text);
+        PURRO_FIELD(textId, CheckTextId);
         PURRO_FIELD(fontSize);
         PURRO_FIELD(alignment);
         PURRO_FIELD(wrap);
@@ -55,10 +60,17 @@ public:
     template <class V>
     static void Methods(V& v) {
         v("SetText", &RichText::SetText);
+        v("SetTextId", &RichText::SetTextId);
     }
 
-    const std::string& GetText() const { return text; }
-    void SetText(std::string t) { text = std::move(t); }
+    const std::string& GetText() const;
+    void SetText(std::string t) {
+        textId.clear();
+        text = std::move(t);
+    }
+    // Shows the id's text, now and after every change of language.
+    void SetTextId(std::string id);
+    void Awake() override;
 
     // IVisibleCharacters: while all show, the count is the whole text's.
     int GetVisibleCharacters() const override;
@@ -88,6 +100,10 @@ private:
     mutable std::string countedText_;
     mutable bool countedRich_ = true;
     mutable int counted_ = 0;
+    // The text tables' generation the text was taken at.
+    mutable unsigned textGeneration_ = 0;
+    void ResolveText() const;
+    static void CheckTextId(const std::string& id, const YAML::Node& n, LoadContext& ctx);
 };
 
 }  // namespace eng

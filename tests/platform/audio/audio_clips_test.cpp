@@ -50,13 +50,16 @@ const ShippedEffect kEffects[] = {
     // Floors: the gate rumbling open, a checkpoint reached.
     {"SE_GateOpen", 0.5, 3},
     {"SE_CheckPoint", 0.05, 2},
-    {"SE_PitFall", 0.5, 3},  // the whistle of a fall, to its end far below
+    {"SE_PitFall", 0.5, 3},
+    {"SE_LowHealth", 0.1, 1},  // repeated every few seconds while hit points are low  // the whistle of a
+                               // fall, to its end far below
     // Item pick-ups, often several at once.
     {"PickUp_Coin", 0.05, 1},
     {"PickUp_Purronomin", 0.05, 1},
     {"PickUp_Portion", 0.05, 1},
 };
-const char* const kMusic[] = {"title", "stage1", "stage2"};
+const char* const kMusic[] = {"title",          "stage1",       "stage2",   "stage_stream",
+                              "stage_firewall", "stage_kernel", "boss_eye", "boss_ghost"};
 
 void ExpectAudible(const eng::PcmClip& c, const std::string& key) {
     const eng::PcmStats s = eng::MeasurePcm(c);

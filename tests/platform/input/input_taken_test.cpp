@@ -60,4 +60,55 @@ TEST(InputTaken, ReleaseAllLetsGoWithReleaseEdges) {
     EXPECT_FALSE(eng::RawInput::GetKeyUp(SDL_SCANCODE_A)) << "nothing else gets an edge";
 }
 
+// What ReleaseAll let go of comes back when play resumes, unless it was really released (or the
+// stick moved) in between.
+TEST(InputTaken, RestoreHeldGivesBackWhatIsStillHeld) {
+    eng::World world{eng::WorldConfig{.createSystems = false}};
+    eng::RawInput::Reset();
+    SDL_Event pad{};
+    pad.type = SDL_CONTROLLERDEVICEADDED;
+    pad.cdevice.which = 7;
+    world.DispatchEvent(pad);
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.which = 7;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    world.DispatchEvent(button);
+    SDL_Event stick{};
+    stick.type = SDL_CONTROLLERAXISMOTION;
+    stick.caxis.which = 7;
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+    stick.caxis.value = 32767;
+    world.DispatchEvent(stick);
+    stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    world.DispatchEvent(stick);
+    world.DispatchEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_RIGHT));
+    world.DispatchEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+    eng::RawInput::BeginFrame();
+
+    eng::RawInput::ReleaseAll();
+    EXPECT_FALSE(eng::RawInput::GetKey(SDL_SCANCODE_RIGHT));
+    EXPECT_EQ(eng::RawInput::GetPadAxis(0, SDL_CONTROLLER_AXIS_LEFTX), 0);
+    // Meanwhile: Space is let go of for real, the stick's Y moves back to the middle.
+    world.DispatchEvent(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+    stick.caxis.value = 0;
+    world.DispatchEvent(stick);
+    eng::RawInput::BeginFrame();
+
+    eng::RawInput::RestoreHeld();
+    EXPECT_TRUE(eng::RawInput::GetKey(SDL_SCANCODE_RIGHT));
+    EXPECT_TRUE(eng::RawInput::GetKeyDown(SDL_SCANCODE_RIGHT)) << "as if pressed now";
+    EXPECT_FALSE(eng::RawInput::GetKey(SDL_SCANCODE_SPACE));
+    EXPECT_TRUE(eng::RawInput::GetPadButton(0, SDL_CONTROLLER_BUTTON_A));
+    EXPECT_FLOAT_EQ(eng::RawInput::GetPadAxis(0, SDL_CONTROLLER_AXIS_LEFTX), 1);
+    EXPECT_EQ(eng::RawInput::GetPadAxis(0, SDL_CONTROLLER_AXIS_LEFTY), 0);
+
+    // Once given back, a second restore changes nothing; a release reads as one.
+    world.DispatchEvent(Key(SDL_KEYUP, SDL_SCANCODE_RIGHT));
+    eng::RawInput::RestoreHeld();
+    EXPECT_FALSE(eng::RawInput::GetKey(SDL_SCANCODE_RIGHT));
+    EXPECT_TRUE(eng::RawInput::GetKeyUp(SDL_SCANCODE_RIGHT));
+    eng::RawInput::Reset();
+}
+
 }  // namespace

@@ -1,0 +1,21 @@
+#include "base/shown_text.h"
+
+#include "base/player_data_manager.h"
+#include "platform/content/texts.h"
+
+namespace purro {
+
+std::string ShownText(const std::string& id, const std::string& own) {
+    // The data is the Japanese text itself; the default table only mirrors it for translators.
+    if (eng::Texts::Language() == eng::Texts::kDefaultLanguage || !eng::Texts::Has(id)) return own;
+    return eng::Texts::Get(id);
+}
+
+std::string FormNameByName(const std::string& formName) {
+    const auto& master = C_PlayerDataManager::Hooks().evolutionMaster;
+    const C_EvolutionCharaMaster* forms = master ? master() : nullptr;
+    const C_EvolutionChara* form = forms ? forms->GetEvolutionCharaSearchName(formName) : nullptr;
+    return FormName(formName, form ? form->m_NameJP : formName);
+}
+
+}  // namespace purro
