@@ -24,7 +24,7 @@ play: deps $(BUILD)/Makefile
 
 test: deps layers format-check test-release test-asan
 
-# Game folders include only their own or lower layers, without cycles.
+# Every folder under src/ (engine and game) includes only its own or lower layers.
 layers:
 	./scripts/check-layers
 

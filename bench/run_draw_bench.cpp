@@ -204,7 +204,10 @@ void RunSession(const std::string& kind, const std::string& outFile) {
         if (auto* rs = eng::RenderSystem::Get(); rs && rs->painter()) {
             const r::MeshTextureStats& s = rs->painter()->PictureCache().Stats();
             out << "picture_bytes " << s.bytes << "\npicture_entries " << s.entries << "\npicture_evictions "
-                << s.evictions << "\npicture_bakes " << s.bakes << "\n";
+                << s.evictions << "\npicture_bakes " << s.bakes << "\npicture_hits " << s.hits
+                << "\npicture_deferred " << s.deferred << "\npicture_refused " << s.refused << "\n";
+            const r::MeshTextureStats& p = rs->painter()->PartCache().Stats();
+            out << "part_bakes " << p.bakes << "\npart_hits " << p.hits << "\npart_bytes " << p.bytes << "\n";
         }
     }
     out << "blend_floor_ms " << floor.Ms() << "\n";

@@ -86,7 +86,7 @@ struct ShotField {
         st->m_TargetPos = eng::Vector3{0, 0, 0};
         s->GetComponent<C_ObjectHitAttack>()->m_MasterObject = owner;
         s->GetComponent<C_ShotType_NomalShot>()->m_MoveVec =
-            TovrelEditer::C_MainSystemM::RotVecDegree({}, a + 180 + static_cast<float>(i % 40) - 20.f, 6);
+            TovrelEditer::C_MainSystemM::RotVecDegree(a + 180 + static_cast<float>(i % 40) - 20.f, 6);
         shots[i] = s;
         ++spawned;
     }

@@ -63,10 +63,10 @@ PURRO_REGISTER_COMPONENT(C_InterstitialAdManager)
 PURRO_REGISTER_COMPONENT(C_VideoADSManager)
 
 namespace {
-const bool kRunStateHooks = [] {
-    C_PlayerDataManager::Hooks().showResultAd = [] {
+struct AdsPart : RunStatePart {
+    void ShowResultAd() override {
         if (auto* ads = C_InterstitialAdManager::Instance()) ads->InterstitialShow();
-    };
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace

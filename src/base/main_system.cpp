@@ -41,16 +41,16 @@ eng::Vector2 C_MainSystemM::GetMousePos() const {
 }
 
 float C_MainSystemM::Get2VecDegree(eng::Vector2 p1, eng::Vector2 p2) {
-    return std::atan2(p2.y - p1.y, p2.x - p1.x) * 57.29578f;
+    return std::atan2(p2.y - p1.y, p2.x - p1.x) * eng::kRad2Deg;
 }
 
-eng::Vector2 C_MainSystemM::RotVecDegree(eng::Vector2 /*s_vec*/, float s_Degree, float s_speed) {
-    float a = s_Degree * 0.017453292f;
+eng::Vector2 C_MainSystemM::RotVecDegree(float s_Degree, float s_speed) {
+    float a = s_Degree * eng::kDeg2Rad;
     return {std::cos(a) * s_speed, std::sin(a) * s_speed};
 }
 
 eng::Vector2 C_MainSystemM::SetVelocity(float direction, float speed) {
-    return RotVecDegree({}, direction, speed);
+    return RotVecDegree(direction, speed);
 }
 
 bool C_MainSystemM::ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y,

@@ -27,7 +27,7 @@ public:
     eng::Vector2 GetMousePos() const;
 
     static float Get2VecDegree(eng::Vector2 p1, eng::Vector2 p2);
-    static eng::Vector2 RotVecDegree(eng::Vector2 s_vec, float s_Degree, float s_speed);
+    static eng::Vector2 RotVecDegree(float s_Degree, float s_speed);
     static eng::Vector2 SetVelocity(float direction, float speed);
     static bool ObjectHit_Cir_Cir(float s_1x, float s_1y, float s_1size, float s_2x, float s_2y,
                                   float s_2size);

@@ -12,11 +12,6 @@
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
 
-C_PlayerDataManager::C_Hooks& C_PlayerDataManager::Hooks() {
-    static C_Hooks hooks;
-    return hooks;
-}
-
 namespace {
 
 std::string SaveFileLabel() { return eng::SaveData::Default().File().filename().string(); }
@@ -129,7 +124,7 @@ void C_PlayerDataManager::Update() {
 }
 
 void C_PlayerDataManager::OpenResult() {
-    if (Hooks().showResultAd) Hooks().showResultAd();
+    for (RunStatePart* part : RunStatePart::All()) part->ShowResultAd();
     if (!m_ResultObj) {
         eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
         return;
@@ -150,11 +145,24 @@ void C_PlayerDataManager::SetingDataSave() {
 
 void C_PlayerDataManager::PlayerDataSave() {
     eng::SaveData& store = eng::SaveData::Default();
+    StoreRecord(store);
+    store.Save();
+    store.SetSaveOnWrite(true);
+}
+
+void C_PlayerDataManager::PlayerProgressSave() {
+    eng::SaveData& store = eng::SaveData::Default();
+    StoreRecord(store);
+    store.SaveInBackground();
+    store.SetSaveOnWrite(true);
+}
+
+void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
     YAML::Emitter options;
     options << YAML::Flow;
     eng::DumpVisitor(options).Write(m_OptionData);
 
-    // One write for the whole record.
+    // One write for the whole record (the caller writes, then turns writing on change back on).
     store.SetSaveOnWrite(false);
     store.SaveInt(kBagCoinKey, m_BagCoin);
     store.SaveInt(kHighFloorKey, m_HighFloor);
@@ -165,8 +173,6 @@ void C_PlayerDataManager::PlayerDataSave() {
     RunRanking::Save(store, m_Ranking);
     if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
     else store.SaveString(kInputBindingsKey, m_InputBindings);
-    store.Save();
-    store.SetSaveOnWrite(true);
 }
 
 void C_PlayerDataManager::PlayerDataLoad() {
@@ -237,7 +243,7 @@ C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
 // ---------------------------------------------------------------- the run
 
 void C_PlayerDataManager::GameMainStart() {
-    for (const auto& reset : Hooks().runStart) reset();
+    for (RunStatePart* part : RunStatePart::All()) part->RunStart();
     m_CharaEvolutionCount = 0;
     m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
     NowCharaEvolutionInit();
@@ -288,7 +294,9 @@ int C_PlayerDataManager::GetContinueNeedCoin() const {
 // ---------------------------------------------------------------- evolution
 
 void C_PlayerDataManager::NowCharaEvolutionInit() {
-    const C_EvolutionCharaMaster* master = Hooks().evolutionMaster ? Hooks().evolutionMaster() : nullptr;
+    const C_EvolutionCharaMaster* master = nullptr;
+    for (RunStatePart* part : RunStatePart::All())
+        if (!master) master = part->EvolutionMaster();
     const C_EvolutionChara* start =
         master ? master->GetEvolutionCharaSearchName(m_StartCharaEvolutionName) : nullptr;
     if (!start && master)
@@ -298,10 +306,8 @@ void C_PlayerDataManager::NowCharaEvolutionInit() {
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
-    if (Hooks().applyNowEvolution) {
-        Hooks().applyNowEvolution(*this);
-        return;
-    }
+    for (RunStatePart* part : RunStatePart::All())
+        if (part->ApplyNowEvolution(*this)) return;
     const C_EvolutionChara* form = GetNowCharaEvolution();
     if (!form || !m_PlayerEvolutionStatus) return;
     if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
@@ -309,11 +315,11 @@ void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {
-    if (Hooks().purronominCountEvolutionCheck) Hooks().purronominCountEvolutionCheck(*this);
+    for (RunStatePart* part : RunStatePart::All()) part->PurronominCountEvolutionCheck(*this);
 }
 
 void C_PlayerDataManager::SetNextCharaRandomEvolution() {
-    if (Hooks().setNextCharaRandomEvolution) Hooks().setNextCharaRandomEvolution(*this);
+    for (RunStatePart* part : RunStatePart::All()) part->SetNextCharaRandomEvolution(*this);
 }
 
 void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {
@@ -328,7 +334,9 @@ const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
 // ---------------------------------------------------------------- stories
 
 std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
-    std::optional<std::string> title = Hooks().storyTitle ? Hooks().storyTitle(storyName) : std::nullopt;
+    std::optional<std::string> title;
+    for (RunStatePart* part : RunStatePart::All())
+        if (!title) title = part->StoryTitle(storyName);
     if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
     return eng::Texts::Format("feed.story_unlocked", {{"title", title.value_or(storyName)}});
 }
@@ -342,28 +350,28 @@ bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) co
 void C_PlayerDataManager::UnlockStory(const std::string& s_UnlockStoryName) {
     if (SearchUnlockStory(s_UnlockStoryName)) return;
     std::string message = StoryUnlockMessage(s_UnlockStoryName);
-    if (Hooks().postGameMessage) Hooks().postGameMessage(message);
+    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
     m_UnlockStoryList.push_back(s_UnlockStoryName);
 }
 
 void C_PlayerDataManager::HighScoreUnLockMessage() {
-    if (!Hooks().storiesForScore) return;
-    for (const std::string& name : Hooks().storiesForScore(m_HighScore)) UnlockEarnedStory(name);
+    for (RunStatePart* part : RunStatePart::All())
+        for (const std::string& name : part->StoriesForScore(m_HighScore)) UnlockEarnedStory(name);
 }
 
 void C_PlayerDataManager::HighFloorUnLockMessage() {
-    if (!Hooks().storiesForFloor) return;
-    for (const std::string& name : Hooks().storiesForFloor(m_HighFloor)) UnlockEarnedStory(name);
+    for (RunStatePart* part : RunStatePart::All())
+        for (const std::string& name : part->StoriesForFloor(m_HighFloor)) UnlockEarnedStory(name);
 }
 
 void C_PlayerDataManager::UnlockEarnedStory(const std::string& name) {
     if (SearchUnlockStory(name)) return;
     m_UnlockStoryList.push_back(name);
     std::string message = StoryUnlockMessage(name);
-    if (Hooks().postGameMessage) Hooks().postGameMessage(message);
+    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
 }
 
 void C_PlayerDataManager::StoryUnlock() {
-    if (!Hooks().openStories) return;
-    Hooks().openStories([this](const std::string& name) { return SearchUnlockStory(name) || m_DebugMode; });
+    auto isOpen = [this](const std::string& name) { return SearchUnlockStory(name) || m_DebugMode; };
+    for (RunStatePart* part : RunStatePart::All()) part->OpenStories(isOpen);
 }

@@ -12,8 +12,13 @@
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
 #include "base/run_ranking.h"
+#include "base/run_state_part.h"
 #include "base/singleton.h"
 #include "platform/content/texts.h"
+
+namespace eng {
+class SaveData;
+}
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
     PURRO_COMPONENT(C_PlayerDataManager)
@@ -43,30 +48,6 @@ public:
             PURRO_FIELD(m_Language);
         }
     };
-
-    // What the run state needs from higher folders (character registry, stories, message feed,
-    // ads). Each of those fills its slot at start-up; an empty slot means the subsystem is absent.
-    struct C_Hooks {
-        // The registry's master list of forms.
-        std::function<const C_EvolutionCharaMaster*()> evolutionMaster;
-        // The shown name of a story; nullopt when there is no such story.
-        std::function<std::optional<std::string>(const std::string& storyName)> storyTitle;
-        // The stories whose unlock rule a high score or a deepest floor meets, in rule order.
-        std::function<std::vector<std::string>(int highScore)> storiesForScore;
-        std::function<std::vector<std::string>(int highFloor)> storiesForFloor;
-        // Opens the stories for which isOpen is true; the others stay as they are.
-        std::function<void(const std::function<bool(const std::string&)>& isOpen)> openStories;
-        std::function<void(const std::string& message)> postGameMessage;
-        std::function<void()> showResultAd;
-        // The evolution step (evolution/): applying the current form to the character shown,
-        // the per-frame check and the evolution itself. Empty: only the picture changes.
-        std::function<void(C_PlayerDataManager&)> applyNowEvolution;
-        std::function<void(C_PlayerDataManager&)> purronominCountEvolutionCheck;
-        std::function<void(C_PlayerDataManager&)> setNextCharaRandomEvolution;
-        // Run counters of the subsystems, reset when a run starts (GameMainStart).
-        std::vector<std::function<void()>> runStart;
-    };
-    static C_Hooks& Hooks();
 
     // Keys in the save-data store's default file.
     static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
@@ -177,6 +158,9 @@ public:
     // Switches the text tables to the stored language (the default when it has no table).
     void ApplyLanguage();
     void PlayerDataLoad();
+    // The same record, written without waiting for the disk: at every floor clear and evolution,
+    // so that a crash or a power cut loses little of a run.
+    void PlayerProgressSave();
 
     // ---- the run ----
     void GameMainStart();
@@ -235,6 +219,8 @@ private:
     void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
+    // Puts the stored record into the store (writing on change off), without writing it.
+    void StoreRecord(eng::SaveData& store);
 };
 
 PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)

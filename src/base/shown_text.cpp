@@ -1,6 +1,7 @@
 #include "base/shown_text.h"
 
 #include "base/player_data_manager.h"
+#include "base/run_state_part.h"
 #include "platform/content/texts.h"
 
 namespace purro {
@@ -12,8 +13,9 @@ std::string ShownText(const std::string& id, const std::string& own) {
 }
 
 std::string FormNameByName(const std::string& formName) {
-    const auto& master = C_PlayerDataManager::Hooks().evolutionMaster;
-    const C_EvolutionCharaMaster* forms = master ? master() : nullptr;
+    const C_EvolutionCharaMaster* forms = nullptr;
+    for (RunStatePart* part : RunStatePart::All())
+        if (!forms) forms = part->EvolutionMaster();
     const C_EvolutionChara* form = forms ? forms->GetEvolutionCharaSearchName(formName) : nullptr;
     return FormName(formName, form ? form->m_NameJP : formName);
 }

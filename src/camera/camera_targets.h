@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/player_names.h"
 #include "characters/chara_obj.h"
 #include "platform/engine.h"
 #include "platform/graphics/camera.h"
@@ -46,7 +47,7 @@ public:
     };
     using C_UICameraButtonZoomRangeList = std::vector<C_UICameraButtonZoomRange>;
 
-    static constexpr const char* kPlayerName = "Chara_Player1";
+    static constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
     float m_PushCoolDown = 0.7f;
     float m_PushCoolDownCounter = 0;

@@ -53,11 +53,11 @@ const std::vector<std::string>* C_CharaManager::NextCharaNameBlockNameList(const
 }
 
 namespace {
-const bool kRunStateHooks = [] {
-    C_PlayerDataManager::Hooks().evolutionMaster = []() -> const C_EvolutionCharaMaster* {
+struct FormsPart : RunStatePart {
+    const C_EvolutionCharaMaster* EvolutionMaster() override {
         C_CharaManager* charas = C_CharaManager::Instance();
         return charas ? &charas->GetEvolutionCharaDataBase() : nullptr;
-    };
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace

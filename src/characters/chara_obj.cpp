@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
-#include "base/player_data_manager.h"
+#include "characters/weapon_status.h"
+#include "items/drop_item.h"
 #include "platform/graphics/camera_follow.h"
+#include "story/destroy_unlock_story.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaObj)
 
 namespace {
 
-constexpr const char* kPlayerTag = "Chara_Player";
-constexpr const char* kPlayerName = "Chara_Player1";
+constexpr const char* kPlayerTag = purro::kPlayerTag;
+constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
 // The button state and a weapon's attack timing number their members differently.
 bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg push) {
@@ -28,11 +31,6 @@ bool TimingMatches(weapon_kinds::AttackTiming timing, C_ObjectStatus::PushFlg pu
 }
 
 }  // namespace
-
-C_CharaObj::DeathHooks& C_CharaObj::Hooks() {
-    static DeathHooks hooks;
-    return hooks;
-}
 
 C_CharaObj::RunStats& C_CharaObj::Stats() {
     static RunStats stats;
@@ -188,16 +186,15 @@ void C_CharaObj::DeathSequence() {
     C_CharaStatus& C = *m_CharaStatus;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
 
-    if (Hooks().unlockStoryName) {
-        std::string story = Hooks().unlockStoryName(gameObject());
-        if (!story.empty() && data) data->UnlockStory(story);
-    }
+    if (auto* marker = GetComponent<C_DestroyUnlockStory>();
+        marker && data && !marker->m_UnlockStoryName.empty())
+        data->UnlockStory(marker->m_UnlockStoryName);
     if (C.m_DestroyEffectObj.get()) {
         if (auto* audio = AudioUtil::Instance())
             audio->Play(kDestroySound, AudioUtil::AudioType::SE, nullptr, false, false);
         eng::Instantiate(C.m_DestroyEffectObj, transform()->position(), 0);
     }
-    if (Hooks().itemDrop) Hooks().itemDrop(gameObject());
+    if (auto* drop = GetComponent<C_DropItem>()) drop->ItemDrop();
     if (data) {
         data->m_Purronomin += 1;
         data->m_Score += S.m_Score;
@@ -238,11 +235,9 @@ void C_CharaObj::BreakArmour() {
 }
 
 void C_CharaObj::RequestFire(eng::GameObject* weapon, C_ObjectStatus::PushFlg push) const {
-    auto& hooks = C_CharaStatus::Hooks();
-    if (!weapon || !hooks.attackTiming || !hooks.setShotFlg) return;
-    std::optional<weapon_kinds::AttackTiming> timing = hooks.attackTiming(weapon);
-    if (!timing) return;
-    hooks.setShotFlg(weapon, TimingMatches(*timing, push));
+    auto* status = weapon ? weapon->GetComponent<TovrelEditer::C_WeaponStatus>() : nullptr;
+    auto* carried = weapon ? weapon->GetComponent<CarriedWeapon>() : nullptr;
+    if (status && carried) carried->m_ShotFlg = TimingMatches(status->m_AttackTiming, push);
 }
 
 void C_CharaObj::PlayerDead() {

@@ -2,7 +2,6 @@
 // Makes a scene object a living character: regenerates, dies with its effect and score, breaks
 // armour, turns the button state into fire requests, faces, jumps and pushes its rigid body.
 // Input (player) or AI (enemies) writes the requests during the frame; they last one step.
-#include <functional>
 #include <string>
 
 #include "characters/chara_status.h"
@@ -42,16 +41,6 @@ public:
         PURRO_FIELD(m_CharaMoveEffectCounter);
         PURRO_FIELD(m_Alive);
     }
-
-    // Subsystems the death sequence looks for on the character's object sit beside or below
-    // characters but are optional; they fill these at start-up.
-    struct DeathHooks {
-        // The story the object's C_DestroyUnlockStory names, or "" when it has none.
-        std::function<std::string(eng::GameObject*)> unlockStoryName;
-        // Runs the object's C_DropItem::ItemDrop when it has one.
-        std::function<void(eng::GameObject*)> itemDrop;
-    };
-    static DeathHooks& Hooks();
 
     // Figures of the current run, reset when the player's character starts (each run start).
     struct RunStats {

@@ -1,5 +1,6 @@
 // The player's figures in the run report.
 #include "characters/chara_manager.h"
+#include "base/player_names.h"
 #include "characters/chara_obj.h"
 #include "run/run_report.h"
 
@@ -8,7 +9,7 @@ namespace {
 const bool kPlayerReport = purro::RegisterRunReport(20, [](YAML::Node& root) {
     YAML::Node player(YAML::NodeType::Map);
     C_CharaManager* charas = C_CharaManager::Instance();
-    eng::GameObject* p = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    eng::GameObject* p = charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
     auto* st = p ? p->GetComponent<C_ObjectStatus>() : nullptr;
     auto* obj = p ? p->GetComponent<C_CharaObj>() : nullptr;
     const C_CharaObj::RunStats& stats = C_CharaObj::Stats();

@@ -1,18 +1,17 @@
 #include "characters/chara_status.h"
 
 #include "base/main_system.h"
+#include "characters/chara_obj.h"
+#include "characters/weapon_status.h"
+#include "combat/object_hit_attack.h"
+
+using WS = TovrelEditer::C_WeaponStatus;
 
 PURRO_REGISTER_COMPONENT(C_CharaStatus)
-
-C_CharaStatus::WeaponHooks& C_CharaStatus::Hooks() {
-    static WeaponHooks hooks;
-    return hooks;
-}
 
 void C_CharaStatus::Start() {
     m_JumpFlg = false;
     m_ActionGravityTimer = 0;
-    m_SetWeaponSlot = Hooks().newSlot ? Hooks().newSlot() : std::any();
     m_NowShortWeaponflg = false;
 }
 
@@ -47,56 +46,99 @@ bool C_CharaStatus::GetWeaponPointCheck(const std::string& s_WeaponPointName) {
     return GetWeaponPoint(s_WeaponPointName) != nullptr;
 }
 
-bool C_CharaStatus::SlotIndexValid(int s_Slot) {
-    if (!m_WeaponSlot || !Hooks().slotCount) return false;
-    return s_Slot >= 0 && s_Slot < Hooks().slotCount(*this);
+C_WeaponSlot::C_Slot* C_CharaStatus::Slot(int s_Slot) {
+    return m_WeaponSlot ? m_WeaponSlot->GetSlot(s_Slot) : nullptr;
 }
 
-std::optional<C_CharaStatus::SlotEntry> C_CharaStatus::FindSlotEntry(int s_SetSlot,
-                                                                     const std::string& s_SetPointName) {
-    if (!SlotIndexValid(s_SetSlot) || !Hooks().slotEntries) return std::nullopt;
-    for (auto& e : Hooks().slotEntries(*this, s_SetSlot))
-        if (e.m_PointName == s_SetPointName) return e;
-    return std::nullopt;
+const C_WeaponSlot::C_WeaponObj* C_CharaStatus::FindSlotEntry(int s_SetSlot,
+                                                              const std::string& s_SetPointName) {
+    C_WeaponSlot::C_Slot* slot = Slot(s_SetSlot);
+    if (!slot) return nullptr;
+    for (auto& e : slot->m_WeaponObjList)
+        if (e.m_SetPointName == s_SetPointName) return &e;
+    return nullptr;
 }
 
 void C_CharaStatus::CharaWeaponADD(int s_SetSlot, const std::string& s_SetPointName,
-                                   const std::any& s_WeaponObj) {
-    if (!SlotIndexValid(s_SetSlot) || !Hooks().weaponAdd) return;
-    Hooks().weaponAdd(*this, s_SetSlot, s_SetPointName, s_WeaponObj);
+                                   const WeaponEntry& s_WeaponObj) {
+    C_WeaponSlot::C_Slot* slot = Slot(s_SetSlot);
+    if (!slot) return;
+    C_WeaponSlot::C_WeaponObj entry;
+    entry.m_SetPointName = s_SetPointName;
+    entry.m_WeaponObj.SetAll(s_WeaponObj);
+    if (slot->GetWeaponPointCheck(s_SetPointName)) slot->SetWeaponObjSetPointName(s_SetPointName, entry);
+    else slot->m_WeaponObjList.push_back(entry);
 }
 
 void C_CharaStatus::CharaWeaponSet() {
-    if (Hooks().weaponAllUnEquipment) {
-        Hooks().weaponAllUnEquipment(*this);
-    } else {
-        for (auto& p : m_WeaponPointList) {
-            if (!p.m_Obj) continue;
-            TovrelEditer::C_MainSystemM::ObjectChildDelete(p.m_Obj.get());
-            p.m_ActiveFlg = false;
-        }
-    }
-    if (!SlotIndexValid(m_NowCharaWeapon) || !Hooks().slotEntries || !Hooks().weaponEqulipmentName) return;
-    for (auto& e : Hooks().slotEntries(*this, m_NowCharaWeapon))
-        if (e.m_Obj.get()) Hooks().weaponEqulipmentName(gameObject(), e.m_PointName, e.m_Obj);
+    WeaponAllUnEquipment();
+    C_WeaponSlot::C_Slot* slot = Slot(m_NowCharaWeapon);
+    if (!slot) return;
+    // Copied: mounting may run code that edits the slot.
+    const C_WeaponSlot::WeaponObjList entries = slot->m_WeaponObjList;
+    for (auto& e : entries)
+        if (e.m_WeaponObj.m_Obj.get()) WeaponEqulipmentName(e.m_SetPointName, e.m_WeaponObj.m_Obj);
 }
 
 bool C_CharaStatus::GetNowCharaWeaponCheck(int s_SetSlot, const std::string& s_SetPointName) {
-    auto e = FindSlotEntry(s_SetSlot, s_SetPointName);
-    if (!e || e->m_ObjName.empty() || !e->m_Obj.get()) return false;
-    return Hooks().weaponNameCheck && Hooks().weaponNameCheck(e->m_ObjName);
+    const auto* e = FindSlotEntry(s_SetSlot, s_SetPointName);
+    if (!e || e->m_WeaponObj.m_ObjName.empty() || !e->m_WeaponObj.m_Obj.get()) return false;
+    return WeaponTemplate(e->m_WeaponObj.m_ObjName) != nullptr;
 }
 
 eng::GameObject* C_CharaStatus::GetNowCharaWeaponObj(int s_SetSlot, const std::string& s_SetPointName) {
-    auto e = FindSlotEntry(s_SetSlot, s_SetPointName);
-    if (!e || !Hooks().createWeaponName) return nullptr;
-    return Hooks().createWeaponName(e->m_ObjName);
+    const auto* e = FindSlotEntry(s_SetSlot, s_SetPointName);
+    eng::GameObject* t = e ? WeaponTemplate(e->m_WeaponObj.m_ObjName) : nullptr;
+    return t ? eng::Instantiate(t, eng::Vector3{}, 0) : nullptr;
 }
 
 void C_CharaStatus::SlotInit() {
-    if (m_WeaponSlot && Hooks().slotInit) Hooks().slotInit(*this);
+    if (m_WeaponSlot) m_WeaponSlot->m_SlotList.clear();
 }
 
 void C_CharaStatus::AllSlotAllWeaponInit() {
-    if (m_WeaponSlot && Hooks().allSlotAllWeaponInit) Hooks().allSlotAllWeaponInit(*this);
+    if (m_WeaponSlot)
+        for (auto& sl : m_WeaponSlot->m_SlotList) sl.m_WeaponObjList.clear();
+}
+
+void C_CharaStatus::WeaponAllUnEquipment() {
+    for (auto& p : m_WeaponPointList) {
+        if (!p.m_Obj) continue;
+        TovrelEditer::C_MainSystemM::ObjectChildDelete(p.m_Obj.get());
+        p.m_ActiveFlg = false;
+    }
+    // The melee weapon that was asked to swing is gone with the rest.
+    m_NowShortWeaponflg = false;
+}
+
+eng::GameObject* C_CharaStatus::WeaponEqulipmentName(const std::string& s_WeaponPointName,
+                                                     const eng::PrefabRef& s_WeaponObj) {
+    C_WeaponPoint* p = GetWeaponPoint(s_WeaponPointName);
+    if (!p) return nullptr;
+    eng::GameObject* w = eng::Instantiate(s_WeaponObj, eng::Vector3{}, 0);
+    if (!w) return nullptr;
+    w->transform()->SetParent(p->m_Obj->transform(), true);
+    w->transform()->SetLocalPosition(p->m_Pos);
+    w->transform()->SetLocalEulerAngles(p->m_Rot);
+    // The mirror factor is taken once, now: a weapon mounted facing right is drawn mirrored.
+    float flip = 1;
+    if (auto* body = GetComponent<C_CharaObj>(); body && body->m_FlipChara)
+        flip = body->m_FlipChara->transform()->localScale().x;
+    eng::Vector3 ls = w->transform()->localScale();
+    w->transform()->SetLocalScale({flip * ls.x * p->m_Scale.x, ls.y * p->m_Scale.y, ls.z * p->m_Scale.z});
+    if (auto* carried = w->GetComponent<CarriedWeapon>()) carried->Character = gameObject();
+    if (auto* hit = w->GetComponent<C_ObjectHitAttack>()) hit->m_MasterObject = gameObject();
+    auto* st = w->GetComponent<WS>();
+    p->m_WeaponObj = w;
+    if (st) {
+        p->m_WeaponType = st->m_WeaponType;
+        st->m_AttackAnimeName = p->m_AttackAnimeName;
+    }
+    p->m_ActiveFlg = true;
+    // Melee weapons swing on the character's melee request, which names the point.
+    if (st && st->m_WeaponType == WS::en_WeaponType::ShortRangeWeapon) {
+        m_NowShortWeapon = *p;
+        m_NowShortWeaponflg = true;
+    }
+    return w;
 }

@@ -1,13 +1,12 @@
 #pragma once
 // Per-character settings and weapon rack: movement and gravity settings the character step
 // applies, the attack state input, AI and weapons share, the weapon points where weapons are
-// mounted, the breakable armour parts, and the operations that fill and mount weapon slots.
-#include <any>
-#include <functional>
-#include <optional>
+// mounted, the breakable armour parts, and the operations that fill weapon slots and mount
+// their weapons.
 #include <string>
 #include <vector>
 
+#include "characters/carried_weapons.h"
 #include "characters/weapon_kinds.h"
 #include "platform/engine.h"
 
@@ -80,47 +79,6 @@ public:
         }
     };
 
-    // One entry of a weapon slot as the slot operations see it.
-    struct SlotEntry {
-        std::string m_PointName;
-        std::string m_ObjName;  // the weapon's database name
-        eng::PrefabRef m_Obj;   // the weapon template
-    };
-
-    // The weapon subsystem sits above characters; it fills these at start-up. An empty hook makes
-    // its operation do nothing (or report nothing).
-    struct WeaponHooks {
-        // Number of slots of the status's m_WeaponSlot (which is set).
-        std::function<int(C_CharaStatus&)> slotCount;
-        // The entries of slot s_Slot (a valid index), in order.
-        std::function<std::vector<SlotEntry>(C_CharaStatus&, int s_Slot)> slotEntries;
-        // Puts a weapon database entry (a C_WeaponManager::WeaponObj in the any) at the point of
-        // slot s_Slot, replacing that point's entry or appending one.
-        std::function<void(C_CharaStatus&, int s_Slot, const std::string& s_Point,
-                           const std::any& s_WeaponObj)>
-            weaponAdd;
-        // Unmounts every weapon of the character; empty: the built-in unmount (see CharaWeaponSet).
-        std::function<void(C_CharaStatus&)> weaponAllUnEquipment;
-        // Instantiates the weapon template on the character's weapon point of that name.
-        std::function<void(eng::GameObject* s_Chara, const std::string& s_Point,
-                           const eng::PrefabRef& s_Weapon)>
-            weaponEqulipmentName;
-        // Whether the weapon database knows the name.
-        std::function<bool(const std::string& s_ObjName)> weaponNameCheck;
-        // A new weapon object made from the database entry of that name, or null.
-        std::function<eng::GameObject*(const std::string& s_ObjName)> createWeaponName;
-        // Clears the slot list; clears the entries of every slot.
-        std::function<void(C_CharaStatus&)> slotInit;
-        std::function<void(C_CharaStatus&)> allSlotAllWeaponInit;
-        // A new, empty slot record for m_SetWeaponSlot.
-        std::function<std::any()> newSlot;
-        // The attack timing of a mounted weapon object, or nothing when it has no weapon status.
-        std::function<std::optional<weapon_kinds::AttackTiming>(eng::GameObject* s_Weapon)> attackTiming;
-        // Sets the fire request (m_ShotFlg) of a mounted weapon object.
-        std::function<void(eng::GameObject* s_Weapon, bool s_Shot)> setShotFlg;
-    };
-    static WeaponHooks& Hooks();
-
     float m_MoveSpeed = 0.2f;
     float m_MoveSpeedXMax = 1;
     float m_MoveSpeedYMax = 1;
@@ -142,8 +100,8 @@ public:
     eng::PrefabRef m_SlideActionEffectObj;
     float m_NowComboInputTimer = 0;
     eng::Ref<eng::Transform> m_MoveEffectPoint;
-    // The character's C_WeaponSlot (a weapons component); may be empty.
-    eng::Ref<eng::Component> m_WeaponSlot;
+    // The character's weapon slots; may be empty.
+    eng::Ref<C_WeaponSlot> m_WeaponSlot;
     eng::Vector3 m_ShortAttackPos;
     bool m_NowShortRangeAttackFlg = false;
     C_WeaponPoint m_NowShortWeapon;
@@ -205,16 +163,21 @@ public:
 
     // Weapon slots. Operations taking a slot index do nothing (false, null) when m_WeaponSlot is
     // empty or the index is outside its slot list.
-    void CharaWeaponADD(int s_SetSlot, const std::string& s_SetPointName, const std::any& s_WeaponObj);
+    void CharaWeaponADD(int s_SetSlot, const std::string& s_SetPointName, const WeaponEntry& s_WeaponObj);
+    // Unmounts every weapon, then mounts the weapons of the current slot (m_NowCharaWeapon).
     void CharaWeaponSet();
     bool GetNowCharaWeaponCheck(int s_SetSlot, const std::string& s_SetPointName);
     eng::GameObject* GetNowCharaWeaponObj(int s_SetSlot, const std::string& s_SetPointName);
     void SlotInit();
     void AllSlotAllWeaponInit();
 
-private:
-    bool SlotIndexValid(int s_Slot);
-    std::optional<SlotEntry> FindSlotEntry(int s_SetSlot, const std::string& s_SetPointName);
+    // Mounting. Strips every weapon (the objects go at the end of the frame).
+    void WeaponAllUnEquipment();
+    // Mounts one weapon on the first live weapon point of that name; returns it or null.
+    eng::GameObject* WeaponEqulipmentName(const std::string& s_WeaponPointName,
+                                          const eng::PrefabRef& s_WeaponObj);
 
-    std::any m_SetWeaponSlot;  // a new empty slot record, set before the first frame; unread
+private:
+    C_WeaponSlot::C_Slot* Slot(int s_Slot);
+    const C_WeaponSlot::C_WeaponObj* FindSlotEntry(int s_SetSlot, const std::string& s_SetPointName);
 };

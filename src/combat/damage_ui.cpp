@@ -1,5 +1,8 @@
 #include "combat/damage_ui.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "combat/hp_bar.h"
 #include "platform/graphics/camera.h"
 
@@ -36,6 +39,13 @@ void C_DamageUI::Step() {
 
 // ---------------------------------------------------------------- the spawner
 
+float C_DamageNumberSpawner::WorldLineHeight() const {
+    const eng::Camera* cam = eng::Camera::main();
+    if (!cam || m_ScreenHeight <= 0) return 0;
+    // The view's height in world units spans the 720 pixels of the reference screen.
+    return m_ScreenHeight * 2 * cam->orthographicSize() / 720.f;
+}
+
 void C_DamageNumberSpawner::LateUpdate() {
     // After this frame's hits and regeneration: compare with what each status had last frame.
     eng::World& world = eng::World::Current();
@@ -65,8 +75,26 @@ eng::GameObject* C_DamageNumberSpawner::ShowDamage(eng::GameObject* target, floa
     }
     eng::Vector3 at = target->transform()->position() + m_Offset;
     at.x += eng::Random::Range(-m_Spread, m_Spread);
+    // Numbers that land together stack: each new one goes above any recent one it would cover.
+    const float line = WorldLineHeight();
+    const float now = eng::Time::time();
+    std::erase_if(m_Recent, [&](const Recent& r) { return !r.text || now - r.shownAt > m_StackSeconds; });
+    // Each pass lifts it over at least one of them, so as many passes as there are suffice.
+    for (size_t pass = 0; pass <= m_Recent.size(); ++pass) {
+        bool moved = false;
+        for (const Recent& r : m_Recent) {
+            eng::Vector3 o = r.text->transform()->position();
+            if (std::fabs(o.x - at.x) < 1.6f * line && std::fabs(o.y - at.y) < 0.99f * line) {
+                at.y = o.y + line;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+    }
     eng::GameObject* go = eng::Instantiate(tpl, at, 0);
+    m_Recent.push_back({go, now});
     if (auto* ui = go->GetComponent<C_DamageUI>(); ui && ui->m_DamageText) {
+        if (line > 0) ui->m_DamageText->SetSize(line);
         ui->m_DamageText->SetText(purro::FormatF0(amount));
         eng::Color c = target->CompareTag(m_PlayerTag) ? m_PlayerDamageColor : m_OtherDamageColor;
         ui->m_DamageText->SetColor(c);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/player_names.h"
 #include "combat/object_status.h"
 #include "platform/engine.h"
 #include "platform/graphics/text_mesh.h"
@@ -39,13 +40,18 @@ class C_DamageNumberSpawner : public eng::Component {
     PURRO_COMPONENT(C_DamageNumberSpawner)
 public:
     eng::PrefabRef m_DamageTextPrefab;
-    std::vector<std::string> m_WatchTagList{"Chara_Enemy", "Chara_Player", "Chara_Armor", "Map_HitGimmick"};
-    std::string m_PlayerTag = "Chara_Player";
+    std::vector<std::string> m_WatchTagList{"Chara_Enemy", purro::kPlayerTag, "Chara_Armor",
+                                            "Map_HitGimmick"};
+    std::string m_PlayerTag = purro::kPlayerTag;
     eng::Color m_PlayerDamageColor{1.0f, 0.35f, 0.45f, 1};
     eng::Color m_OtherDamageColor{1.0f, 0.9f, 0.3f, 1};
     float m_MinDamage = 0.5f;  // smaller losses (regeneration noise) show nothing
     eng::Vector3 m_Offset{0, 0.8f, 0};
     float m_Spread = 0.35f;  // random sideways offset, so numbers in a row stay readable
+    // Line height on the 1280 x 720 screen whatever the zoom, and how long a number keeps
+    // its place from the ones that land after it (they stack above it).
+    float m_ScreenHeight = 30;
+    float m_StackSeconds = 0.7f;
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_DamageTextPrefab);
@@ -56,13 +62,23 @@ public:
         PURRO_FIELD(m_MinDamage);
         PURRO_FIELD(m_Offset);
         PURRO_FIELD(m_Spread);
+        PURRO_FIELD(m_ScreenHeight);
+        PURRO_FIELD(m_StackSeconds);
     }
     void LateUpdate() override;
     // Shows one number now (for code that knows a hit happened).
     eng::GameObject* ShowDamage(eng::GameObject* target, float amount);
     int shownCount() const { return m_Shown; }
 
+    // The text's line height in world units for m_ScreenHeight pixels with the main camera.
+    float WorldLineHeight() const;
+
 private:
     std::unordered_map<const C_ObjectStatus*, std::pair<eng::Ref<C_ObjectStatus>, float>> m_Last;
+    struct Recent {
+        eng::Ref<eng::GameObject> text;
+        float shownAt;
+    };
+    std::vector<Recent> m_Recent;
     int m_Shown = 0;
 };

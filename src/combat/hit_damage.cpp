@@ -1,5 +1,6 @@
 #include "combat/hit_damage.h"
 
+#include "base/player_names.h"
 #include "combat/object_status.h"
 #include "combat/player_hit.h"
 #include "platform/physics/collider2d.h"
@@ -9,7 +10,7 @@ PURRO_REGISTER_COMPONENT(C_HitDamage)
 namespace {
 
 void HurtPlayer(const eng::GameObject* self, eng::GameObject* other) {
-    if (!other || !other->CompareTag("Chara_Player")) return;
+    if (!other || !other->CompareTag(purro::kPlayerTag)) return;
     auto* st = other->GetComponent<C_ObjectStatus>();
     if (!st) return;
     const eng::TypeInfo* wallType = eng::TypeRegistry::Find("C_WallObj");
@@ -21,12 +22,9 @@ void HurtPlayer(const eng::GameObject* self, eng::GameObject* other) {
 }  // namespace
 
 bool C_HitDamage::WallAllowsContact() const {
-    // The map wall's component lives with the floors, above this folder: found by its type name.
-    const eng::TypeInfo* wallType = eng::TypeRegistry::Find("C_WallObj");
-    eng::Component* wall = wallType ? gameObject()->GetComponent(*wallType) : nullptr;
     // A hazard that is not the map wall always hurts.
-    if (!wall) return true;
-    return wall->isActiveAndEnabled();
+    if (!m_ContactGate) return true;
+    return m_ContactGate->isActiveAndEnabled();
 }
 
 void C_HitDamage::OnCollisionStay2D(const eng::Collision2D& c) {

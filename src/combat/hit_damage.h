@@ -1,7 +1,8 @@
 #pragma once
 // A damaging wall or hazard: hurts the player in every physics step it stands against it, and
 // once per entry into its trigger area. On the creeping map wall the solid contact counts only
-// while the wall's C_WallObj is active and enabled (the floor flow switches it).
+// while the wall's C_WallObj is active and enabled (the floor flow switches it): the wall names
+// itself as the contact gate when it wakes.
 #include "platform/engine.h"
 
 class C_HitDamage : public eng::Component {
@@ -11,6 +12,9 @@ public:
     void Fields(V&) {}
 
     static constexpr float kDamage = 20;
+
+    // The component whose being active and enabled lets solid contacts hurt; none: they always do.
+    eng::Ref<eng::Component> m_ContactGate;
 
     void OnCollisionStay2D(const eng::Collision2D& c) override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;

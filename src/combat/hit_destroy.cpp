@@ -1,5 +1,6 @@
 #include "combat/hit_destroy.h"
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "combat/object_status.h"
 #include "combat/player_hit.h"
@@ -8,7 +9,7 @@
 PURRO_REGISTER_COMPONENT(C_HitDestroy)
 
 void C_HitDestroy::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    if (!other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
     auto* st = other->gameObject()->GetComponent<C_ObjectStatus>();
     if (!st) return;
     // Only the fall that ends the run gets the cue, not a body already lying there.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "combat/player_hit.h"
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/player_data_manager.h"
 #include "platform/graphics/camera_follow.h"
@@ -40,7 +41,7 @@ float C_ObjectHitAttack::RollDamage(float attackPoint, float deflectionPoint) {
 }
 
 void C_ObjectHitAttack::HitEffect(eng::GameObject* other) {
-    if (!m_HitEffectObject.get() || !other->CompareTag("Chara_Player")) return;
+    if (!m_HitEffectObject.get() || !other->CompareTag(purro::kPlayerTag)) return;
     if (auto* audio = AudioUtil::Instance())
         audio->Play(kHitSound, AudioUtil::AudioType::SE, nullptr, false, false);
     eng::Instantiate(m_HitEffectObject, transform()->position(), 0);
@@ -75,16 +76,16 @@ void C_ObjectHitAttack::OnTriggerEnter2D(eng::Collider2D* otherCollider) {
     if (!m_MasterObject) return;
     if (other->layer() == m_MasterObject->layer()) return;
     if (!TagIsOneOf(other,
-                    {"Chara_Enemy", "Chara_Player", "Chara_Companion", "Map_HitGimmick", "Chara_Armor"}))
+                    {"Chara_Enemy", purro::kPlayerTag, "Chara_Companion", "Map_HitGimmick", "Chara_Armor"}))
         return;
 
     HitEffect(other);
-    const bool byPlayer = m_MasterObject->CompareTag("Chara_Player");
+    const bool byPlayer = m_MasterObject->CompareTag(purro::kPlayerTag);
     if (byPlayer && ShakeOption()) Shake(0.001f);
 
     if (other->CompareTag("Map_HitGimmick")) {
         if (byPlayer) DamageRoll();
-    } else if (other->CompareTag("Chara_Player")) {
+    } else if (other->CompareTag(purro::kPlayerTag)) {
         if (ShakeOption()) Shake(0.05f);
         purro::PlayerHit::Note(purro::PlayerHit::Kind::Enemy, m_MasterObject.get());
         DamageRoll();
@@ -108,8 +109,8 @@ void C_ObjectHitAttack::OnCollisionEnter2D(const eng::Collision2D& c) {
 
     HitEffect(other);
     // The screen-shake option holds here too: a player who turned shaking off gets none.
-    if (m_MasterObject->CompareTag("Chara_Player") && ShakeOption()) Shake(0.005f);
-    if (other->CompareTag("Chara_Player"))
+    if (m_MasterObject->CompareTag(purro::kPlayerTag) && ShakeOption()) Shake(0.005f);
+    if (other->CompareTag(purro::kPlayerTag))
         purro::PlayerHit::Note(purro::PlayerHit::Kind::Enemy, m_MasterObject.get());
     status->m_HitPoint -= AttackPoint();
 

@@ -32,10 +32,13 @@ const char* PlayerHitKindName(PlayerHit::Kind kind) {
 }
 
 namespace {
-const bool kReset = [] {
-    C_PlayerDataManager::Hooks().runStart.push_back([] { PlayerHit::Last() = PlayerHit{}; });
-    return true;
-}();
+// A run starts with no hit remembered.
+class HitPart : public RunStatePart {
+public:
+    void RunStart() override { PlayerHit::Last() = PlayerHit{}; }
+};
+HitPart g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace
 
 }  // namespace purro

@@ -13,8 +13,6 @@ PURRO_REGISTER_COMPONENT(EffectEndDestroy)
 
 namespace {
 
-constexpr float kRadToDeg = 57.29577951308232f;
-
 // Angles as the engine reports them: [0, 360).
 float Normalized(float degrees) {
     float a = std::fmod(degrees, 360.f);
@@ -28,7 +26,7 @@ void C_RotateTransform::Update() { Turn(eng::InputDevices::Active().LeftStick())
 
 void C_RotateTransform::Turn(eng::Vector2 stick) {
     if (!m_SetTransform) return;
-    float a = (stick.x == 0 && stick.y == 0) ? 0 : std::atan2(stick.y, stick.x) * kRadToDeg;
+    float a = (stick.x == 0 && stick.y == 0) ? 0 : std::atan2(stick.y, stick.x) * eng::kRad2Deg;
     eng::Transform* part = m_SetTransform.get();
     part->SetRotationZ(a);
 

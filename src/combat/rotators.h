@@ -58,4 +58,10 @@ public:
     // theirs at start-up; the content check (effect_end_check.cpp) asks them.
     using Ender = std::function<bool(const eng::GameObject& root)>;
     static std::vector<Ender>& OtherEnders();
+    // Adds component type T to OtherEnders; for a static initialiser.
+    template <class T>
+    static bool AddOtherEnder() {
+        OtherEnders().push_back([](const eng::GameObject& g) { return g.GetComponent<T>() != nullptr; });
+        return true;
+    }
 };

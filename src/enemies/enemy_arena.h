@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "base/player_names.h"
 #include "platform/engine.h"
 
 class C_EnemyArena : public eng::Component {
     PURRO_COMPONENT(C_EnemyArena)
 public:
-    static constexpr const char* kPlayerName = "Chara_Player1";
+    static constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
     std::vector<eng::PrefabRef> m_EnemyList;
     // Seconds each kind has alone with the player.

@@ -15,7 +15,7 @@ void C_TurretAim::Update() {
     const eng::Vector3 from = m_Barrel->transform()->position();
     const eng::Vector3 to = ai->m_TargetChara->transform()->position() + eng::Vector3{0, 0.4f, 0};
     // The picture points along -x: measure the turn from there, so level-left is 0.
-    float a = std::atan2(to.y - from.y, -(to.x - from.x)) * 57.29578f;
+    float a = std::atan2(to.y - from.y, -(to.x - from.x)) * eng::kRad2Deg;
     const bool right = to.x > from.x;
     a = std::clamp(a, m_MinAngle, m_MaxAngle);
     m_Barrel->transform()->SetLocalScale({right ? -1.f : 1.f, 1, 1});

@@ -9,11 +9,7 @@ PURRO_REGISTER_COMPONENT(C_EvolutionEffect)
 
 namespace {
 // It removes its object itself: effect templates carrying it need no EffectEndDestroy.
-const bool kC_EvolutionEffectEnds = [] {
-    EffectEndDestroy::OtherEnders().push_back(
-        [](const eng::GameObject& g) { return g.GetComponent<C_EvolutionEffect>() != nullptr; });
-    return true;
-}();
+const bool kEndsItself = EffectEndDestroy::AddOtherEnder<C_EvolutionEffect>();
 }  // namespace
 
 void C_EvolutionEffect::Start() {

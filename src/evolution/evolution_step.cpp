@@ -73,7 +73,7 @@ void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
     if (!weapon && !form->m_WeaponName.empty())
         eng::Log::Error("evolution: form \"" + form->m_Name + "\" names the weapon \"" + form->m_WeaponName +
                         "\", which the weapon database does not hold");
-    if (weapon) status->CharaWeaponADD(0, point, weapon);
+    if (weapon) status->CharaWeaponADD(0, point, *weapon);
     status->CharaWeaponSet();
 }
 
@@ -117,6 +117,7 @@ void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
         data.m_UnlockStoryList.push_back(next->m_UnlockStoryName);
     }
     PlayerEvolutionStatusNowEvoSet(data);
+    data.PlayerProgressSave();
     // The new picture pops.
     if (C_CharaEvolutionStatus* shown = data.m_PlayerEvolutionStatus.get())
         if (shown->m_CharaTrans) eng::DOPunchScale(shown->m_CharaTrans.get(), {0.4f, 0.4f, 0}, 0.6f, 8, 0.6f);
@@ -124,14 +125,20 @@ void SetNextCharaRandomEvolution(C_PlayerDataManager& data) {
 
 namespace {
 
-const bool kHooks = [] {
-    auto& h = C_PlayerDataManager::Hooks();
-    h.applyNowEvolution = PlayerEvolutionStatusNowEvoSet;
-    h.purronominCountEvolutionCheck = PurronominCountEvolutionCheck;
-    h.setNextCharaRandomEvolution = SetNextCharaRandomEvolution;
-    h.runStart.push_back([] { g_evolved.clear(); });
-    return true;
-}();
+struct EvolutionPart : RunStatePart {
+    bool ApplyNowEvolution(C_PlayerDataManager& data) override {
+        PlayerEvolutionStatusNowEvoSet(data);
+        return true;
+    }
+    void PurronominCountEvolutionCheck(C_PlayerDataManager& data) override {
+        evolution::PurronominCountEvolutionCheck(data);
+    }
+    void SetNextCharaRandomEvolution(C_PlayerDataManager& data) override {
+        evolution::SetNextCharaRandomEvolution(data);
+    }
+    void RunStart() override { g_evolved.clear(); }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 
 const bool kReport = purro::RegisterRunReport(80, [](YAML::Node& root) {
     YAML::Node list(YAML::NodeType::Sequence);

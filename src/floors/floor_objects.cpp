@@ -1,5 +1,6 @@
 #include "floors/floor_objects.h"
 
+#include "base/player_names.h"
 #include "combat/rotators.h"
 
 #include "audio/audio_util.h"
@@ -17,11 +18,7 @@ PURRO_REGISTER_COMPONENT(C_FloorEffectLife)
 
 namespace {
 // It removes its object itself: effect templates carrying it need no EffectEndDestroy.
-const bool kC_FloorEffectLifeEnds = [] {
-    EffectEndDestroy::OtherEnders().push_back(
-        [](const eng::GameObject& g) { return g.GetComponent<C_FloorEffectLife>() != nullptr; });
-    return true;
-}();
+const bool kEndsItself = EffectEndDestroy::AddOtherEnder<C_FloorEffectLife>();
 }  // namespace
 
 // ---------------------------------------------------------------- checkpoint
@@ -38,7 +35,7 @@ void C_CheckPoint::Update() {
 }
 
 void C_CheckPoint::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (!other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    if (!other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data || data->m_LastCheckpoint.get() == gameObject()) return;
     data->m_LastCheckpoint = gameObject();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/main_system.h"
 #include "base/player_data_manager.h"
@@ -116,7 +117,7 @@ void C_MapBattleSystem::LevelScale(C_ObjectStatus* st) {
 // ---------------------------------------------------------------- the frame
 
 void C_MapBattleSystem::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (m_HitFlg || !other || !other->gameObject()->CompareTag("Chara_Player")) return;
+    if (m_HitFlg || !other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
     m_NowAction = en_NowAction::Select;
     m_HitFlg = true;
 }
@@ -203,6 +204,7 @@ void C_MapBattleSystem::ClearFloor() {
     if (data) {
         data->AddScore(m_ClearScore);
         data->AddMapFloor();
+        data->PlayerProgressSave();
     }
     FloorStats& stats = FloorStats::Run();
     ++stats.cleared;
@@ -266,7 +268,7 @@ void C_MapBattleSystem::FinishStep() {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!data || !data->m_ContinueFlg) return;
     C_CharaManager* charas = C_CharaManager::Instance();
-    eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+    eng::GameObject* player = charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
     if (player) {
         player->SetActive(true);
         if (auto* chara = player->GetComponent<C_CharaObj>())

@@ -1,5 +1,6 @@
 #include "floors/object_spawn.h"
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/uni_util.h"
 #include "platform/graphics/camera_follow.h"
@@ -48,7 +49,7 @@ void C_ObjectSpawn::Start() {
 }
 
 void C_ObjectSpawn::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (other && other->gameObject()->CompareTag("Chara_Player")) m_HitFlg = true;
+    if (other && other->gameObject()->CompareTag(purro::kPlayerTag)) m_HitFlg = true;
 }
 
 void C_ObjectSpawn::CreateChests(const C_TreasureChestObjList& chests) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/player_data_manager.h"
+#include "combat/hit_damage.h"
 #include "floors/map_obj.h"
 #include "floors/map_system_manager.h"
 #include "platform/animation/animator.h"
@@ -13,6 +14,11 @@ PURRO_REGISTER_COMPONENT(C_WallObj)
 void C_WallObj::SetMoveFlg(bool on) {
     for (auto& child : gameObject()->children())
         if (auto* anim = child->GetComponent<eng::Animator>()) anim->SetBool("MoveFlg", on);
+}
+
+// The wall's hurting (C_HitDamage on the same object) counts only while the wall runs.
+void C_WallObj::Awake() {
+    if (auto* hit = GetComponent<C_HitDamage>()) hit->m_ContactGate = this;
 }
 
 void C_WallObj::OnEnable() { SetMoveFlg(true); }

@@ -27,6 +27,7 @@ public:
     // Units a second at the run's game level.
     float Pace(int gameLevel) const;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;

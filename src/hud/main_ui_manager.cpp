@@ -1,5 +1,6 @@
 #include "hud/main_ui_manager.h"
 
+#include "base/player_names.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_status.h"
 #include "combat/gauge_sources.h"
@@ -50,7 +51,7 @@ void C_MainUIManager::Start() {
     C_UI_WeaponStatus::s_PlayerObjSource = []() -> eng::GameObject* {
         if (eng::GameObject* shown = purro::GaugePlayer()) return shown;
         C_CharaManager* charas = C_CharaManager::_instance.get();
-        return charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+        return charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
     };
     if (eng::GameObject* tpl = m_UICameraPrefab.get())
         m_UICamera = eng::Instantiate(tpl, eng::Vector3{0, 0, -10}, 0);
@@ -59,7 +60,7 @@ void C_MainUIManager::Start() {
 void C_MainUIManager::Update() {
     if (!m_PlayerObj) {
         C_CharaManager* charas = C_CharaManager::Instance();
-        eng::GameObject* player = charas ? charas->GetCharaObjSearch("Chara_Player1") : nullptr;
+        eng::GameObject* player = charas ? charas->GetCharaObjSearch(purro::kPlayerCharaName) : nullptr;
         if (!player) return;
         m_PlayerObj = player;
         InitUIObj();

@@ -60,18 +60,12 @@ private:
     std::vector<eng::Ref<eng::GameObject>> m_WeaponPanels;  // the panel of point i at i
 };
 
-// Weapon menu placeholders: every operation does nothing.
+// The weapon menu's manager, which the main scenes hold; the game builds no weapon menu.
 class C_MenuUIManager : public SingletonComponent<C_MenuUIManager> {
     PURRO_COMPONENT(C_MenuUIManager)
 public:
     template <class V>
     void Fields(V&) {}
-    void SetNowWeapon(const std::string&) {}
-    void CreateWeaponUIButton(const std::string&) {}
-    void StartWeaponMenu() {}
-    void EndWeaponMenu() {}
-    void NowWeaponSetSlot() {}
-    void SlotWeaponSet() {}
 };
 
 class C_UIManager : public eng::Component {

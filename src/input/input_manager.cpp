@@ -13,7 +13,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/input/input_system.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/ui/ui.h"
 #include "weapons/weapon_slot.h"
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "base/player_names.h"
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "platform/input/input_system.h"
@@ -141,7 +142,7 @@ void C_UI_AutoAttackButton::Update() {
     m_PushCoolDownCounter -= eng::Time::deltaTime();
     if (!m_CharaSt)
         if (C_CharaManager* charas = C_CharaManager::Instance())
-            if (eng::GameObject* p = charas->GetCharaObjSearch("Chara_Player1"))
+            if (eng::GameObject* p = charas->GetCharaObjSearch(purro::kPlayerCharaName))
                 m_CharaSt = p->GetComponent<C_CharaStatus>();
     // The picture follows the player's mode from the first frame, whatever set it (the
     // options' control mode, a key).

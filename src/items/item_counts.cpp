@@ -18,10 +18,10 @@ void ItemCounts::Add(C_ItemObj::en_ItemType type, int amount) {
 }
 
 namespace {
-const bool kRunStart = [] {
-    C_PlayerDataManager::Hooks().runStart.push_back([] { ItemCounts::Reset(); });
-    return true;
-}();
+struct ItemsPart : RunStatePart {
+    void RunStart() override { ItemCounts::Reset(); }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace
 
 namespace {

@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "menus/menu_scenes.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/app/screen_capture.h"
 
 PURRO_REGISTER_COMPONENT(C_CharaCustomMain)

@@ -11,7 +11,7 @@
 #include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
@@ -119,7 +119,7 @@ void C_EvoStatusMenuMain::ApplyToPreview() {
         for (auto& p : status->m_WeaponPointList)
             if (p.m_Obj) eng::Destroy(p.m_Obj.get());
         status->m_WeaponPointList.clear();
-        if (auto* slots = status->m_WeaponSlot.As<C_WeaponSlot>().get())
+        if (auto* slots = status->m_WeaponSlot.get())
             for (auto& slot : slots->m_SlotList) slot.m_WeaponObjList.clear();
     }
     data->PlayerEvolutionStatusNowEvoSet();

@@ -6,7 +6,7 @@
 #include "base/player_data_manager.h"
 #include "menus/menu_scenes.h"
 #include "story/story_manager.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_StoryPartMain)

@@ -25,15 +25,15 @@ void ChangeScene(const std::string& name) {
 
 }  // namespace
 
-std::string C_TitleMain::StartLine(bool touchScreen) const {
-    if (touchScreen || m_DesktopStartText.empty()) return m_StartText ? m_StartText->text : std::string();
-    return m_DesktopStartText;
+std::string C_TitleMain::StartTextId(bool touchScreen) const {
+    return touchScreen ? std::string() : m_DesktopStartTextId;
 }
 
 void C_TitleMain::Start() {
     m_NowProc = en_NowProc::StartInit;
     HidePickUps();
-    if (m_StartText) m_StartText->SetText(StartLine(purro::TouchScreenPresent()));
+    if (std::string id = StartTextId(purro::TouchScreenPresent()); m_StartText && !id.empty())
+        m_StartText->SetTextId(id);
     if (auto* audio = AudioUtil::Instance())
         audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
     m_NowProc = en_NowProc::StartEndInit;
@@ -67,6 +67,11 @@ void C_TitleMenu::GameStartButtonPush() { ChangeScene("S_PurroMain"); }
 void C_TitleMenu::CustomButtonPush() { ChangeScene("S_CustomMenu"); }
 void C_TitleMenu::OptionButtonPush() { ChangeScene("S_OptionMenu"); }
 void C_TitleMenu::StoryButtonPush() { ChangeScene("S_StoryMenu"); }
+
+void C_TitleMenu::QuitButtonPush() {
+    if (auto* data = C_PlayerDataManager::Instance()) data->PlayerDataSave();
+    eng::App::Quit();
+}
 
 void C_VersionText::Start() {
     if (m_VersionText) m_VersionText->SetText("v" + std::string(eng::App::Version()));

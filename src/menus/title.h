@@ -13,17 +13,17 @@ public:
     enum class en_NowProc { Create = 0, StartInit = 1, StartEndInit = 2, Main = 3 };
     en_NowProc m_NowProc = en_NowProc::Create;
     // The start line, told in the words of the device at hand: its own text (a touch) stays on
-    // a touch screen; elsewhere it becomes m_DesktopStartText.
+    // a touch screen; elsewhere it shows the text m_DesktopStartTextId names.
     eng::Ref<eng::RichText> m_StartText;
-    std::string m_DesktopStartText;
+    std::string m_DesktopStartTextId;
 
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_StartText);
-        PURRO_FIELD(m_DesktopStartText);
+        PURRO_FIELD(m_DesktopStartTextId);
     }
-    // The start line for a device with or without a touch screen.
-    std::string StartLine(bool touchScreen) const;
+    // The text id of the start line for a device with or without a touch screen ("": keep it).
+    std::string StartTextId(bool touchScreen) const;
     void Start() override;
     // Applies the stored volumes once, on the first frame.
     void Update() override;
@@ -68,11 +68,14 @@ public:
         v("CustomButtonPush", &C_TitleMenu::CustomButtonPush);
         v("OptionButtonPush", &C_TitleMenu::OptionButtonPush);
         v("StoryButtonPush", &C_TitleMenu::StoryButtonPush);
+        v("QuitButtonPush", &C_TitleMenu::QuitButtonPush);
     }
     void GameStartButtonPush();
     void CustomButtonPush();
     void OptionButtonPush();
     void StoryButtonPush();
+    // Saves the progress and ends the program.
+    void QuitButtonPush();
 };
 
 // Shows "v" and the build's version.

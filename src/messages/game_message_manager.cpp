@@ -1,6 +1,8 @@
 #include "messages/game_message_manager.h"
 
+#include "base/player_names.h"
 #include "base/player_data_manager.h"
+#include "platform/content/texts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"
@@ -60,9 +62,11 @@ const std::vector<std::string>& C_HitTalkGameMessage::Lines() const {
 }
 
 void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (!other || !other->CompareTag("Chara_Player")) return;
+    if (!other || !other->CompareTag(purro::kPlayerTag)) return;
     if (auto* feed = C_GameMessageManager::Instance())
-        for (const auto& line : Lines()) feed->CreateGameMessage(line);
+        for (const auto& line : Lines())
+            // A line may name a text of the tables, told in the current language.
+            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::Texts::Get(line) : line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 
@@ -74,10 +78,10 @@ void C_TextLayer::Update() {
 }
 
 namespace {
-const bool kRunStateHooks = [] {
-    C_PlayerDataManager::Hooks().postGameMessage = [](const std::string& message) {
+struct MessagesPart : RunStatePart {
+    void PostGameMessage(const std::string& message) override {
         if (C_GameMessageManager* feed = C_GameMessageManager::Instance()) feed->CreateGameMessage(message);
-    };
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace

@@ -21,7 +21,7 @@
 #include "input/input_manager.h"
 #include "input/touch_controls.h"
 #include "platform/graphics/camera_follow.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/content/texts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
@@ -117,8 +117,8 @@ void C_ResultUI::OnEnable() {
     data->PlayerDataSave();
     if (m_Floor) m_Floor->SetText(std::to_string(data->m_MapFloor));
     if (m_FloorLabel)
-        m_FloorLabel->SetText("クリアしたフロア<size=20><color=#9fb8d8>（FLOOR " +
-                              std::to_string(data->m_MapFloor + 1) + " で終了）</color></size>");
+        m_FloorLabel->SetText(
+            eng::Texts::Format("result.floor_label", {{"floor", std::to_string(data->m_MapFloor + 1)}}));
     if (m_Score) m_Score->SetText(std::to_string(data->m_Score));
     if (m_ContinueNeedCoin)
         m_ContinueNeedCoin->SetText(

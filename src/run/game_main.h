@@ -3,6 +3,7 @@
 // player's death, and two ways back to the title.
 #include <string>
 
+#include "base/player_names.h"
 #include "platform/engine.h"
 #include "run/run_summary.h"
 #include "platform/ui/ui.h"
@@ -11,7 +12,7 @@
 class C_GameMain : public eng::Component {
     PURRO_COMPONENT(C_GameMain)
 public:
-    static constexpr const char* kPlayerName = "Chara_Player1";
+    static constexpr const char* kPlayerName = purro::kPlayerCharaName;
     // The opening lines, from the text tables: the greeting, then how to move for the screen
     // the player has.
     static std::string Greeting();

@@ -46,16 +46,19 @@ std::array<float, RunSummary::kFigures> ReadBests(eng::SaveData& store, const st
     return bests;
 }
 
-const bool kHooks = [] {
-    C_PlayerDataManager::Hooks().runStart.push_back([] {
+// A run starts with a clean summary and the records as they stood.
+class SummaryPart : public RunStatePart {
+public:
+    void RunStart() override {
         RunSummary::RunSeconds() = 0;
         RunSummary::Last() = RunSummary{};
         RunSummary::LastShare() = {};
         BestsAtStart() =
             ReadBests(eng::SaveData::Default(), eng::SaveData::Default().File().filename().string());
-    });
-    return true;
-}();
+    }
+};
+SummaryPart g_part;
+const bool kPart = RunStatePart::Register(g_part);
 
 std::string Clock(float seconds) {
     const int s = static_cast<int>(seconds);

@@ -85,34 +85,33 @@ std::vector<std::string> C_StoryPartStoryManager::PagesOverLimit(int limit) cons
 }
 
 namespace {
-const bool kRunStateHooks = [] {
-    auto& hooks = C_PlayerDataManager::Hooks();
-    hooks.storyTitle = [](const std::string& name) -> std::optional<std::string> {
+struct StoriesPart : RunStatePart {
+    std::optional<std::string> StoryTitle(const std::string& name) override {
         C_StoryPartStoryManager* stories = C_StoryPartStoryManager::Instance();
         const auto* story = stories ? stories->GetStoryPartStory(name) : nullptr;
         if (!story) return std::nullopt;
         return purro::ShownText("story." + story->m_Name + ".title", story->m_NameJp);
-    };
-    hooks.storiesForScore = [](int highScore) {
+    }
+    std::vector<std::string> StoriesForScore(int highScore) override {
         std::vector<std::string> names;
         if (C_StoryPartStoryManager* stories = C_StoryPartStoryManager::Instance())
             for (const auto& rec : stories->m_ScoreUnlockStoryList)
                 if (highScore >= rec.m_Score) names.push_back(rec.m_UnlockStory);
         return names;
-    };
-    hooks.storiesForFloor = [](int highFloor) {
+    }
+    std::vector<std::string> StoriesForFloor(int highFloor) override {
         std::vector<std::string> names;
         if (C_StoryPartStoryManager* stories = C_StoryPartStoryManager::Instance())
             for (const auto& rec : stories->m_FloorUnlockStoryList)
                 // Records count floors from 1, the run from 0.
                 if (highFloor >= rec.m_Floor - 1) names.push_back(rec.m_UnlockStory);
         return names;
-    };
-    hooks.openStories = [](const std::function<bool(const std::string&)>& isOpen) {
+    }
+    void OpenStories(const std::function<bool(const std::string&)>& isOpen) override {
         if (C_StoryPartStoryManager* stories = C_StoryPartStoryManager::Instance())
             for (auto& s : stories->m_StoryPartStoryList)
                 if (isOpen(s.m_Name)) s.m_LockStory = false;
-    };
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 }  // namespace

@@ -19,13 +19,13 @@ std::vector<std::string> UnlockedThisRun() {
 
 namespace {
 
-const bool kRunStart = [] {
-    C_PlayerDataManager::Hooks().runStart.push_back([] {
+struct UnlocksPart : RunStatePart {
+    void RunStart() override {
         if (C_PlayerDataManager* data = C_PlayerDataManager::Instance())
             g_unlockedAtRunStart = data->m_UnlockStoryList.size();
-    });
-    return true;
-}();
+    }
+} g_part;
+const bool kPart = RunStatePart::Register(g_part);
 
 const bool kReport = purro::RegisterRunReport(90, [](YAML::Node& root) {
     YAML::Node list(YAML::NodeType::Sequence);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/main_system.h"
 #include "combat/object_hit_attack.h"
@@ -149,7 +150,7 @@ void C_ShotImpact::OnCollisionEnter2D(const eng::Collision2D&) { ImpactFromConta
 
 void C_ShotImpact::Impact(C_ObjectStatus* target, float damage) {
     auto* own = GetComponent<C_ObjectStatus>();
-    if (own && own->m_ParentObj && own->m_ParentObj->CompareTag("Chara_Player")) {
+    if (own && own->m_ParentObj && own->m_ParentObj->CompareTag(purro::kPlayerTag)) {
         weapon_stats::Current().hits += 1;
         weapon_stats::Current().damageDealt += damage;
     }
@@ -187,7 +188,7 @@ PURRO_REGISTER_COMPONENT(C_ShotType_NomalShot)
 float C_ShotType_HomingShot::Direction() const {
     if (!m_Body) return 0;
     eng::Vector2 v = m_Body->velocity();
-    return std::atan2(v.y, v.x) * 57.29578f;
+    return std::atan2(v.y, v.x) * eng::kRad2Deg;
 }
 
 void C_ShotType_HomingShot::Start() {
@@ -207,7 +208,7 @@ void C_ShotType_HomingShot::Update() {
     transform()->SetLocalRotationZ(direction);
     eng::Vector3 target = m_Status ? m_Status->m_TargetPos : eng::Vector3{};
     eng::Vector3 pos = transform()->position();
-    float targetAngle = std::atan2(target.y - pos.y, target.x - pos.x) * 57.29578f;
+    float targetAngle = std::atan2(target.y - pos.y, target.x - pos.x) * eng::kRad2Deg;
     float delta = eng::Mathf::DeltaAngle(direction, targetAngle);
     float dir = direction;
     if (C_MainSystemM::ObjectHit_Cir_Cir(pos.x, pos.y, 0.4f, target.x, target.y, 0.4f)) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine.h"
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 namespace eng {
 class Rigidbody2D;

@@ -5,15 +5,6 @@
 
 using TovrelEditer::C_MainSystemM;
 
-namespace {
-eng::GameObject* WeaponTemplate(const std::string& name) {
-    C_MainSystemM* sys = C_MainSystemM::Instance.get();
-    if (sys) return sys->GetPrefab("Weapon/" + name);
-    eng::PrefabRef ref("Prefab/Weapon/" + name);
-    return ref.get();
-}
-}  // namespace
-
 void C_WeaponManager::RandomCreateWeaponObj::SetAll(const RandomCreateWeaponObj& s) {
     *this = s;
     m_RandomWeaponStatus.SetAll(s.m_RandomWeaponStatus);

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "base/singleton.h"
-#include "weapons/weapon_status.h"
+#include "characters/carried_weapons.h"
+#include "characters/weapon_status.h"
 
 class C_CharaStatus;
 
@@ -14,19 +15,8 @@ class C_WeaponManager : public SingletonComponent<C_WeaponManager> {
 public:
     using WS = TovrelEditer::C_WeaponStatus;
 
-    // One database entry: a weapon name and its template.
-    struct WeaponObj {
-        std::string m_ObjName;
-        eng::PrefabRef m_Obj;
-        bool m_NowUse = false;
-        void SetAll(const WeaponObj& s_WeaponObj) { *this = s_WeaponObj; }
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_ObjName);
-            PURRO_FIELD(m_Obj);
-            PURRO_FIELD(m_NowUse);
-        }
-    };
+    // One database entry (characters/carried_weapons.h: the slots hold them too).
+    using WeaponObj = WeaponEntry;
     using WeaponObjList = std::vector<WeaponObj>;
 
     // The values of one generated weapon; the parts it was composed of come last.

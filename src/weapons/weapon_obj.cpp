@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/main_system.h"
 #include "characters/chara_obj.h"
@@ -255,7 +256,7 @@ eng::GameObject* C_WeaponObj::CreateShot(const eng::PrefabRef& prefab, eng::Vect
     }
     if (auto* hit = b->GetComponent<C_ObjectHitAttack>()) hit->m_MasterObject = Character;
     if (auto* impact = b->GetComponent<C_ShotImpact>()) impact->m_KnockBack = s.m_KnockBack;
-    if (Character && Character->CompareTag("Chara_Player")) weapon_stats::Current().shotsFired += 1;
+    if (Character && Character->CompareTag(purro::kPlayerTag)) weapon_stats::Current().shotsFired += 1;
     return b;
 }
 
@@ -275,7 +276,7 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                 if (eng::GameObject* cart = eng::Instantiate(e.m_Cartridge, q, 0)) {
                     float a = d + e.m_CartridgeRot + Spread(e.m_CartridgeDeflection);
                     if (auto* n = cart->GetComponent<C_ShotType_NomalShot>())
-                        n->m_MoveVec = C_MainSystemM::RotVecDegree({}, a, e.m_CartridgePowoer);
+                        n->m_MoveVec = C_MainSystemM::RotVecDegree(a, e.m_CartridgePowoer);
                     cart->transform()->SetRotationZ(d);
                 }
             }
@@ -290,7 +291,7 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                 if (e.m_NotTartetRot) d = 0;
                 float angle = v + (d + (e.m_NowRot + e.m_Rot)) + Spread(s.m_Deflection);
                 b->transform()->SetRotationZ(angle);
-                if (Character->CompareTag("Chara_Player")) {
+                if (Character->CompareTag(purro::kPlayerTag)) {
                     weapon_stats::Figures& f = weapon_stats::Current();
                     const eng::Vector3 aim = CharaObjectStatus(Character)->m_TargetPos;
                     f.lastShot = true;
@@ -304,7 +305,7 @@ void C_WeaponObj::NomalLongAttack(float s_Direction) {
                     n->SetEnabled(true);
                     float speed = 0;
                     if (auto* st = b->GetComponent<C_ObjectStatus>()) speed = st->m_MoveSpeed;
-                    n->m_MoveVec = C_MainSystemM::RotVecDegree({}, angle, speed);
+                    n->m_MoveVec = C_MainSystemM::RotVecDegree(angle, speed);
                 }
             }
             e.SetShotInterval();
@@ -331,7 +332,7 @@ void C_WeaponObj::NomalShortAttack(float s_Direction) {
         if (auto* n = b->GetComponent<C_ShotType_NomalShot>()) {
             float speed = 0;
             if (auto* st = b->GetComponent<C_ObjectStatus>()) speed = st->m_MoveSpeed;
-            n->m_MoveVec = C_MainSystemM::RotVecDegree({}, d, speed);
+            n->m_MoveVec = C_MainSystemM::RotVecDegree(d, speed);
         }
         // Without a shot container the swing stays at the scene root.
         if (parent) b->transform()->SetParent(parent->transform(), true);

@@ -4,17 +4,17 @@
 
 #include "platform/engine.h"
 #include "platform/tween/tween.h"
-#include "weapons/weapon_status.h"
+#include "characters/carried_weapons.h"
+#include "characters/weapon_status.h"
 
 class C_CharaStatus;
 class C_ObjectStatus;
 
-class C_WeaponObj : public eng::Component {
+class C_WeaponObj : public CarriedWeapon {
     PURRO_COMPONENT(C_WeaponObj)
 public:
     using WS = TovrelEditer::C_WeaponStatus;
 
-    eng::Ref<eng::GameObject> Character;
     eng::Ref<eng::GameObject> m_SetShotFlashLight;
     eng::Ref<eng::GameObject> m_UI_TargetCir;
     float ShotCoolDown = 0;
@@ -27,7 +27,6 @@ public:
     eng::Tween m_TargetCirDelay;
     float m_TargetDis = 0;
     bool m_NowManualAttackFlg = false;
-    bool m_ShotFlg = false;
 
     // Sound keys of the two attack kinds.
     static constexpr const char* kLongRangeSE = "8BIT_RETRO_Hit_Bump_Distorted_Thud_mono";

@@ -1,6 +1,6 @@
 #pragma once
-// Weapon slots of a character, the slot change button, the icon registry and the per-weapon
-// status panel.
+// The slot change button, the icon registry and the per-weapon status panel (the slots
+// themselves: characters/carried_weapons.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,57 +8,8 @@
 #include "base/singleton.h"
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
+#include "characters/carried_weapons.h"
 #include "weapons/weapon_manager.h"
-
-// A character's weapon sets; one of them (the status's m_NowCharaWeapon) is mounted.
-class C_WeaponSlot : public eng::Component {
-    PURRO_COMPONENT(C_WeaponSlot)
-public:
-    // One weapon entry: a database weapon on a named weapon point.
-    struct C_WeaponObj {
-        std::string m_SetPointName;
-        std::string m_ObjName;
-        C_WeaponManager::WeaponObj m_WeaponObj;
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_SetPointName);
-            PURRO_FIELD(m_ObjName);
-            PURRO_FIELD(m_WeaponObj);
-        }
-    };
-    using WeaponObjList = std::vector<C_WeaponObj>;
-
-    struct C_Slot {
-        std::string m_SlotName;
-        WeaponObjList m_WeaponObjList;
-
-        bool GetWeaponPointCheck(const std::string& s_WeaponPointName) const;
-        C_WeaponObj* GetWeaponObjSetPointName(const std::string& s_SetPointName);
-        void SetWeaponObjSetPointName(const std::string& s_SetPointName, const C_WeaponObj& s_WeaponPointObj);
-        void WeaponPointDelete(const std::string& s_SetPointName);
-        std::string GetWeaponNameSetPointNameJp(const std::string& s_SetPointName) const;
-        std::string GetWeaponNameSetPointName(const std::string& s_SetPointName) const;
-        int GetWeaponMax() const { return static_cast<int>(m_WeaponObjList.size()) - 1; }
-
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_SlotName);
-            PURRO_FIELD(m_WeaponObjList);
-        }
-    };
-    using SlotList = std::vector<C_Slot>;
-
-    SlotList m_SlotList;
-
-    int GetSlotMax() const { return static_cast<int>(m_SlotList.size()) - 1; }
-    // The slot at index i, or null outside [0, GetSlotMax()].
-    C_Slot* GetSlot(int i);
-
-    template <class V>
-    void Fields(V& v) {
-        PURRO_FIELD(m_SlotList);
-    }
-};
 
 // The on-screen button that switches the player between slot 0 and slot 1.
 class C_WeaponSlotChangeButton : public eng::Component {

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "audio/audio_util.h"
+#include "base/player_names.h"
 #include "base/shown_text.h"
 #include "platform/content/texts.h"
 #include "characters/chara_manager.h"
@@ -13,7 +14,7 @@
 using WS = TovrelEditer::C_WeaponStatus;
 
 namespace {
-constexpr const char* kPlayerName = "Chara_Player1";
+constexpr const char* kPlayerName = purro::kPlayerCharaName;
 
 eng::GameObject* FindPlayer() {
     if (C_UI_WeaponStatus::s_PlayerObjSource) return C_UI_WeaponStatus::s_PlayerObjSource();
@@ -45,7 +46,7 @@ void C_StartWeaponSet::WeaponSet() {
         if (!entry)
             eng::Log::Error("C_StartWeaponSet: '" + gameObject()->name() + "' starts with \"" + weaponName +
                             "\", which the weapon database does not list");
-        else status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, std::any(*entry));
+        else status->CharaWeaponADD(e.m_SlotNum, e.m_WeaponPointName, *entry);
         status->CharaWeaponSet();
     }
 }

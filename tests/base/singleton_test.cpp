@@ -114,10 +114,10 @@ TEST_F(SingletonTest, SecondMainSystemDestroysItselfAndKeepsTheFirst) {
 
 TEST(MainSystemGeometry, Helpers) {
     using TovrelEditer::C_MainSystemM;
-    Vector2 v = C_MainSystemM::RotVecDegree({5, 5}, 90, 2);
+    Vector2 v = C_MainSystemM::RotVecDegree(90, 2);
     EXPECT_NEAR(v.x, 0, 1e-5);
     EXPECT_NEAR(v.y, 2, 1e-5);
-    EXPECT_EQ(C_MainSystemM::SetVelocity(30, 4).x, C_MainSystemM::RotVecDegree({9, 9}, 30, 4).x);
+    EXPECT_EQ(C_MainSystemM::SetVelocity(30, 4).x, C_MainSystemM::RotVecDegree(30, 4).x);
     EXPECT_TRUE(C_MainSystemM::ObjectHit_Cir_Cir(0, 0, 1, 2, 0, 1));
     EXPECT_FALSE(C_MainSystemM::ObjectHit_Cir_Cir(0, 0, 1, 2.001f, 0, 1));
     EXPECT_NEAR(C_MainSystemM::Get2VecDegree({0, 0}, {-1, 0}), 180, 1e-3);

@@ -29,10 +29,6 @@ struct CharaWorld {
     std::unique_ptr<eng::World> world;
     FrameManagers m;
 
-    // Tests replace the hooks the weapons (and others) fill at start-up; they come back after.
-    C_CharaStatus::WeaponHooks savedWeaponHooks = C_CharaStatus::Hooks();
-    C_CharaObj::DeathHooks savedDeathHooks = C_CharaObj::Hooks();
-
     CharaWorld() {
         assets.Write("Resources/Prefab/Effect/TestBoom.yaml", "name: TestBoom\n");
         assets.Write("Resources/Prefab/Effect/TestDust.yaml", "name: TestDust\n");
@@ -47,8 +43,6 @@ struct CharaWorld {
         world.reset();
         eng::Resources::ClearCache();
         eng::Resources::SetAssetsDir("assets");
-        C_CharaStatus::Hooks() = savedWeaponHooks;
-        C_CharaObj::Hooks() = savedDeathHooks;
     }
 
     CharaParts Chara(const std::string& name, const std::string& tag, float hitPoints = 100) {

@@ -3,6 +3,9 @@
 #include <map>
 
 #include "characters/chara_fixture.h"
+#include "characters/weapon_status.h"
+#include "items/drop_item.h"
+#include "story/destroy_unlock_story.h"
 
 using namespace eng;
 using testing_support::CharaParts;
@@ -67,16 +70,9 @@ TEST_F(CharaObjTest, AnEnemyDiesOnceWithScorePurronominAndEffectAndIsDestroyed) 
     CharaParts c = Chara("Enemy", "Chara_Enemy");
     c.status->m_Score = 30;
     c.chara->m_DestroyEffectObj = PrefabRef("Prefab/Effect/TestBoom");
-    int drops = 0;
-    std::vector<std::string> order;
-    C_CharaObj::Hooks().unlockStoryName = [&](GameObject*) {
-        order.push_back("story");
-        return std::string("S_Enemy");
-    };
-    C_CharaObj::Hooks().itemDrop = [&](GameObject*) {
-        order.push_back(std::string("drop after effect: ") + (Count("TestBoom") == 1 ? "yes" : "no"));
-        ++drops;
-    };
+    c.go->AddComponent<C_DestroyUnlockStory>()->m_UnlockStoryName = "S_Enemy";
+    auto* drop = c.go->AddComponent<C_DropItem>();
+    drop->m_DropItemList.push_back({PrefabRef("Prefab/Effect/TestDust"), 100, 1});
     m.data->m_Score = 100;
     m.data->m_HighScore = 120;
     Frame();
@@ -88,8 +84,13 @@ TEST_F(CharaObjTest, AnEnemyDiesOnceWithScorePurronominAndEffectAndIsDestroyed) 
     EXPECT_EQ(m.data->m_Score, 130);
     EXPECT_EQ(m.data->m_HighScore, 130);
     EXPECT_EQ(Count("TestBoom"), 1);
-    EXPECT_EQ(drops, 1);
-    EXPECT_EQ(order, (std::vector<std::string>{"story", "drop after effect: yes"}));
+    EXPECT_EQ(Count("TestDust"), 1) << "the drop table is rolled once";
+    std::vector<std::string> order;  // roots in the order they were made
+    world->ForEachObject([&](GameObject* g) {
+        if (!g->transform()->parent() && (g->name() == "TestBoom" || g->name() == "TestDust"))
+            order.push_back(g->name());
+    });
+    EXPECT_EQ(order, (std::vector<std::string>{"TestBoom", "TestDust"})) << "the drop comes after the effect";
     EXPECT_TRUE(m.data->SearchUnlockStory("S_Enemy"));
     EXPECT_FALSE(m.data->m_ScoreSetFlg) << "only the player's death ends the run";
     Frames(5);
@@ -335,40 +336,39 @@ TEST_F(CharaObjTest, GravityScaleFollowsAttackTimerPositionMoveAndFlight) {
 
 namespace {
 
-// Weapons as the weapon subsystem would answer for them: a timing per object, a shot flag.
-struct FakeWeapons {
-    std::map<const GameObject*, Timing> timing;
-    std::map<const GameObject*, bool> shot;
-
-    void Install() {
-        C_CharaStatus::Hooks().attackTiming = [this](GameObject* w) -> std::optional<Timing> {
-            auto it = timing.find(w);
-            if (it == timing.end()) return std::nullopt;
-            return it->second;
-        };
-        C_CharaStatus::Hooks().setShotFlg = [this](GameObject* w, bool s) { shot[w] = s; };
-    }
+// The part of a weapon object the character drives, on an object with a weapon record.
+class C_TestGun : public CarriedWeapon {
+    PURRO_COMPONENT(C_TestGun)
+public:
+    template <class V>
+    void Fields(V&) {}
 };
+PURRO_REGISTER_COMPONENT(C_TestGun)
+
+GameObject* Gun(World& world, GameObject* chara, const char* name, Timing timing) {
+    GameObject* g = world.CreateGameObject(name, chara->transform());
+    g->AddComponent<TovrelEditer::C_WeaponStatus>()->m_AttackTiming = timing;
+    g->AddComponent<C_TestGun>();
+    return g;
+}
+bool& Shot(GameObject* g) { return g->GetComponent<C_TestGun>()->m_ShotFlg; }
 
 }  // namespace
 
 TEST_F(CharaObjTest, FireRequestsMatchTheButtonStateByName) {
-    FakeWeapons weapons;
-    weapons.Install();
     CharaParts c = Chara("Gunner", "Chara_Enemy");
     const Timing timings[] = {Timing::PushStart, Timing::PushLong, Timing::PushEnd};
     std::vector<GameObject*> guns;
     for (Timing t : timings) {
-        GameObject* g = world->CreateGameObject("Gun", c.go->transform());
-        weapons.timing[g] = t;
+        GameObject* g = Gun(*world, c.go, "Gun", t);
         guns.push_back(g);
         C_CharaStatus::C_WeaponPoint wp;
         wp.m_Name = "P";
         wp.m_WeaponObj = g;
         c.chara->m_WeaponPointList.push_back(wp);
     }
-    GameObject* sword = world->CreateGameObject("Sword", c.go->transform());
-    weapons.timing[sword] = Timing::PushStart;
+    GameObject* sword = Gun(*world, c.go, "Sword", Timing::PushStart);
+    Shot(sword) = true;  // a request the list never touches stays as it is
     C_CharaStatus::C_WeaponPoint melee;
     melee.m_WeaponObj = sword;
     melee.m_WeaponType = weapon_kinds::en_WeaponType::ShortRangeWeapon;
@@ -385,40 +385,37 @@ TEST_F(CharaObjTest, FireRequestsMatchTheButtonStateByName) {
         c.status->m_PushFlg = push;
         Frame();
         for (size_t i = 0; i < guns.size(); ++i)
-            EXPECT_EQ(weapons.shot[guns[i]], expected[i])
-                << "push " << static_cast<int>(push) << " gun " << i;
+            EXPECT_EQ(Shot(guns[i]), expected[i]) << "push " << static_cast<int>(push) << " gun " << i;
         EXPECT_EQ(c.status->m_PushFlg, Push::NonPush) << "the button state is spent by the step";
     }
-    EXPECT_EQ(weapons.shot.count(sword), 0u) << "melee weapons on points are not fired by the list";
+    EXPECT_TRUE(Shot(sword)) << "melee weapons on points are not fired by the list";
 
     // The current melee weapon fires by the same rule while no melee attack runs.
+    Shot(sword) = false;
     c.chara->m_NowShortWeapon = melee;
     c.chara->m_NowShortWeaponflg = true;
     c.status->m_PushFlg = Push::PushStart;
     Frame();
-    EXPECT_TRUE(weapons.shot[sword]);
+    EXPECT_TRUE(Shot(sword));
     c.chara->m_NowShortRangeAttackFlg = true;
-    weapons.shot.erase(sword);
+    Shot(sword) = false;
     c.status->m_PushFlg = Push::PushStart;
     Frame();
-    EXPECT_EQ(weapons.shot.count(sword), 0u);
+    EXPECT_FALSE(Shot(sword));
 }
 
 TEST_F(CharaObjTest, AHeldButtonStateWithoutNewInputFiresOnlyOnce) {
-    FakeWeapons weapons;
-    weapons.Install();
     CharaParts c = Chara("Gunner", "Chara_Enemy");
-    GameObject* g = world->CreateGameObject("Gun", c.go->transform());
-    weapons.timing[g] = Timing::PushLong;
+    GameObject* g = Gun(*world, c.go, "Gun", Timing::PushLong);
     C_CharaStatus::C_WeaponPoint wp;
     wp.m_WeaponObj = g;
     c.chara->m_WeaponPointList.push_back(wp);
     Frame();
     c.status->m_PushFlg = Push::PushLong;
     Frame();
-    EXPECT_TRUE(weapons.shot[g]);
+    EXPECT_TRUE(Shot(g));
     Frame();
-    EXPECT_FALSE(weapons.shot[g]);
+    EXPECT_FALSE(Shot(g));
 }
 
 // ---------------------------------------------------------------- movement effect, hit view

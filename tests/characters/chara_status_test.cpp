@@ -8,54 +8,31 @@ using testing_support::CharaWorld;
 
 namespace {
 
-// Slots as the weapon subsystem would keep them: per slot, the entries in order.
-struct FakeSlots {
-    std::vector<std::vector<C_CharaStatus::SlotEntry>> slots;
-    std::vector<std::string> known = {"Blaster", "Saber"};
-    std::vector<std::string> calls;
-
-    void Install() {
-        auto& h = C_CharaStatus::Hooks();
-        h.slotCount = [this](C_CharaStatus&) { return static_cast<int>(slots.size()); };
-        h.slotEntries = [this](C_CharaStatus&, int s) { return slots.at(s); };
-        h.weaponAdd = [this](C_CharaStatus&, int s, const std::string& point, const std::any& w) {
-            C_CharaStatus::SlotEntry e;
-            e.m_PointName = point;
-            e.m_ObjName = std::any_cast<std::string>(w);
-            e.m_Obj = PrefabRef(e.m_ObjName.empty() ? "" : "Prefab/TestMount");
-            for (auto& old : slots.at(s))
-                if (old.m_PointName == point) {
-                    old = e;
-                    return;
-                }
-            slots.at(s).push_back(e);
-        };
-        h.weaponEqulipmentName = [this](GameObject*, const std::string& point, const PrefabRef&) {
-            calls.push_back("mount " + point);
-        };
-        h.weaponNameCheck = [this](const std::string& n) {
-            return std::find(known.begin(), known.end(), n) != known.end();
-        };
-        h.createWeaponName = [this](const std::string& n) -> GameObject* {
-            calls.push_back("create " + n);
-            return nullptr;
-        };
-    }
-};
-
 struct CharaStatusTest : ::testing::Test, CharaWorld {
     CharaParts c;
-    FakeSlots fake;
-    GameObject* slotHolder = nullptr;
+    C_WeaponSlot* slots = nullptr;
 
     void SetUp() override {
+        // The weapon database knows these two.
+        assets.Write("Resources/Prefab/Weapon/Blaster.yaml", "name: Blaster\n");
+        assets.Write("Resources/Prefab/Weapon/Saber.yaml", "name: Saber\n");
         c = Chara("Purro", "Chara_Player");
         c.chara->m_WeaponPointBase = PrefabRef("Prefab/TestMount");
-        fake.Install();
     }
     void GiveSlots(int n) {
-        fake.slots.resize(n);
-        c.chara->m_WeaponSlot = c.obj;  // any component stands for the slot holder here
+        slots = c.go->AddComponent<C_WeaponSlot>();
+        slots->m_SlotList.resize(static_cast<size_t>(n));
+        c.chara->m_WeaponSlot = slots;
+    }
+    // A database entry of that name whose template is a plain object named after it.
+    static WeaponEntry Entry(const std::string& name, const std::string& path = "") {
+        WeaponEntry e;
+        e.m_ObjName = name;
+        e.m_Obj = PrefabRef(path.empty() ? "Prefab/Weapon/" + name : path);
+        return e;
+    }
+    const C_WeaponSlot::WeaponObjList& Entries(int slot) {
+        return slots->m_SlotList.at(static_cast<size_t>(slot)).m_WeaponObjList;
     }
 };
 
@@ -65,16 +42,10 @@ TEST_F(CharaStatusTest, BeforeTheFirstFrameTheTemplateFlagsAreCleared) {
     c.chara->m_JumpFlg = true;
     c.chara->m_NowShortWeaponflg = true;
     c.chara->m_ActionGravityTimer = 5;
-    bool made = false;
-    C_CharaStatus::Hooks().newSlot = [&] {
-        made = true;
-        return std::any(1);
-    };
     Frame(0);
     EXPECT_FALSE(c.chara->m_JumpFlg);
     EXPECT_FALSE(c.chara->m_NowShortWeaponflg);
     EXPECT_FLOAT_EQ(c.chara->m_ActionGravityTimer, 0);
-    EXPECT_TRUE(made);
 }
 
 TEST_F(CharaStatusTest, WeaponPointsAreMountObjectsUnderTheCharacterFoundByName) {
@@ -118,27 +89,29 @@ TEST_F(CharaStatusTest, AttackGravityTimerRunsOutOneSecondAfterAnAttack) {
 
 TEST_F(CharaStatusTest, WeaponAddReplacesThePointsEntryAndIgnoresSlotsOutOfRange) {
     GiveSlots(2);
-    c.chara->CharaWeaponADD(0, "Arm", std::string("Blaster"));
-    c.chara->CharaWeaponADD(0, "Back", std::string("Saber"));
-    c.chara->CharaWeaponADD(0, "Arm", std::string("Saber"));
-    c.chara->CharaWeaponADD(2, "Arm", std::string("Blaster"));
-    c.chara->CharaWeaponADD(-1, "Arm", std::string("Blaster"));
-    ASSERT_EQ(fake.slots[0].size(), 2u);
-    EXPECT_EQ(fake.slots[0][0].m_ObjName, "Saber");
-    EXPECT_EQ(fake.slots[0][1].m_PointName, "Back");
-    EXPECT_TRUE(fake.slots[1].empty());
+    c.chara->CharaWeaponADD(0, "Arm", Entry("Blaster"));
+    c.chara->CharaWeaponADD(0, "Back", Entry("Saber"));
+    c.chara->CharaWeaponADD(0, "Arm", Entry("Saber"));
+    c.chara->CharaWeaponADD(2, "Arm", Entry("Blaster"));
+    c.chara->CharaWeaponADD(-1, "Arm", Entry("Blaster"));
+    ASSERT_EQ(Entries(0).size(), 2u);
+    EXPECT_EQ(Entries(0)[0].m_WeaponObj.m_ObjName, "Saber");
+    EXPECT_EQ(Entries(0)[1].m_SetPointName, "Back");
+    EXPECT_TRUE(Entries(1).empty());
 
     EXPECT_TRUE(c.chara->GetNowCharaWeaponCheck(0, "Arm"));
     EXPECT_FALSE(c.chara->GetNowCharaWeaponCheck(0, "Tail"));
     EXPECT_FALSE(c.chara->GetNowCharaWeaponCheck(5, "Arm"));
-    c.chara->CharaWeaponADD(1, "Arm", std::string(""));
+    c.chara->CharaWeaponADD(1, "Arm", Entry("", "Prefab/TestMount"));
     EXPECT_FALSE(c.chara->GetNowCharaWeaponCheck(1, "Arm")) << "an empty weapon name";
-    fake.known.clear();
+    c.chara->CharaWeaponADD(0, "Arm", Entry("Ghost", "Prefab/TestMount"));
     EXPECT_FALSE(c.chara->GetNowCharaWeaponCheck(0, "Arm")) << "unknown to the database";
 
-    c.chara->GetNowCharaWeaponObj(0, "Back");
-    c.chara->GetNowCharaWeaponObj(3, "Back");
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"create Saber"}));
+    GameObject* made = c.chara->GetNowCharaWeaponObj(0, "Back");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->name(), "Saber");
+    EXPECT_EQ(c.chara->GetNowCharaWeaponObj(3, "Back"), nullptr);
+    EXPECT_EQ(Count("Saber"), 1);
 }
 
 TEST_F(CharaStatusTest, WeaponSetUnmountsEverythingThenMountsTheActiveSlot) {
@@ -149,15 +122,22 @@ TEST_F(CharaStatusTest, WeaponSetUnmountsEverythingThenMountsTheActiveSlot) {
         p.m_ActiveFlg = true;
     }
     GiveSlots(2);
-    c.chara->CharaWeaponADD(1, "Back", std::string("Saber"));
-    c.chara->CharaWeaponADD(1, "Arm", std::string("Blaster"));
-    c.chara->CharaWeaponADD(0, "Arm", std::string("Blaster"));
+    c.chara->CharaWeaponADD(1, "Back", Entry("Saber"));
+    c.chara->CharaWeaponADD(1, "Arm", Entry("Blaster"));
+    c.chara->CharaWeaponADD(0, "Arm", Entry("Blaster"));
     c.chara->m_NowCharaWeapon = 1;
     c.chara->CharaWeaponSet();
     Frame(0);
     EXPECT_EQ(Count("OldWeapon"), 0);
-    for (auto& p : c.chara->m_WeaponPointList) EXPECT_FALSE(p.m_ActiveFlg);
-    EXPECT_EQ(fake.calls, (std::vector<std::string>{"mount Back", "mount Arm"}));
+    std::vector<std::string> mounted;  // in the order they were made
+    world->ForEachObject([&](GameObject* g) {
+        if (g->name() == "Saber" || g->name() == "Blaster")
+            mounted.push_back(g->transform()->parent()->gameObject()->name() + " " + g->name());
+    });
+    EXPECT_EQ(mounted, (std::vector<std::string>{"Arm Blaster", "Back Saber"})) << "each on its point";
+    EXPECT_EQ(c.chara->GetWeaponPoint("Back")->m_WeaponObj->name(), "Saber");
+    EXPECT_EQ(c.chara->GetWeaponPoint("Arm")->m_WeaponObj->name(), "Blaster");
+    for (auto& p : c.chara->m_WeaponPointList) EXPECT_TRUE(p.m_ActiveFlg);
 }
 
 TEST_F(CharaStatusTest, WeaponSetWithoutSlotsStillUnmountsAndMountsNothing) {
@@ -168,8 +148,8 @@ TEST_F(CharaStatusTest, WeaponSetWithoutSlotsStillUnmountsAndMountsNothing) {
     Frame(0);
     EXPECT_EQ(Count("OldWeapon"), 0);
     EXPECT_FALSE(c.chara->m_WeaponPointList[0].m_ActiveFlg);
-    EXPECT_TRUE(fake.calls.empty());
-    c.chara->CharaWeaponADD(0, "Arm", std::string("Blaster"));
+    EXPECT_EQ(Count("Blaster"), 0);
+    c.chara->CharaWeaponADD(0, "Arm", Entry("Blaster"));
     EXPECT_FALSE(c.chara->GetNowCharaWeaponCheck(0, "Arm"));
 }
 

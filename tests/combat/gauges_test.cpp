@@ -1,10 +1,13 @@
 // Damage numbers and the gauges: each reads the status it shows and nothing else.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "combat/damage_ui.h"
 #include "combat/hp_bar.h"
 #include "support/frame_world.h"
 #include "hud/main_ui_manager.h"
+#include "platform/graphics/camera.h"
 #include "platform/ui/rich_text.h"
 
 using namespace eng;
@@ -309,6 +312,37 @@ TEST_F(GaugeTest, TheSpawnerShowsEachLossInTheColourOfWhoTookIt) {
     enemy->m_HitPoint -= 0.2f;
     world->RunFrames(1);
     EXPECT_EQ(spawner->shownCount(), 2) << "gains and tiny losses show nothing";
+    Resources::ClearCache();
+    Resources::SetAssetsDir("assets");
+}
+
+TEST_F(GaugeTest, DamageNumbersKeepTheirScreenSizeAndStackWhenSeveralLandTogether) {
+    Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+    auto* cam = world->CreateGameObject("MainCamera")->AddComponent<Camera>();
+    cam->gameObject()->SetTag("MainCamera");
+    auto* spawner = world->CreateGameObject("Spawner")->AddComponent<C_DamageNumberSpawner>();
+    spawner->m_DamageTextPrefab = PrefabRef("Prefab/UI/DamageText");
+    spawner->m_Spread = 0;
+    GameObject* target = world->CreateGameObject("Enemy");
+    for (float view : {5.f, 9.f, 13.f}) {
+        SCOPED_TRACE(view);
+        cam->SetOrthographicSize(view);
+        std::vector<GameObject*> shown;
+        for (int i = 0; i < 4; ++i) shown.push_back(spawner->ShowDamage(target, 10.f + i));
+        const float pixelsPerUnit = 720 / (2 * view);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const float px = shown[i]->GetComponent<TextMesh>()->size() * pixelsPerUnit;
+            EXPECT_GE(px, 24) << "at least 24 px high on a 1280 x 720 screen";
+            for (size_t j = 0; j < i; ++j) {
+                const float dy =
+                    std::fabs(shown[i]->transform()->position().y - shown[j]->transform()->position().y);
+                EXPECT_GE(dy * pixelsPerUnit, 24)
+                    << "numbers " << i << " and " << j << " do not cover each other";
+            }
+        }
+        for (GameObject* g : shown) Destroy(g);
+        world->RunFrames(60);  // past the stacking time: the next ones start at the target again
+    }
     Resources::ClearCache();
     Resources::SetAssetsDir("assets");
 }

@@ -7,6 +7,7 @@
 #include "combat/hit_damage.h"
 #include "combat/hit_destroy.h"
 #include "combat/object_hit_attack.h"
+#include "floors/wall_obj.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/physics/physics.h"
@@ -278,6 +279,25 @@ TEST_F(HazardTest, StandingAgainstADamagingWallCostsTwentyEveryPhysicsStep) {
     float hp = Hp(player);
     Steps(50);
     EXPECT_FLOAT_EQ(hp - Hp(player), 1000);
+}
+
+// On the map wall the contact hurts only while the wall's own component runs.
+TEST_F(HazardTest, TheMapWallHurtsOnlyWhileItRuns) {
+    MakePlayer({0, 0.99f});
+    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 5000;
+    player->GetComponent<C_ObjectStatus>()->m_HitPointMAX = 5000;
+    player->GetComponent<Rigidbody2D>()->SetGravityScale(1);
+    GameObject* h = Hazard({0, 0}, {4, 1}, false);
+    h->AddComponent<C_HitDamage>();
+    auto* wall = h->AddComponent<C_WallObj>();
+    wall->SetEnabled(false);
+    Steps(5);  // settle into contact
+    float hp = Hp(player);
+    Steps(10);
+    EXPECT_FLOAT_EQ(Hp(player), hp) << "a stopped wall does not hurt";
+    wall->SetEnabled(true);
+    Steps(10);
+    EXPECT_FLOAT_EQ(hp - Hp(player), 200);
 }
 
 TEST_F(HazardTest, WalkingIntoADamagingAreaCostsTwentyOncePerEntry) {

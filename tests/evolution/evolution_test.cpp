@@ -211,6 +211,10 @@ TEST_F(EvolutionTest, EvolvingSaysSoAndUnlocksTheFormsStoryOnce) {
                                         "おはなし「話S" + form + "」をアンロックしました"}));
     EXPECT_EQ(m.data->m_UnlockStoryList, (std::vector<std::string>{"S0", "S" + form}));
     EXPECT_EQ(evolution::EvolvedThisRun(), std::vector<std::string>{form});
+    // Kept on disk at once, not only when the run ends.
+    ASSERT_TRUE(eng::SaveData::Default().WaitForWrites());
+    EXPECT_EQ(eng::SaveData(data.SaveFile()).LoadStringList(C_PlayerDataManager::kUnlockStoryListKey),
+              (std::vector<std::string>{"S0", "S" + form}));
 }
 
 TEST_F(EvolutionTest, AFormWhoseStoryIsKnownEvolvesWithoutTheUnlockLine) {

@@ -9,6 +9,7 @@
 
 #include "combat/object_status.h"
 #include "floor_world.h"
+#include "floors/hazard_move.h"
 #include "floors/map_obj.h"
 #include "floors/wall_obj.h"
 #include "platform/animation/animator.h"
@@ -390,4 +391,23 @@ TEST_F(FloorObjectsTest, ARandomPlaceholderPutsItsPickInItsPlace) {
     GameObject* made = p->transform()->GetChild(0)->gameObject();
     EXPECT_EQ(made->name(), "Crate") << "two templates: always the first";
     EXPECT_EQ(made->transform()->position(), (Vector3{7, 2, 0}));
+}
+
+// ---------------------------------------------------------------- travelling hazards
+
+TEST_F(FloorObjectsTest, ATravellingHazardGoesThereAndBackAndSpins) {
+    GameObject* saw = Make(
+        "name: Saw\ncomponents:\n  - type: C_HazardMove\n    m_Travel: [4, 0]\n    m_Speed: 2\n"
+        "    m_SpinSpeed: 90\n");
+    saw->transform()->SetLocalPosition({1, 2, 0});
+    auto* move = saw->GetComponent<C_HazardMove>();
+    // 4 units at 2 a second: out in 2 s, back in 2 more.
+    const std::pair<float, float> along[] = {{0, 0}, {1, 0.5f}, {2, 1}, {3, 0.5f}, {4, 0}, {5, 0.5f}};
+    for (auto [t, a] : along) EXPECT_NEAR(move->Along(t), a, 1e-4f) << t << " s";
+    Frames(60);  // one second, from its placed start
+    EXPECT_NEAR(saw->transform()->localPosition().x, 3, 0.05f);
+    EXPECT_NEAR(saw->transform()->localPosition().y, 2, 1e-4f);
+    EXPECT_NEAR(saw->transform()->rotationZ(), 90, 2);
+    move->m_Speed = 0;
+    EXPECT_EQ(move->Along(3), 0) << "a hazard that does not travel stays put";
 }

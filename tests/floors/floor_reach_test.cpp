@@ -34,12 +34,14 @@
 #include "floors/object_spawn.h"
 #include "platform/app/screen.h"
 #include "platform/engine.h"
+#include "platform/input/input_test_util.h"
 #include "support/frame_world.h"
 #include "weapons/start_weapon_set.h"
 #include "weapons/weapon_manager.h"
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 using namespace eng;
+using input_test::Key;
 
 namespace {
 
@@ -76,14 +78,6 @@ std::string CaseName(const ::testing::TestParamInfo<std::string>& info) {
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
-}
-
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    return e;
 }
 
 struct Target {

@@ -20,7 +20,7 @@ using Battle = C_MapBattleSystem;
 
 namespace {
 
-struct FloorSpec {
+struct FloorSetup {
     int keyTargets = 0;
     int keyCountMax = 0;
     int lamps = 0;
@@ -30,42 +30,42 @@ struct FloorSpec {
     std::string music;  // the floor's own track, if any
     int clearScore = 0;
     int bossKey = -1;  // the key target that is a boss
-    FloorSpec& Boss(int i) {
+    FloorSetup& Boss(int i) {
         bossKey = i;
         return *this;
     }
-    FloorSpec& Keys(int n) {
+    FloorSetup& Keys(int n) {
         keyTargets = n;
         return *this;
     }
-    FloorSpec& Max(int n) {
+    FloorSetup& Max(int n) {
         keyCountMax = n;
         return *this;
     }
-    FloorSpec& Lamps(int n) {
+    FloorSetup& Lamps(int n) {
         lamps = n;
         return *this;
     }
-    FloorSpec& Plan(std::string p) {
+    FloorSetup& Plan(std::string p) {
         plan = std::move(p);
         return *this;
     }
-    FloorSpec& Pop(float t) {
+    FloorSetup& Pop(float t) {
         popTime = t;
         return *this;
     }
-    FloorSpec& Type(std::string t) {
+    FloorSetup& Type(std::string t) {
         mapType = std::move(t);
         return *this;
     }
-    FloorSpec& Score(int s) {
+    FloorSetup& Score(int s) {
         clearScore = s;
         return *this;
     }
 };
 
 // A floor from the start point at x 0 to the end point at x 20, its battle, its gate.
-std::string FloorYaml(const FloorSpec& f) {
+std::string FloorYaml(const FloorSetup& f) {
     std::string y =
         "name: Floor\ncomponents:\n  - type: C_MapObj\n    m_StartPoint: Start\n    m_EndPoint: End\n";
     y += "children:\n  - name: Start\n  - name: End\n    position: [20, 0]\n";
@@ -105,7 +105,7 @@ struct BattleTest : testing_support::FloorWorld {
     Battle* battle = nullptr;
     GameObject* player = nullptr;
 
-    void Build(const FloorSpec& f) {
+    void Build(const FloorSetup& f) {
         FloorStats::ResetForRun();
         floor = Make(FloorYaml(f));
         ASSERT_NE(floor, nullptr);
@@ -135,7 +135,7 @@ struct BattleTest : testing_support::FloorWorld {
 // ---------------------------------------------------------------- battle start and drops
 
 TEST_F(BattleTest, OnlyThePlayerStartsTheBattleAndOnlyOnce) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     GameObject* enemy = Make("name: Other\ntag: Chara_Enemy\ncomponents:\n  - type: BoxCollider2D\n");
     battle->OnTriggerEnter2D(enemy->GetComponent<Collider2D>());
     Frames(2);
@@ -155,7 +155,7 @@ TEST_F(BattleTest, OnlyThePlayerStartsTheBattleAndOnlyOnce) {
 }
 
 TEST_F(BattleTest, WalkingIntoTheTriggerAreaStartsTheBattle) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     GameObject* area = floor->transform()->Find("Battle")->gameObject();
     auto* box = area->AddComponent<BoxCollider2D>();
     box->SetIsTrigger(true);
@@ -173,7 +173,7 @@ TEST_F(BattleTest, WalkingIntoTheTriggerAreaStartsTheBattle) {
 }
 
 TEST_F(BattleTest, WithTheDefaultTimerTheFirstEnemyDropsWithTheBattleStart) {
-    Build(FloorSpec{}.Max(1).Plan(PlanOf(1)));
+    Build(FloorSetup{}.Max(1).Plan(PlanOf(1)));
     Enter();
     Frames(1);
     EXPECT_EQ(DroppedEnemies(), 1);
@@ -186,7 +186,7 @@ TEST_F(BattleTest, WithTheDefaultTimerTheFirstEnemyDropsWithTheBattleStart) {
 }
 
 TEST_F(BattleTest, TheSecondEnemyDropsOneIntervalLaterAndTheBattleBeginsThen) {
-    Build(FloorSpec{}.Max(2).Plan(PlanOf(2)).Pop(1));
+    Build(FloorSetup{}.Max(2).Plan(PlanOf(2)).Pop(1));
     Enter();
     Frames(1);
     EXPECT_EQ(DroppedEnemies(), 1);
@@ -204,7 +204,7 @@ TEST_F(BattleTest, TheSecondEnemyDropsOneIntervalLaterAndTheBattleBeginsThen) {
 }
 
 TEST_F(BattleTest, ALongPlanDropsOneEnemyPerInterval) {
-    Build(FloorSpec{}.Max(1).Plan(PlanOf(6)).Pop(0.5f));
+    Build(FloorSetup{}.Max(1).Plan(PlanOf(6)).Pop(0.5f));
     Enter();
     int last = 0, lastDropFrame = 0;
     for (int f = 1; f <= 240; ++f) {
@@ -274,7 +274,7 @@ TEST_F(BattleTest, AnEntryAboveTheScoreIsNeverPlanned) {
         "          - m_CreateCount: {x: 40, y: 40}\n            m_SelectEnemyList:\n"
         "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n"
         "              - {m_NeedScore: 500, m_PopRate: 50, m_PopObj: Prefab/Test/Boss}\n";
-    Build(FloorSpec{}.Plan(plan));
+    Build(FloorSetup{}.Plan(plan));
     m.data->m_Score = 499;
     battle->CreateEnemy();
     ASSERT_EQ(battle->m_CreatePlanEnemyList.size(), 40u);
@@ -292,7 +292,7 @@ TEST_F(BattleTest, RollCountsComeFromTheHalfOpenRange) {
     std::string plan =
         "          - m_CreateCount: {x: 1, y: 3}\n            m_SelectEnemyList:\n"
         "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n";
-    Build(FloorSpec{}.Plan(plan));
+    Build(FloorSetup{}.Plan(plan));
     std::set<size_t> seen;
     for (int i = 0; i < 200; ++i) {
         battle->m_CreatePlanEnemyList.clear();
@@ -337,7 +337,7 @@ TEST_F(BattleTest, KeyTargetsAndEnemiesGainHitPointsWithTheLevel) {
         "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Boss}\n"
         "          - m_CreateCount: {x: 1, y: 1}\n            m_SelectEnemyList:\n"
         "              - {m_PopRate: 1, m_PopObj: Prefab/Test/Enemy}\n";
-    Build(FloorSpec{}.Keys(1).Max(3).Plan(plan));
+    Build(FloorSetup{}.Keys(1).Max(3).Plan(plan));
     Enter();
     Frames(1);
     auto* key = Key(0)->GetComponent<C_ObjectStatus>();
@@ -355,7 +355,7 @@ TEST_F(BattleTest, KeyTargetsAndEnemiesGainHitPointsWithTheLevel) {
 
 TEST_F(BattleTest, AtLevelZeroHitPointsStayAsAuthored) {
     m.data->m_TargetLevelPowerUpHitPoint = 2;
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     Key(0)->GetComponent<C_ObjectStatus>()->m_HitPoint = 3;
     Enter();
     Frames(1);
@@ -366,7 +366,7 @@ TEST_F(BattleTest, AtLevelZeroHitPointsStayAsAuthored) {
 // ---------------------------------------------------------------- key targets and lamps
 
 TEST_F(BattleTest, TwoKeyTargetsGoneInOneFrameCountTwiceAlsoWithADrop) {
-    Build(FloorSpec{}.Keys(2).Max(4).Plan(PlanOf(2)).Pop(1));
+    Build(FloorSetup{}.Keys(2).Max(4).Plan(PlanOf(2)).Pop(1));
     Enter();
     Frames(1);
     ASSERT_EQ(battle->m_KeyCount, 4);
@@ -381,7 +381,7 @@ TEST_F(BattleTest, TwoKeyTargetsGoneInOneFrameCountTwiceAlsoWithADrop) {
 }
 
 TEST_F(BattleTest, SurplusKeyTargetsGoWithTheClearAndTheCountStaysAtZero) {
-    Build(FloorSpec{}.Keys(5).Max(3));
+    Build(FloorSetup{}.Keys(5).Max(3));
     Enter();
     Frames(1);
     for (int i = 0; i < 2; ++i) {
@@ -402,7 +402,7 @@ TEST_F(BattleTest, SurplusKeyTargetsGoWithTheClearAndTheCountStaysAtZero) {
 }
 
 TEST_F(BattleTest, LampsLightInOrderAsTheLastKeysFall) {
-    Build(FloorSpec{}.Keys(5).Max(5).Lamps(3));
+    Build(FloorSetup{}.Keys(5).Max(5).Lamps(3));
     Enter();
     Frames(1);
     const int litAfter[] = {0, 0, 1, 2, 3};  // three lamps for five keys
@@ -421,7 +421,7 @@ TEST_F(BattleTest, LampsLightInOrderAsTheLastKeysFall) {
 }
 
 TEST_F(BattleTest, LampsAreNeverSwitchedOffAgain) {
-    Build(FloorSpec{}.Keys(2).Max(2).Lamps(2));
+    Build(FloorSetup{}.Keys(2).Max(2).Lamps(2));
     Enter();
     Frames(1);
     Kill(Key(0));
@@ -433,7 +433,7 @@ TEST_F(BattleTest, LampsAreNeverSwitchedOffAgain) {
 }
 
 TEST_F(BattleTest, AFloorThatCannotReachItsCountWaitsInBattle) {
-    Build(FloorSpec{}.Keys(1).Max(2));
+    Build(FloorSetup{}.Keys(1).Max(2));
     Enter();
     Frames(1);
     Kill(Key(0));
@@ -456,7 +456,7 @@ TEST_F(BattleTest, ABossFloorOpensOnlyWhenItsBossFalls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Build(FloorSpec{}.Keys(3).Max(2).Boss(0).Type(c.type));
+        Build(FloorSetup{}.Keys(3).Max(2).Boss(0).Type(c.type));
         Enter();
         Frames(1);
         Ref<GameObject> boss(Key(0));
@@ -512,7 +512,7 @@ struct ClearTest : BattleTest {
 
 TEST_F(ClearTest, TheClearScoresCountsAndPlacesTheNextFloorAtTheEnd) {
     m.data->m_HighScore = 0;
-    Build(FloorSpec{}.Keys(1).Max(1).Score(300));
+    Build(FloorSetup{}.Keys(1).Max(1).Score(300));
     floor->transform()->SetPosition({10, 5, 0});
     ClearNow();
     EXPECT_EQ(m.data->m_Score, 300);
@@ -526,8 +526,20 @@ TEST_F(ClearTest, TheClearScoresCountsAndPlacesTheNextFloorAtTheEnd) {
     EXPECT_EQ(next->m_StartPoint->transform()->position(), (Vector3{30, 5, 0})) << "joined end to start";
 }
 
+// A clear is kept on disk at once: a run that dies with the process keeps its floors and coins.
+TEST_F(ClearTest, TheClearIsKeptOnDiskAtOnce) {
+    m.data->m_HighFloor = 0;
+    m.data->m_BagCoin = 321;
+    Build(FloorSetup{}.Keys(1).Max(1));
+    ClearNow();
+    ASSERT_TRUE(SaveData::Default().WaitForWrites());
+    SaveData onDisk(data.SaveFile());
+    EXPECT_EQ(onDisk.LoadInt(C_PlayerDataManager::kHighFloorKey, -1), 1);
+    EXPECT_EQ(onDisk.LoadInt(C_PlayerDataManager::kBagCoinKey, -1), 321);
+}
+
 TEST_F(ClearTest, TheGateOpensInAboutTwoSecondsAndTheFloorIsPutAway) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     Ref<GameObject> up(floor->transform()->Find("Gate/Up")->gameObject());
     Ref<GameObject> down(floor->transform()->Find("Gate/Down")->gameObject());
     Ref<GameObject> lamp(floor->transform()->Find("Gate/Lamp")->gameObject());
@@ -550,12 +562,12 @@ TEST_F(ClearTest, TheGateOpensInAboutTwoSecondsAndTheFloorIsPutAway) {
 }
 
 TEST_F(ClearTest, TheNextBattleDeletesTheClearedFloors) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     Seconds(2.2f);
     ASSERT_EQ(floor->parent(), clearMapAll);
     Ref<GameObject> cleared(floor);
-    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSetup{}.Keys(1).Max(1)), {40, 0, 0});
     second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
     Frames(2);
     EXPECT_FALSE(cleared);
@@ -565,7 +577,7 @@ TEST_F(ClearTest, TheNextBattleDeletesTheClearedFloors) {
 // Foes behind the new floor's start (left in an earlier floor) go when its battle begins; those
 // on the floor, and the player, stay.
 TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     Seconds(2.2f);
     const char* foe = "name: Foe\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n";
@@ -574,7 +586,7 @@ TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
     Ref<GameObject> ahead(Make(foe, {45, 0, 0}));
     Ref<GameObject> other(Make("name: Crate\ncomponents:\n  - type: C_ObjectStatus\n", {10, 0, 0}));
     player->transform()->SetPosition({5, 0, 0});
-    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSetup{}.Keys(1).Max(1)), {40, 0, 0});
     Ref<GameObject> secondKey(second->transform()->Find("Key0")->gameObject());
     second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
     Frames(2);
@@ -589,7 +601,7 @@ TEST_F(ClearTest, FoesLeftBehindGoWhenTheNextBattleBegins) {
 // Drops left on an earlier floor (deleted as this battle begins), and drops or foes fallen
 // below every floor, go; so does what falls out during the battle. The floor starts at (40, 0).
 TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     Seconds(2.2f);
     const char* coin = "name: Coin\ncomponents:\n  - type: C_ItemObj\n";
@@ -610,7 +622,7 @@ TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
     std::vector<Ref<GameObject>> made;
     for (const Case& k : cases) made.emplace_back(Make(k.yaml, k.at));
     player->transform()->SetPosition({45, 0, 0});
-    GameObject* second = Make(FloorYaml(FloorSpec{}.Keys(1).Max(1)), {40, 0, 0});
+    GameObject* second = Make(FloorYaml(FloorSetup{}.Keys(1).Max(1)), {40, 0, 0});
     second->GetComponentInChildren<Battle>(true)->OnTriggerEnter2D(PlayerCollider());
     Frames(2);
     for (size_t i = 0; i < made.size(); ++i)
@@ -629,7 +641,7 @@ TEST_F(ClearTest, DropsLeftBehindAndWhatFellOutOfTheWorldGo) {
 
 TEST_F(ClearTest, TheFifthFloorRaisesTheLevelBeforeTheNextChoiceSoABossFloorFollows) {
     m.data->m_MapFloor = 4;
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     EXPECT_EQ(m.data->m_GameLevel, 1);
     ASSERT_TRUE(floors->m_NextMapMasterObj);
@@ -637,7 +649,7 @@ TEST_F(ClearTest, TheFifthFloorRaisesTheLevelBeforeTheNextChoiceSoABossFloorFoll
 }
 
 TEST_F(ClearTest, AContinueBetweenFloorsRevivesThePlayerAtTheNextStart) {
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     ClearNow();
     Seconds(2.2f);
     ASSERT_EQ(battle->m_NowAction, Battle::en_NowAction::Finish);
@@ -655,7 +667,7 @@ TEST_F(ClearTest, AContinueBetweenFloorsRevivesThePlayerAtTheNextStart) {
 }
 
 TEST_F(ClearTest, AContinueDuringABattleClearsTheFloorAndRevivesOnTheNextOne) {
-    Build(FloorSpec{}.Keys(3).Max(3));
+    Build(FloorSetup{}.Keys(3).Max(3));
     Enter();
     Frames(1);
     player->SetActive(false);
@@ -671,7 +683,7 @@ TEST_F(ClearTest, AContinueDuringABattleClearsTheFloorAndRevivesOnTheNextOne) {
 }
 
 TEST_F(ClearTest, AContinueSkipsABossFight) {
-    Build(FloorSpec{}.Keys(2).Max(2).Boss(0).Type("BossMap"));
+    Build(FloorSetup{}.Keys(2).Max(2).Boss(0).Type("BossMap"));
     Enter();
     Frames(1);
     player->SetActive(false);
@@ -681,7 +693,7 @@ TEST_F(ClearTest, AContinueSkipsABossFight) {
 }
 
 TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
-    Build(FloorSpec{}.Max(1).Plan(PlanOf(3)).Pop(1));
+    Build(FloorSetup{}.Max(1).Plan(PlanOf(3)).Pop(1));
     Enter();
     Frames(1);
     m.data->m_ContinueFlg = true;
@@ -699,7 +711,7 @@ TEST_F(ClearTest, AContinueWhileEnemiesStillDropWaitsForThePlan) {
 TEST_F(ClearTest, AContinueLeftFromTheLastRunDoesNotClearTheNextRunsFloor) {
     m.data->m_ContinueFlg = true;
     m.data->GameMainStart();
-    Build(FloorSpec{}.Keys(3).Max(3));
+    Build(FloorSetup{}.Keys(3).Max(3));
     Enter();
     Frames(1);
     ASSERT_EQ(battle->m_KeyTargetObjList.size(), 3u);
@@ -733,7 +745,7 @@ struct MusicTest : BattleTest {
 
 TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne) {
     AudioUtil::Instance()->Play("stage2", AudioUtil::AudioType::BGM, nullptr, false, true);
-    Build(FloorSpec{}.Keys(1).Max(1));
+    Build(FloorSetup{}.Keys(1).Max(1));
     floor->transform()->SetPosition({50, 2, 0});
     Enter();
     Frames(1);
@@ -752,7 +764,7 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
 TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
     for (const char* other : {"stage1", "stage2"})
         AudioUtil::Instance()->Play(other, AudioUtil::AudioType::BGM, nullptr, false, true);
-    FloorSpec spec = FloorSpec{}.Keys(1).Max(1).Type("BossMap");
+    FloorSetup spec = FloorSetup{}.Keys(1).Max(1).Type("BossMap");
     spec.music = "boss_eye";
     Build(spec);
     Enter();
@@ -764,7 +776,7 @@ TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
 
 TEST_F(MusicTest, ABossBattleStopsTheWallAndPlaysStageTwo) {
     AudioUtil::Instance()->Play("stage1", AudioUtil::AudioType::BGM, nullptr, false, true);
-    Build(FloorSpec{}.Keys(1).Max(1).Type("BossMap"));
+    Build(FloorSetup{}.Keys(1).Max(1).Type("BossMap"));
     wallObj->SetEnabled(true);  // it followed the player from the floor before
     Enter();
     Frames(1);

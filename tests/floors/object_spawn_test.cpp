@@ -12,7 +12,7 @@ using namespace eng;
 
 namespace {
 
-struct SpawnSpec {
+struct SpawnerSetup {
     int activeRate = 100;
     bool hitTriggerStart = true;
     float spawnTime = 10;
@@ -21,7 +21,7 @@ struct SpawnSpec {
 };
 
 // A spawner area with two spawn points, a chest point and (optionally) two fences.
-std::string SpawnerYaml(const SpawnSpec& s) {
+std::string SpawnerYaml(const SpawnerSetup& s) {
     std::string y = "name: Area\ncomponents:\n  - type: C_ObjectSpawn\n";
     y += "    m_ActiveRate: " + std::to_string(s.activeRate) + "\n";
     y += std::string("    m_HitTriggerStart: ") + (s.hitTriggerStart ? "true" : "false") + "\n";
@@ -60,7 +60,7 @@ struct SpawnTest : testing_support::FloorWorld {
         player = MakePlayer({-20, 0, 0});
         player->AddComponent<BoxCollider2D>();
     }
-    void Build(const SpawnSpec& s) {
+    void Build(const SpawnerSetup& s) {
         area = Make(SpawnerYaml(s));
         spawn = area->GetComponent<C_ObjectSpawn>();
         Frames(1);
@@ -78,7 +78,7 @@ struct SpawnTest : testing_support::FloorWorld {
 }  // namespace
 
 TEST_F(SpawnTest, AtZeroPercentTheFencesGoAndTheAreaStaysEmpty) {
-    SpawnSpec s;
+    SpawnerSetup s;
     s.activeRate = 0;
     s.waves = Wave(1, 1, true);
     Build(s);
@@ -94,7 +94,7 @@ TEST_F(SpawnTest, AtZeroPercentTheFencesGoAndTheAreaStaysEmpty) {
 
 TEST_F(SpawnTest, AtAHundredPercentItAlwaysRuns) {
     for (int i = 0; i < 20; ++i) {
-        SpawnSpec s;
+        SpawnerSetup s;
         s.waves = Wave(1, 1, true);
         Build(s);
         EXPECT_TRUE(spawn->m_SpawnFlg);
@@ -104,7 +104,7 @@ TEST_F(SpawnTest, AtAHundredPercentItAlwaysRuns) {
 }
 
 TEST_F(SpawnTest, SpawnsAreSpacedBySpawnTimeAndTheWaveEndsWhenItsKeysAreGone) {
-    SpawnSpec s;
+    SpawnerSetup s;
     s.waves = Wave(2, 2, true, true) + Wave(1, 1, true);
     Build(s);
     Seconds(15);
@@ -146,7 +146,7 @@ TEST_F(SpawnTest, SpawnsAreSpacedBySpawnTimeAndTheWaveEndsWhenItsKeysAreGone) {
 }
 
 TEST_F(SpawnTest, WithoutTheTriggerStartSpawningCountsFromTheFirstFrame) {
-    SpawnSpec s;
+    SpawnerSetup s;
     s.hitTriggerStart = false;
     s.spawnTime = 2;
     s.waves = Wave(3, 3, true);
@@ -158,7 +158,7 @@ TEST_F(SpawnTest, WithoutTheTriggerStartSpawningCountsFromTheFirstFrame) {
 TEST_F(SpawnTest, PlannedCountsSpreadOverTheWholeRange) {
     std::set<int> seen;
     for (int i = 0; i < 60; ++i) {
-        SpawnSpec s;
+        SpawnerSetup s;
         s.waves = Wave(1, 3, true);
         Build(s);
         seen.insert(spawn->m_AreaWaveList[0].m_SpawnCharaObjList[0].GetCreateCount());
@@ -169,7 +169,7 @@ TEST_F(SpawnTest, PlannedCountsSpreadOverTheWholeRange) {
 }
 
 TEST_F(SpawnTest, SpawnsThatAreNotKeysDoNotEndTheWave) {
-    SpawnSpec s;
+    SpawnerSetup s;
     s.spawnTime = 1;
     s.waves = Wave(2, 2, false);
     Build(s);

@@ -17,7 +17,7 @@ using input_test::Key;
 
 namespace {
 
-constexpr SDL_JoystickID kPad = 31;
+constexpr SDL_JoystickID kMenuPad = 31;
 
 struct InGameMenuTest : ::testing::Test {
     testing_support::ScopedDataDir data;
@@ -60,7 +60,7 @@ struct InGameMenuTest : ::testing::Test {
 }  // namespace
 
 TEST_F(InGameMenuTest, EachMenuKeyOpensAndClosesItAndTheGameStandsStill) {
-    world->DispatchEvent(input_test::PadAdded(kPad));
+    world->DispatchEvent(input_test::PadAdded(kMenuPad));
     struct Case {
         const char* name;
         std::function<SDL_Event(bool)> ev;
@@ -68,7 +68,7 @@ TEST_F(InGameMenuTest, EachMenuKeyOpensAndClosesItAndTheGameStandsStill) {
     const Case cases[] = {
         {"Escape", [](bool d) { return Key(SDL_SCANCODE_ESCAPE, d); }},
         {"P", [](bool d) { return Key(SDL_SCANCODE_P, d); }},
-        {"pad start", [](bool d) { return input_test::PadButton(kPad, SDL_CONTROLLER_BUTTON_START, d); }},
+        {"pad start", [](bool d) { return input_test::PadButton(kMenuPad, SDL_CONTROLLER_BUTTON_START, d); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

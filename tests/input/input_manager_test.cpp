@@ -16,7 +16,7 @@ using Push = C_ObjectStatus::PushFlg;
 
 namespace {
 
-constexpr SDL_JoystickID kPad = 21;
+constexpr SDL_JoystickID kManagerPad = 21;
 
 struct InputTest : ::testing::Test, testing_support::CharaWorld {
     testing_support::CharaParts p;
@@ -141,10 +141,10 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     HoldCharacter();
     InputDevices::SetDeadZone(DeadZoneTarget::LeftStick, {0, 1});
     InputDevices::SetDeadZone(DeadZoneTarget::RightStick, {0, 1});
-    Send(PadAdded(kPad));
+    Send(PadAdded(kManagerPad));
     // Horizontal wins over vertical outside its dead zone, however far the stick is up.
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.3f));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, 0.9f));  // SDL's y grows downwards: down
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTX, 0.3f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTY, 0.9f));  // SDL's y grows downwards: down
     Frame();
     EXPECT_EQ(p.obj->m_CharaLookVec, Look::Right);
     EXPECT_NEAR(p.obj->m_MoveVec.x, 0.3f * Speed2(), 1e-3);
@@ -152,20 +152,20 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     EXPECT_FALSE(p.chara->m_JumpFlg);
 
     // The right stick aims; straight up keeps the melee direction.
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_RIGHTX, -0.6f));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_RIGHTY, -0.8f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_RIGHTX, -0.6f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_RIGHTY, -0.8f));
     Frame();
     EXPECT_TRUE(p.chara->m_ManualAttackFlg);
     EXPECT_NEAR(p.chara->m_AttackVec.x, -0.6f, 1e-3);
     EXPECT_NEAR(p.chara->m_AttackVec.y, 0.8f, 1e-3);
     EXPECT_NEAR(p.chara->m_ShortAttackPos.x, -0.6f, 1e-3);
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_RIGHTX, 0));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_RIGHTY, -1));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_RIGHTX, 0));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_RIGHTY, -1));
     Frame();
     EXPECT_NEAR(p.chara->m_AttackVec.x, 0, 1e-3);
     EXPECT_NEAR(p.chara->m_AttackVec.y, 1, 1e-3);
     EXPECT_NEAR(p.chara->m_ShortAttackPos.x, -0.6f, 1e-3) << "a vertical aim keeps the melee direction";
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_RIGHTY, 0));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_RIGHTY, 0));
     Frame();
     EXPECT_FALSE(p.chara->m_ManualAttackFlg);
     EXPECT_NEAR(p.chara->m_AttackVec.y, 1, 1e-3) << "the aim is kept";
@@ -173,25 +173,25 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     // Button 2 jumps, button 1 fires (the release of the aim left a state the character
     // would have spent).
     p.status->m_PushFlg = Push::NonPush;
-    Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_B, true));
+    Send(PadButton(kManagerPad, SDL_CONTROLLER_BUTTON_B, true));
     Frame();
     EXPECT_TRUE(p.chara->m_JumpFlg);
-    Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_B, false));
-    Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_A, true));
+    Send(PadButton(kManagerPad, SDL_CONTROLLER_BUTTON_B, false));
+    Send(PadButton(kManagerPad, SDL_CONTROLLER_BUTTON_A, true));
     Frame();
     EXPECT_FALSE(p.chara->m_JumpFlg);
-    Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_A, false));
+    Send(PadButton(kManagerPad, SDL_CONTROLLER_BUTTON_A, false));
     Frame();
     EXPECT_EQ(p.status->m_PushFlg, Push::PushStart);
 
     // Left stick up jumps too, when it points mostly up.
     p.status->m_PushFlg = Push::NonPush;
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.9f));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -0.3f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTX, 0.9f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTY, -0.3f));
     Frame();
     EXPECT_FALSE(p.chara->m_JumpFlg) << "walking with the stick a little raised";
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -1));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTX, 0));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTY, -1));
     Frame();
     EXPECT_TRUE(p.chara->m_JumpFlg);
     EXPECT_EQ(p.obj->m_CharaLookVec, Look::Up);
@@ -200,12 +200,12 @@ TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
 TEST_F(InputTest, DeadZoneEdgesLeaveTheDirections) {
     HoldCharacter();
     InputDevices::SetDeadZone(DeadZoneTarget::LeftStick, {0, 1});
-    Send(PadAdded(kPad));
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
+    Send(PadAdded(kManagerPad));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTX, 0.5f));
     Frame();
     ASSERT_EQ(p.obj->m_CharaMoveVec, Look::Right);
     input->m_MoveButtonInputXMin = input->m_InputPlayerAct->Move->X();  // exactly on the edge
-    Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTY, -0.1f));
+    Send(PadAxis(kManagerPad, SDL_CONTROLLER_AXIS_LEFTY, -0.1f));
     Frame();
     EXPECT_EQ(p.obj->m_CharaLookVec, Look::Idle);
     EXPECT_EQ(p.obj->m_CharaMoveVec, Look::Right) << "the move direction is kept";

@@ -13,8 +13,9 @@
 #include "support/frame_world.h"
 #include "base/manager_objects.h"
 #include "menus/custom_menu.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/app/screen_capture.h"
+#include "platform/input/input_test_util.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -37,15 +38,7 @@ TEST(DebugCaptureTest, TheSameSecondOfAnotherMinuteWritesTheSameFile) {
               data.path() / "screenshots" / "7_asd.png");
 }
 
-namespace {
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    return e;
-}
-}  // namespace
+using input_test::Key;
 
 // The capture reads a clock the test sets, so the files it writes do not depend on how fast the
 // machine runs the frames.

@@ -4,7 +4,9 @@
 
 #include "audio/audio_util.h"
 #include "support/frame_world.h"
+#include "input/touch_controls.h"
 #include "messages/game_message_manager.h"
+#include "platform/content/texts.h"
 #include "platform/graphics/renderer.h"
 #include "platform/app/screen.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -102,11 +104,14 @@ TEST_F(TitleTest, TheStartLineFitsTheDevice) {
     GameObject* go = world->CreateGameObject("TitleMain");
     auto* title = go->AddComponent<C_TitleMain>();
     auto* label = world->CreateGameObject("Start")->AddComponent<RichText>();
-    label->SetText("画面をタッチしてスタート");
+    label->SetTextId("title.start");
     title->m_StartText = label;
-    title->m_DesktopStartText = "クリックかキーでスタート";
-    EXPECT_EQ(title->StartLine(true), "画面をタッチしてスタート") << "a touch screen keeps the touch line";
-    EXPECT_EQ(title->StartLine(false), "クリックかキーでスタート");
-    title->m_DesktopStartText.clear();
-    EXPECT_EQ(title->StartLine(false), "画面をタッチしてスタート") << "no other line given";
+    title->m_DesktopStartTextId = "title.start_desktop";
+    EXPECT_EQ(title->StartTextId(true), "") << "a touch screen keeps the touch line";
+    EXPECT_EQ(title->StartTextId(false), "title.start_desktop");
+    world->RunFrames(1);
+    // This machine's answer decides which line shows; either is one of the two texts.
+    const std::string shown = label->GetText();
+    EXPECT_TRUE(shown == Texts::Get("title.start") || shown == Texts::Get("title.start_desktop")) << shown;
+    EXPECT_EQ(shown, Texts::Get(purro::TouchScreenPresent() ? "title.start" : "title.start_desktop"));
 }

@@ -10,7 +10,7 @@ using namespace eng;
 
 namespace {
 
-const char* kWindow = R"(name: PickUpWindow
+const char* kPickUpWindow = R"(name: PickUpWindow
 components:
   - type: RectTransform
     sizeDelta: [300, 28]
@@ -33,7 +33,7 @@ struct PickUpTest : ::testing::Test {
     GameObject* canvas = nullptr;
 
     void SetUp() override {
-        assets.Write("Resources/Prefab/UI/PickUpWindow.yaml", kWindow);
+        assets.Write("Resources/Prefab/UI/PickUpWindow.yaml", kPickUpWindow);
         Resources::SetAssetsDir(assets.path());
         world = std::make_unique<World>();
         m = testing_support::FrameManagers::Create(*world);

@@ -7,12 +7,9 @@
 
 using testing_support::RunPurro;
 
-namespace {
+using testing_support::PlayRun;
 
-struct PlayRun {
-    testing_support::RunResult result;
-    YAML::Node report;
-};
+namespace {
 
 PlayRun PlayMain(const std::string& input, int frames) {
     testing_support::TempDir dir;

@@ -14,12 +14,9 @@
 
 using testing_support::RunPurro;
 
-namespace {
+using testing_support::PlayRun;
 
-struct PlayRun {
-    testing_support::RunResult result;
-    YAML::Node report;
-};
+namespace {
 
 PlayRun Play(const testing_support::TempDir& dir, const std::string& args, const std::string& script) {
     static int n = 0;

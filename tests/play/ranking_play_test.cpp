@@ -88,8 +88,8 @@ TEST(RankingPlay, TheTitleMenuOpensItByPointerKeysAndPadAndItClosesBack) {
     };
     const Case cases[] = {
         {"pointer", {"click 890 672"}, "click 640 632"},
-        {"keys", {"key Down", "key Down", "key Down", "key Down", "key Return"}, "key Escape"},
-        {"pad", {"pad dpdown", "pad dpdown", "pad dpdown", "pad dpdown", "pad a"}, "pad b"},
+        {"keys", {"key Down", "key Down", "key Down", "key Down", "key Down", "key Return"}, "key Escape"},
+        {"pad", {"pad dpdown", "pad dpdown", "pad dpdown", "pad dpdown", "pad dpdown", "pad a"}, "pad b"},
     };
     for (const Case& c : cases) {
         testing_support::TempDir data("rankingopen");

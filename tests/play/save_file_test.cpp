@@ -10,23 +10,13 @@
 
 using testing_support::RunPurro;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string Read(const fs::path& p) {
-    std::ifstream f(p);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-}  // namespace
+using testing_support::ReadText;
 
 TEST(SaveFile, QuittingWritesTheProgressRecordAndTheOptions) {
     testing_support::TempDir dir;
     auto r = RunPurro("--headless --frames 30 --data-dir '" + dir.path().string() + "'");
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    std::string text = Read(dir.path() / "savedata.yaml");
+    std::string text = ReadText(dir.path() / "savedata.yaml");
     for (const char* key : {"DataInitFlgSaveData", "m_BagCoin", "m_HighFloor", "m_HighScore",
                             "m_UnlockStoryList", "m_UnlockCharaList", "m_OptionData", "m_VolumeBGM"})
         EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
@@ -41,6 +31,7 @@ TEST(SaveFile, ACorruptFileIsSetAsideAndTheGameRunsWithDefaults) {
     EXPECT_NE(r.output.find("savedata.yaml"), std::string::npos) << "the problem names the file\n"
                                                                  << r.output;
     EXPECT_TRUE(fs::exists(dir.path() / "savedata.yaml.bad")) << "nothing is lost: the old file is kept";
-    EXPECT_NE(Read(dir.path() / "savedata.yaml.bad").find("garbage"), std::string::npos);
-    EXPECT_NE(Read(dir.path() / "savedata.yaml").find("m_HighScore"), std::string::npos) << "a fresh file";
+    EXPECT_NE(ReadText(dir.path() / "savedata.yaml.bad").find("garbage"), std::string::npos);
+    EXPECT_NE(ReadText(dir.path() / "savedata.yaml").find("m_HighScore"), std::string::npos)
+        << "a fresh file";
 }

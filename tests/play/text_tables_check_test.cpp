@@ -9,18 +9,12 @@
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
+using testing_support::ReadText;
 
 namespace {
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void Replace(const fs::path& p, const std::string& from, const std::string& to) {
-    std::string text = Read(p);
+    std::string text = ReadText(p);
     const size_t at = text.find(from);
     ASSERT_NE(at, std::string::npos) << from << " in " << p;
     text.replace(at, from.size(), to);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "play/run_binary.h"
@@ -39,4 +40,16 @@ TEST(TitleFlow, APressOnTheTitleThenEnterStartsTheGame) {
     EXPECT_LT(title, menu);
     EXPECT_LT(menu, game);
     EXPECT_NE(r.output.find("ran 600 frames"), std::string::npos) << r.output;
+}
+
+TEST(TitleFlow, TheTitleMenusQuitItemSavesAndEndsTheProgram) {
+    testing_support::TempDir dir;
+    auto input = dir.Write("input.txt", "1.0 pointer down 890 595\n1.05 pointer up 890 595\n");
+    auto r = RunPurro("--headless --scene S_TitleMenu --frames 600 --input '" + input.string() +
+                      "' --data-dir '" + (dir.path() / "data").string() + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.output, m, std::regex("ran ([0-9]+) frames"))) << r.output;
+    EXPECT_LT(std::stol(m[1]), 600) << "ended at the press, not at the last frame\n" << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "savedata.yaml")) << "progress saved";
 }

@@ -2,7 +2,6 @@
 // mounted through the character status, and the starting weapons.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <map>
 
 #include "weapons/start_weapon_set.h"
@@ -109,10 +108,10 @@ TEST_F(MountTest, UnequipAndEquipInOneFrameKeepTheOldUntilTheFrameEnds) {
 TEST_F(MountTest, SlotsFillAndMountThroughTheCharacterStatus) {
     eng::GameObject* c = w.Chara("Chara_Player1", {"Hand", "Back"});
     auto& s = WeaponWorld::Status(c);
-    s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));
-    s.CharaWeaponADD(0, "Back", std::any(*w.manager->GetWeaponNameSearch("B")));
-    s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("C")));  // replaces A
-    s.CharaWeaponADD(2, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));  // no slot 2
+    s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("A"));
+    s.CharaWeaponADD(0, "Back", *w.manager->GetWeaponNameSearch("B"));
+    s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("C"));  // replaces A
+    s.CharaWeaponADD(2, "Hand", *w.manager->GetWeaponNameSearch("A"));  // no slot 2
     auto* slots = c->GetComponent<C_WeaponSlot>();
     ASSERT_EQ(slots->m_SlotList[0].m_WeaponObjList.size(), 2u);
     EXPECT_EQ(slots->m_SlotList[0].m_WeaponObjList[0].m_WeaponObj.m_ObjName, "C");
@@ -162,15 +161,16 @@ TEST_F(MountTest, EveryMountedMeleeWeaponSwings) {
     }
 }
 
-TEST_F(MountTest, StatusHooksAnswerForTheWeaponSide) {
+// The character step fires a mounted weapon through its weapon record and its carried part.
+TEST_F(MountTest, AMountedWeaponIsWhatTheCharacterStepFires) {
     eng::GameObject* c = w.Chara("Chara_Player1", {"Hand"});
     eng::GameObject* a = C_WeaponManager::WeaponEqulipmentName(c, "Hand", eng::PrefabRef("Prefab/Weapon/A"));
-    auto& hooks = C_CharaStatus::Hooks();
-    ASSERT_TRUE(hooks.attackTiming && hooks.setShotFlg);
-    EXPECT_EQ(hooks.attackTiming(a), WS::AttackTiming::PushLong);
-    EXPECT_FALSE(hooks.attackTiming(w.world->CreateGameObject("NotAWeapon")).has_value());
-    hooks.setShotFlg(a, true);
-    EXPECT_TRUE(a->GetComponent<C_WeaponObj>()->m_ShotFlg);
+    ASSERT_NE(a, nullptr);
+    auto* gun = a->GetComponent<C_WeaponObj>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(a->GetComponent<CarriedWeapon>(), gun);
+    EXPECT_EQ(gun->Character.get(), c) << "the mount names the carrier";
+    EXPECT_EQ(a->GetComponent<WS>()->m_AttackTiming, WS::AttackTiming::PushLong);
 }
 
 // ---- slot look-ups ----

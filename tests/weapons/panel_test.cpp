@@ -1,7 +1,6 @@
 // The slot change button and the weapon status panel.
 #include <gtest/gtest.h>
 
-#include <any>
 #include <fstream>
 #include <sstream>
 
@@ -23,8 +22,8 @@ struct SlotButtonTest : ::testing::Test {
             w.AddToDatabase(n);
         }
         auto& s = WeaponWorld::Status(player);
-        s.CharaWeaponADD(0, "Hand", std::any(*w.manager->GetWeaponNameSearch("A")));
-        s.CharaWeaponADD(1, "Hand", std::any(*w.manager->GetWeaponNameSearch("B")));
+        s.CharaWeaponADD(0, "Hand", *w.manager->GetWeaponNameSearch("A"));
+        s.CharaWeaponADD(1, "Hand", *w.manager->GetWeaponNameSearch("B"));
         s.CharaWeaponSet();
         C_UI_WeaponStatus::s_PlayerObjSource = [this] { return player; };
         eng::GameObject* b = w.world->CreateGameObject("SlotButton");

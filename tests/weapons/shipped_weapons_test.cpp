@@ -9,7 +9,7 @@
 #include "platform/engine.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_obj.h"
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 using WS = TovrelEditer::C_WeaponStatus;
 

@@ -6,7 +6,7 @@
 
 #include "platform/app/application.h"
 #include "platform/core/log.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/content/settings.h"
 
 namespace eng::ads {

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/core/echo.h"
 #include "platform/core/log.h"
 #include "platform/core/str_cat.h"
+#include "platform/core/url.h"
 #include "platform/core/world.h"
 
 #ifndef PURRO_VERSION
@@ -34,13 +34,6 @@ std::optional<NetworkReachability>& ReachabilityOverride() {
     return value;
 }
 
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
-    return true;
-}
-
 bool SdlOpen(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) != 0) {
         Log::Error(StrCat("cannot open link ", url, ": ", SDL_GetError()));
@@ -51,17 +44,7 @@ bool SdlOpen(const std::string& url) {
 
 }  // namespace
 
-bool App::IsOpenableURL(std::string_view url) {
-    size_t rest;
-    if (StartsWithNoCase(url, "https://")) rest = 8;
-    else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return false;
-    // A host must follow the scheme.
-    if (url.size() == rest || url[rest] == '/' || url[rest] == '?' || url[rest] == '#') return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7F) return false;
-    return true;
-}
+bool App::IsOpenableURL(std::string_view url) { return ::eng::IsOpenableURL(url); }
 
 bool App::OpenURL(std::string_view url) {
     if (!IsOpenableURL(url)) {

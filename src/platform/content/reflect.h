@@ -97,13 +97,13 @@ public:                                         \
 // Once, in the component's .cpp file, at namespace scope (any namespace). Inside a
 // namespace, give the qualified name with PURRO_REGISTER_COMPONENT_AS(T, "Ns::T").
 #define PURRO_REGISTER_COMPONENT(T) PURRO_REGISTER_COMPONENT_AS(T, #T)
-#define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                                             \
-    const ::eng::TypeInfo& T::StaticType() {                                                             \
-        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME, __FILE__);           \
-        return info;                                                                                     \
-    }                                                                                                    \
-    namespace {                                                                                          \
-    [[maybe_unused]] const ::eng::TypeInfo& PURRO_CONCAT(purro_registered_, __LINE__) = T::StaticType(); \
+#define PURRO_REGISTER_COMPONENT_AS(T, NAME)                                                                \
+    const ::eng::TypeInfo& T::StaticType() {                                                                \
+        static const ::eng::TypeInfo& info = ::eng::TypeRegistry::Register<T>(NAME, __FILE__);              \
+        return info;                                                                                        \
+    }                                                                                                       \
+    namespace {                                                                                             \
+    [[maybe_unused]] const ::eng::TypeInfo& PURRO_CONCAT(purro_registered_, __COUNTER__) = T::StaticType(); \
     }
 
 #include "platform/content/reflect_impl.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/application.h"
 #include "platform/content/resources.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
+#include "platform/core/url.h"
 
 namespace eng {
 
@@ -84,7 +84,7 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
                     error(kv.second, field,
                           "an address of " + std::to_string(kv.second.Scalar().size()) + " bytes (at most " +
                               std::to_string(kMaxLinkLength) + ")");
-                } else if (!App::IsOpenableURL(kv.second.Scalar())) {
+                } else if (!IsOpenableURL(kv.second.Scalar())) {
                     error(kv.second, field,
                           EchoQuoted(kv.second.Scalar()) +
                               " is not an http:// or https:// address the game can open");

@@ -1,6 +1,7 @@
 #include "platform/core/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 #include "platform/core/echo.h"
 
@@ -22,6 +23,9 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
+    // A save's writer thread may log while the game does.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     if (g_capture) g_capture->lines_.push_back({level, std::string(text)});
     if (level >= g_printLevel) {
         if (IsPrintableText(text)) {

@@ -54,7 +54,7 @@ public:
 // At namespace scope in a module's .cpp: PURRO_REGISTER_SYSTEM(PhysicsSystem)
 #define PURRO_REGISTER_SYSTEM(S)                                                                 \
     namespace {                                                                                  \
-    [[maybe_unused]] const bool PURRO_CONCAT(purro_system_, __LINE__) = [] {                     \
+    [[maybe_unused]] const bool PURRO_CONCAT(purro_system_, __COUNTER__) = [] {                  \
         ::eng::SystemRegistry::Register([](::eng::World& w) { return std::make_unique<S>(w); }); \
         return true;                                                                             \
     }();                                                                                         \

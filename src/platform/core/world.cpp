@@ -8,8 +8,7 @@
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/core/world_records.h"
-#include "platform/input/input_replay.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 
 namespace eng {
 

@@ -24,7 +24,15 @@ struct WorldConfig {
     bool drawHeadless = false;  // headless runs draw every frame off-screen (to measure drawing)
 };
 
-class InputReplay;
+class World;
+
+// Feeds recorded events into the world at the start of each frame, before the systems see it
+// (the input replay of --input, input/input_replay.h).
+class FrameEventSource {
+public:
+    virtual ~FrameEventSource() = default;
+    virtual void Feed(World& world, float realTime) = 0;
+};
 
 class World {
 public:
@@ -97,7 +105,7 @@ public:
     System* AddSystem(std::unique_ptr<System> s);
     void DispatchEvent(const SDL_Event& e);
     void RequestQuit() { quit_ = true; }
-    void SetReplay(InputReplay* replay) { replay_ = replay; }
+    void SetReplay(FrameEventSource* replay) { replay_ = replay; }
     // Loads the first scene of the game next to those already loaded and makes it active.
     bool LoadFirstScene(const std::string& name);
     // Asks the systems to write the last frame to a PNG file; false when none can.
@@ -184,7 +192,7 @@ private:
     bool shuttingDown_ = false;
     int64_t hookErrors_ = 0;
     World* previous_ = nullptr;
-    InputReplay* replay_ = nullptr;
+    FrameEventSource* replay_ = nullptr;
 };
 
 // ---- templates ----

@@ -10,7 +10,7 @@
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_types.h"
 #include "platform/physics/rigidbody2d.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/graphics/sprite_renderer.h"
 #include "platform/core/time.h"
 

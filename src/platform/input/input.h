@@ -7,5 +7,5 @@
 #include "platform/input/input_replay.h"
 #include "platform/input/input_system.h"
 #include "platform/input/input_touch_controls.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/input/touch_event_source.h"

@@ -14,12 +14,13 @@
 #include <vector>
 
 #include "platform/core/content_error.h"
+#include "platform/core/world.h"
 
 namespace eng {
 
 class World;
 
-class InputReplay {
+class InputReplay : public FrameEventSource {
 public:
     // Bounds of a replay file: far above any scripted run, far below what would exhaust memory.
     static constexpr size_t kMaxReplayBytes = 64u << 20;
@@ -28,7 +29,7 @@ public:
     bool LoadFile(const std::string& file, ContentErrors& errors);
     bool LoadText(const std::string& text, const std::string& label, ContentErrors& errors);
     // Sends every event due at or before `realTime` into the world.
-    void Feed(World& world, float realTime);
+    void Feed(World& world, float realTime) override;
     bool finished() const { return next_ >= events_.size(); }
     size_t size() const { return events_.size(); }
 

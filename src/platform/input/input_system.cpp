@@ -5,7 +5,7 @@
 #include "platform/input/input_action.h"
 #include "platform/input/input_touch_controls.h"
 #include "platform/core/log.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/core/world.h"
 
 namespace eng {

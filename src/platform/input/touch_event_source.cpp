@@ -4,7 +4,7 @@
 
 #include "platform/input/input_system.h"
 #include "platform/input/input_touch_controls.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/ui/ui_system.h"
 #include "platform/core/world.h"
 

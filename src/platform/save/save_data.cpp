@@ -1,7 +1,5 @@
 #include "platform/save/save_data.h"
 
-#include <unistd.h>
-
 #include <map>
 #include <memory>
 #include <system_error>
@@ -13,6 +11,7 @@
 #include "platform/core/str_cat.h"
 #include "platform/core/utf8.h"
 #include "platform/save/save_file_format.h"
+#include "platform/save/save_writer.h"
 
 namespace eng {
 
@@ -47,7 +46,14 @@ SaveData::SaveData(fs::path file, Options options, std::string refuseWrites)
 }
 
 SaveData::~SaveData() {
+    WaitForWrites();
     if (dirty_) Save();
+}
+
+bool SaveData::WaitForWrites() {
+    if (!writer_ || writer_->Wait()) return true;
+    dirty_ = true;  // the file does not hold the last values: they stay pending
+    return false;
 }
 
 bool SaveData::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
@@ -153,7 +159,28 @@ bool SaveData::WritesRefused() {
 }
 
 bool SaveData::Save() {
+    WaitForWrites();
     if (!dirty_) return true;
+    if (!PrepareWrite()) return false;
+    const std::string text = FormatSaveFile(values_);
+    if (fileIsGood_) BackUpSaveFile(path_, BackupFile());
+    if (!WriteFileAtomic(path_, text)) return false;
+    fileIsGood_ = true;
+    dirty_ = false;
+    return true;
+}
+
+bool SaveData::SaveInBackground() {
+    if (!dirty_) return true;
+    if (!PrepareWrite()) return false;
+    if (!writer_) writer_ = std::make_unique<SaveWriter>();
+    writer_->Post({path_, BackupFile(), FormatSaveFile(values_), fileIsGood_});
+    fileIsGood_ = true;
+    dirty_ = false;
+    return true;
+}
+
+bool SaveData::PrepareWrite() {
     if (WritesRefused()) return false;
     if (file_.empty()) {
         Log::Error("save data: no data folder is known; changes are kept in memory only");
@@ -174,11 +201,6 @@ bool SaveData::Save() {
             return false;
         }
     }
-    const std::string text = FormatSaveFile(values_);
-    if (fileIsGood_) BackUp();
-    if (!WriteFileAtomic(path_, text)) return false;
-    fileIsGood_ = true;
-    dirty_ = false;
     return true;
 }
 
@@ -188,28 +210,8 @@ fs::path SaveData::BackupFile() const {
     return bak;
 }
 
-// The file on disk becomes the backup before it is replaced: a hard link renamed over the old
-// backup, so that at every moment both the save and its backup are complete files.
-void SaveData::BackUp() {
-    const fs::path bak = BackupFile();
-    fs::path temp =
-        path_.parent_path() / StrCat(".", bak.filename().string(), ".tmp.", std::to_string(getpid()), ".0");
-    ::unlink(temp.c_str());
-    if (::link(path_.c_str(), temp.c_str()) == 0) {
-        const bool renamed = ::rename(temp.c_str(), bak.c_str()) == 0;
-        // A rename between two names of one file (the backup already is the save, after a
-        // failed write) succeeds without moving anything: the temporary name stays.
-        ::unlink(temp.c_str());
-        if (renamed) return;
-    }
-    // No hard links here (some file systems): a copy does the same, less cheaply.
-    std::string old;
-    if (!ReadWholeFile(path_, old) || !WriteFileAtomic(bak, old))
-        Log::Warning(
-            StrCat("save data ", path_.string(), ": could not keep the previous save as ", bak.string()));
-}
-
 bool SaveData::DeleteFile() {
+    WaitForWrites();
     if (WritesRefused()) return false;
     values_.clear();
     dirty_ = false;
@@ -229,6 +231,7 @@ bool SaveData::DeleteFile() {
 }
 
 bool SaveData::Reload() {
+    WaitForWrites();
     values_.clear();
     dirty_ = false;
     keepFile_ = false;
@@ -344,7 +347,7 @@ bool SaveData::MoveAside() {
 }
 
 void SaveData::Rebind(fs::path file) {
-    if (dirty_) Save();
+    Save();
     file_ = std::move(file);
     values_.clear();
     dirty_ = false;

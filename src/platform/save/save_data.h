@@ -10,8 +10,10 @@
 // Save() (only DeleteFile() removes it). Every write goes through WriteFileAtomic; temporary
 // files of a write that was killed are removed when the store opens. A file that is a symbolic
 // link is read and written at its target, and the link stays; a path that is not a regular file
-// (a folder, a FIFO, a device) is neither read nor replaced. Use from one thread.
+// (a folder, a FIFO, a device) is neither read nor replaced. Use from one thread (a background
+// save writes on a thread of the store's own).
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,8 @@
 #include "platform/save/save_value.h"
 
 namespace eng {
+
+class SaveWriter;
 
 class SaveData {
 public:
@@ -73,6 +77,13 @@ public:
     // Writes unsaved changes. True when the file holds every value; false (logged) otherwise,
     // and the changes stay pending for the next Save().
     bool Save();
+    // The same, without waiting for the disk: the text is made now and written (backup, write,
+    // flush, rename) on the store's writer thread. False when nothing can be written (no data
+    // folder, a file that must be kept). A failed write is logged, and its changes are pending
+    // again at the next call that waits for it: Save, WaitForWrites, Reload, DeleteFile.
+    bool SaveInBackground();
+    // Waits for background writes. False when one failed (its changes are pending again).
+    bool WaitForWrites();
     bool Dirty() const { return dirty_; }
 
     // Removes the file (and its backup) and forgets every value. True when the file is gone (or
@@ -94,10 +105,10 @@ private:
     SaveData(std::filesystem::path file, Options options, std::string refuseWrites);
     bool Put(std::string_view key, SaveValue value);
     bool WritesRefused();
+    bool PrepareWrite();
     bool Read();
     bool MoveAside();
     bool LoadBackup();
-    void BackUp();
     void Rebind(std::filesystem::path file);
 
     std::filesystem::path file_;
@@ -113,6 +124,7 @@ private:
     bool fileIsGood_ = false;
     std::string writesRefused_;
     bool refusalLogged_ = false;
+    std::unique_ptr<SaveWriter> writer_;  // made by the first background save
 };
 
 // Stored integer settings ("Mute"): prefs.yaml in the data folder, written on every change.

@@ -79,9 +79,13 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& cb) const {
         }
     };
     grow(c->gameObject());
+    // Everything below the content counts: a list of columns holds its cells a level down.
     if (boundsIncludeChildren)
-        for (auto& ch : c->gameObject()->children())
-            if (ch->activeInHierarchy() && !ch->destroyPending()) grow(ch.get());
+        c->gameObject()->ForEachInTree([&](GameObject* g) {
+            if (!g->activeInHierarchy() || g->destroyPending()) return false;
+            if (g != c->gameObject() && g->GetComponent<RectTransform>()) grow(g);
+            return true;
+        });
     // A content smaller than the view keeps to the side its pivot names.
     Vector2 size = cb.size(), viewSize = view.size();
     Vector2 centre = (cb.min + cb.max) * 0.5f;
@@ -174,14 +178,15 @@ void ScrollRect::OnEndDrag(PointerEventData& e) {
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     if (!content) return;
-    // A wheel turned away from the user shows what is above: the content moves down.
-    Vector2 delta{e.scrollDelta.x, -e.scrollDelta.y};
+    // A wheel turned away from the user shows what is above: the content moves down; one
+    // pushed to the right shows what is to the right: the content moves left.
+    Vector2 delta{-e.scrollDelta.x, -e.scrollDelta.y};
     if (vertical && !horizontal) {
-        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = delta.x;
+        if (std::fabs(delta.x) > std::fabs(delta.y)) delta.y = -delta.x;
         delta.x = 0;
     }
     if (horizontal && !vertical) {
-        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = delta.y;
+        if (std::fabs(delta.y) > std::fabs(delta.x)) delta.x = -delta.y;
         delta.y = 0;
     }
     Vector2 position = contentPosition() + delta * scrollSensitivity;

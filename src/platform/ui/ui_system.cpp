@@ -6,7 +6,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 #include "platform/graphics/render_system.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"

@@ -12,19 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// This binary again, with HOME at `home` and no XDG_DATA_HOME, on the tests `filter` names.
+// This binary again, with HOME at `home` and no XDG_DATA_HOME.
 testing_support::RunResult RunTests(const fs::path& home, const std::string& args) {
-    testing_support::RunResult r;
-    const std::string cmd = "env -u XDG_DATA_HOME HOME='" + home.string() + "' '" +
-                            fs::read_symlink("/proc/self/exe").string() + "' " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testing_support::RunCommand("env -u XDG_DATA_HOME HOME='" + home.string() + "' '" +
+                                       fs::read_symlink("/proc/self/exe").string() + "' " + args + " 2>&1");
 }
 
 }  // namespace

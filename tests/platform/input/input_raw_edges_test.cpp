@@ -2,15 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
+#include "platform/input/input_test_util.h"
+
+using input_test::Key;
 
 namespace {
-
-SDL_Event Key(SDL_Scancode sc, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.scancode = sc;
-    return e;
-}
 
 // Records what a component saw of the Z key in the frames it ran.
 class C_KeyProbe : public eng::Component {

@@ -10,7 +10,7 @@ using eng::PadControl;
 
 namespace {
 
-constexpr SDL_JoystickID kPad = 20;
+constexpr SDL_JoystickID kRebindPad = 20;
 
 class RebindTest : public ::testing::Test {
 protected:
@@ -184,14 +184,14 @@ TEST_F(RebindTest, AFingerIsNotHeardAsTheMouse) {
 }
 
 TEST_F(RebindTest, PadsOfUnknownTypeAreHeardOnlyWhenIncluded) {
-    w.Send(PadAdded(kPad));  // a replayed pad: SDL cannot tell its type
+    w.Send(PadAdded(kRebindPad));  // a replayed pad: SDL cannot tell its type
     for (bool include : {false, true}) {
         SCOPED_TRACE(include ? "unknown pads included" : "unknown pads excluded");
         set->listenOptions.includeUnknownControllers = include;
         set->AttackUp->ListenForBinding();
-        w.Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_Y, true));
+        w.Send(PadButton(kRebindPad, SDL_CONTROLLER_BUTTON_Y, true));
         w.Step();
-        w.Send(PadButton(kPad, SDL_CONTROLLER_BUTTON_Y, false));
+        w.Send(PadButton(kRebindPad, SDL_CONTROLLER_BUTTON_Y, false));
         w.Step();
         EXPECT_EQ(set->AttackUp->HasBinding(BindingSource::Pad(PadControl::Action4)), include);
     }
@@ -199,12 +199,12 @@ TEST_F(RebindTest, PadsOfUnknownTypeAreHeardOnlyWhenIncluded) {
 }
 
 TEST_F(RebindTest, StickDirectionsAreHeardFromHalfWay) {
-    w.Send(PadAdded(kPad));
+    w.Send(PadAdded(kRebindPad));
     set->AttackButton->ListenForBinding();
-    w.Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_LEFTX, 0.4f));
+    w.Send(PadAxis(kRebindPad, SDL_CONTROLLER_AXIS_LEFTX, 0.4f));
     w.Step();
     EXPECT_TRUE(set->IsListeningForBinding());
-    w.Send(PadAxis(kPad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f));
+    w.Send(PadAxis(kRebindPad, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1.f));
     w.Step();
     EXPECT_TRUE(set->AttackButton->HasBinding(BindingSource::Pad(PadControl::LeftTrigger)));
     EXPECT_FALSE(set->AttackButton->HasBinding(BindingSource::Pad(PadControl::LeftStickRight)));

@@ -9,6 +9,7 @@
 namespace r = eng::render;
 using render_test::CountPixels;
 using render_test::HeadlessTarget;
+using render_test::kPixels;
 using render_test::Near;
 
 namespace {
@@ -39,7 +40,6 @@ r::Sprite BarSprite() {
 }
 
 // One world unit is one pixel and the world origin is the frame's centre (640, 360).
-const r::View2D kPixels = r::View2D::Camera({0, 0}, 1);
 
 class DrawTest : public HeadlessTarget {
 protected:

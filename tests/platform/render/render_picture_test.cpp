@@ -12,12 +12,11 @@ namespace r = eng::render;
 using render_test::CountPixels;
 using render_test::DifferingBeyondAPixel;
 using render_test::HeadlessTarget;
+using render_test::kPixels;
 using render_test::MeanDifference;
 using render_test::Near;
 
 namespace {
-
-const r::View2D kPixels = r::View2D::Camera({0, 0}, 1);
 
 r::Shape Circle(r::Vec2 c, float radius, std::optional<r::Color> fill) {
     r::Shape s;

@@ -65,4 +65,7 @@ protected:
     std::unique_ptr<r::Painter> painter;
 };
 
+// Drawing in pixels: a camera at the origin, one unit a pixel.
+inline const r::View2D kPixels = r::View2D::Camera({0, 0}, 1);
+
 }  // namespace render_test

@@ -260,6 +260,56 @@ TEST_F(SaveDataTest, FailedSaveLeavesOldFileAndRetriesLater) {
     EXPECT_EQ(SaveData(s.BackupFile()).LoadInt("score", 0), 1) << "the backup is the save before";
 }
 
+// A background save reaches the disk without the caller waiting for it; the newest of several
+// is what the file ends with, with the save before it as the backup.
+TEST_F(SaveDataTest, BackgroundSavesEndWithTheNewestValuesOnDisk) {
+    SaveData s(file);
+    for (int score = 1; score <= 20; ++score) {
+        s.SaveInt("score", score);
+        EXPECT_TRUE(s.SaveInBackground());
+        EXPECT_FALSE(s.Dirty());
+    }
+    EXPECT_TRUE(s.WaitForWrites());
+    EXPECT_EQ(SaveData(file).LoadInt("score", 0), 20);
+    EXPECT_LT(SaveData(s.BackupFile()).LoadInt("score", 0), 20) << "an earlier complete save";
+    EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
+
+    // A save in the foreground after a background one is never overwritten by the older text.
+    s.SaveInt("score", 21);
+    EXPECT_TRUE(s.SaveInBackground());
+    s.SaveInt("score", 22);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(SaveData(file).LoadInt("score", 0), 22);
+}
+
+// A background write that fails leaves the old file, is logged, and its values are pending again.
+TEST_F(SaveDataTest, AFailedBackgroundSaveIsPendingAgain) {
+    SaveData s(file);
+    s.SaveInt("score", 1);
+    ASSERT_TRUE(s.Save());
+    {
+        eng::LogCapture log;
+        eng::ScopedAtomicWriteFault fault(eng::AtomicWriteStep::Sync);
+        s.SaveInt("score", 2);
+        EXPECT_TRUE(s.SaveInBackground()) << "handed to the writer";
+        EXPECT_FALSE(s.WaitForWrites());
+        EXPECT_TRUE(s.Dirty());
+        EXPECT_TRUE(log.Contains(file.string()));
+    }
+    EXPECT_EQ(SaveData(file).LoadInt("score", 0), 1);
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(SaveData(file).LoadInt("score", 0), 2);
+}
+
+// Without a data folder nothing can be written: said at once, the values stay pending.
+TEST_F(SaveDataTest, ABackgroundSaveWithoutAFileFailsAtOnce) {
+    SaveData s{fs::path()};
+    eng::LogCapture log;
+    s.SaveInt("score", 1);
+    EXPECT_FALSE(s.SaveInBackground());
+    EXPECT_TRUE(s.Dirty());
+}
+
 TEST_F(SaveDataTest, WritingTheSameValueAgainTouchesNoFile) {
     SaveData s(file, {.saveOnWrite = true});
     ASSERT_TRUE(s.SaveFloat("f", 0.5f));

@@ -1,4 +1,4 @@
-#include "platform/input/raw_input.h"
+#include "platform/core/raw_input.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 
 #include "characters/weapon_kinds.h"
 #include "platform/engine.h"
-#include "weapons/shared_record.h"
+#include "characters/shared_record.h"
 
 namespace TovrelEditer {
 

@@ -1,5 +1,5 @@
 // The per-emitter operations and the sharing of emitters between copied records.
-#include "weapons/weapon_status.h"
+#include "characters/weapon_status.h"
 
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
