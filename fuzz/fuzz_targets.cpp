@@ -1,5 +1,7 @@
 #include "fuzz_targets.h"
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/app/data_dir.h"
 #include "platform/audio/mml.h"
 #include "platform/audio/sfx.h"
 #include "platform/content/resources.h"
@@ -126,6 +129,70 @@ int SettingsFile(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// A template or a scene that loads is put into a world with the manager scene and physics, and
+// played for a while: what the readers let through must not break the frame (a physics engine
+// assertion, a float cast out of range, an overflow).
+// A data folder of the fuzzing process's own, removed when it ends.
+struct FuzzDataFolder {
+    std::filesystem::path path;
+    FuzzDataFolder() {
+        std::string p = (std::filesystem::temp_directory_path() / "purro-fuzz-XXXXXX").string();
+        if (mkdtemp(p.data())) path = p;
+    }
+    ~FuzzDataFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+// What the games played here save goes into that folder, never the user's.
+class ScopedFuzzDataDir {
+public:
+    ScopedFuzzDataDir()
+        : outer_(eng::DataDir::HasOverride() ? eng::DataDir::Path() : std::filesystem::path()) {
+        static FuzzDataFolder folder;
+        if (folder.path.empty()) Broken("world", "no temporary data folder");
+        eng::DataDir::SetOverride(folder.path);
+    }
+    ~ScopedFuzzDataDir() { eng::DataDir::SetOverride(outer_); }
+
+private:
+    std::filesystem::path outer_;
+};
+
+int WorldRun(const uint8_t* data, size_t size) {
+    constexpr int kFrames = 30;
+    ScopedFuzzDataDir dataDir;
+    eng::LogCapture log;
+    eng::ContentErrors errors;
+    const std::string text = Text(data, size);
+    // The shape of the file says which it is: scenes list their objects.
+    const bool scene = text.find("objects:") != std::string::npos;
+    std::shared_ptr<eng::SceneAsset> asset;
+    std::shared_ptr<eng::Template> templ;
+    {
+        eng::ResourceCheckers::QuickScope quick;  // as the game reads them
+        if (scene) asset = eng::Resources::ParseScene(text, "Scenes/S_Fuzz.yaml", errors);
+        else templ = eng::Resources::ParseTemplate(text, "Resources/Prefab/Fuzz.yaml", errors);
+    }
+    CheckMessages("world", errors);
+    if (!errors.empty() || (!asset && !templ)) return 0;
+    {
+        eng::World world(eng::WorldConfig{.headless = true, .seed = 1});
+        if (!world.LoadFirstScene("S_Manager")) Broken("world", "the manager scene does not load");
+        world.RunFrames(1);
+        if (asset) {
+            eng::Resources::UseScene("S_Fuzz", asset);
+            if (!world.LoadScene("S_Fuzz")) Broken("world", "a scene that parsed does not load");
+        } else {
+            world.Instantiate(templ->root(), eng::Vector3{0, 0, 0}, 0);
+        }
+        world.RunFrames(kFrames);
+    }
+    CheckLog("world", log);
+    return 0;
+}
+
 bool SameValue(const eng::SaveValue& a, const eng::SaveValue& b) {
     if (const float* fa = std::get_if<float>(&a)) {
         const float* fb = std::get_if<float>(&b);
@@ -167,6 +234,7 @@ const std::vector<Target>& Targets() {
         {"music", Music, {"assets/Resources/Audio/BGM"}, ".mml"},
         {"settings", SettingsFile, {"assets/settings.yaml"}, ".yaml"},
         {"save", Save, {"fuzz/seeds/save"}, ".yaml"},
+        {"world", WorldRun, {"assets/Scenes", "assets/Resources/Prefab"}, ".yaml"},
     };
     return targets;
 }

@@ -178,9 +178,21 @@ void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
 void C_PlayerDataManager::PlayerDataLoad() {
     using T = eng::SaveValueType;
     const eng::SaveData& store = eng::SaveData::Default();
-    if (StoredAs(store, kBagCoinKey, T::Int)) m_BagCoin = store.LoadInt(kBagCoinKey, m_BagCoin);
-    if (StoredAs(store, kHighFloorKey, T::Int)) m_HighFloor = store.LoadInt(kHighFloorKey, m_HighFloor);
-    if (StoredAs(store, kHighScoreKey, T::Int)) m_HighScore = store.LoadInt(kHighScoreKey, m_HighScore);
+    // Counts are never negative: one that is (a changed file) keeps its current value, and the
+    // rest of the save is still taken.
+    auto count = [&](const char* key, int& out) {
+        if (!StoredAs(store, key, T::Int)) return;
+        const int v = store.LoadInt(key, out);
+        if (v >= 0) {
+            out = v;
+            return;
+        }
+        eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + std::to_string(v) +
+                        ", a count below 0; keeping " + std::to_string(out));
+    };
+    count(kBagCoinKey, m_BagCoin);
+    count(kHighFloorKey, m_HighFloor);
+    count(kHighScoreKey, m_HighScore);
     if (StoredAs(store, kUnlockStoryListKey, T::StringList))
         m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
     if (StoredAs(store, kUnlockCharaListKey, T::StringList))
@@ -194,6 +206,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
     std::string label = SaveFileLabel() + " (key " + kOptionDataKey + ")";
     eng::ContentErrors errors;
     eng::LoadContext ctx(errors, label);
+    ctx.anyFloat = true;  // ClampStoredOptions holds them to the options' ranges
     C_OptionData loaded = m_OptionData;
     try {
         YAML::Node node = eng::LoadYaml(store.LoadString(kOptionDataKey));

@@ -18,7 +18,7 @@ void C_HitObjectCameraTagetSet::Awake() {
 eng::Routine C_HitObjectCameraTagetSet::CheckLoop() {
     for (;;) {
         DistanceCheck();
-        co_await eng::WaitSeconds(kCheckInterval);
+        co_await eng::WaitSeconds{kCheckInterval};
     }
 }
 

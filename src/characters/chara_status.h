@@ -121,7 +121,7 @@ public:
         PURRO_FIELD(m_MoveSpeedXMax);
         PURRO_FIELD(m_MoveSpeedYMax);
         PURRO_FIELD(m_JumpPower);
-        PURRO_FIELD(m_JumpCoolDown);
+        PURRO_FIELD(m_JumpCoolDown, eng::checks::NotNegative("m_JumpCoolDown"));
         PURRO_FIELD(m_GravityScale);
         PURRO_FIELD(m_ActionTimeGravityScale);
         PURRO_FIELD(m_JumpFlg);

@@ -17,7 +17,7 @@ eng::Routine C_HitItemPickUp::PickUpLoop() {
     // Stopped with the object's deactivation; activation starts it again.
     for (;;) {
         CollectionPass();
-        co_await eng::WaitSeconds(kPassSeconds);
+        co_await eng::WaitSeconds{kPassSeconds};
     }
 }
 

@@ -182,3 +182,33 @@ TEST_F(PersistenceTest, BadStoredValuesAreReportedAndKeepTheirDefaults) {
     EXPECT_FLOAT_EQ(d2->m_OptionData.m_VolumeBGM, 50);
     EXPECT_TRUE(log.Contains("unreadable options"));
 }
+
+TEST_F(PersistenceTest, NegativeCountsAreRefusedAndTheRestOfTheSaveIsKept) {
+    struct Case {
+        const char* key;
+        int stored;
+    } cases[] = {{"m_BagCoin", -2147483647 - 1}, {"m_HighFloor", -1}, {"m_HighScore", -5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        SaveData& store = SaveData::Default();
+        for (const char* k : {"m_BagCoin", "m_HighFloor", "m_HighScore"}) store.SaveInt(k, 40);
+        store.SaveStringList("m_UnlockStoryList", {"Story01", "Story02"});
+        store.SaveInt(c.key, c.stored);
+        Restart();
+        LogCapture log;
+        World world{WorldConfig{.createSystems = false}};
+        auto* d = StartRunState(world);
+        const int* fields[] = {&d->m_BagCoin, &d->m_HighFloor, &d->m_HighScore};
+        const char* names[] = {"m_BagCoin", "m_HighFloor", "m_HighScore"};
+        for (int i = 0; i < 3; ++i) {
+            if (std::string(names[i]) == c.key) {
+                EXPECT_GE(*fields[i], 0) << "the default stays";
+            } else {
+                EXPECT_EQ(*fields[i], 40) << names[i];
+            }
+        }
+        EXPECT_EQ(d->m_UnlockStoryList, (std::vector<std::string>{"Story01", "Story02"}));
+        EXPECT_TRUE(log.Contains(std::string("key \"") + c.key + "\" holds " + std::to_string(c.stored)));
+        EXPECT_TRUE(log.Contains("savedata.yaml"));
+    }
+}

@@ -1,6 +1,7 @@
 #include "platform/content/reflect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/core/echo.h"
@@ -169,7 +170,10 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
                                  " numbers");
                 return false;
             }
-            for (int i = 0; i < count; ++i) tmp[i] = n[i].as<float>();
+            for (int i = 0; i < count; ++i) {
+                tmp[i] = n[i].as<float>();
+                if (!CheckContentNumber(tmp[i], n[i], ctx)) return false;
+            }
         } else if (n.IsMap()) {
             for (auto it = n.begin(); it != n.end(); ++it) {
                 std::string k = it->first.Scalar();
@@ -181,6 +185,7 @@ bool ReadVector(const YAML::Node& n, float* out, int minCount, int maxCount, Loa
                     return false;
                 }
                 tmp[idx] = it->second.as<float>();
+                if (!CheckContentNumber(tmp[idx], it->second, ctx)) return false;
             }
         } else {
             ctx.Error(n, "expected a vector like [x, y]");
@@ -209,12 +214,23 @@ bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
         try {
             Color c{n[0].as<float>(), n[1].as<float>(), n[2].as<float>(),
                     n.size() == 4 ? n[3].as<float>() : 1.f};
+            const float parts[4] = {c.r, c.g, c.b, c.a};
+            for (size_t i = 0; i < n.size(); ++i)
+                if (!CheckContentNumber(parts[i], n[i], ctx)) return false;
             out = c;
             return true;
         } catch (const YAML::Exception&) {
         }
     }
     ctx.Error(n, "expected a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] from 0 to 1");
+    return false;
+}
+
+bool CheckContentNumber(double x, const YAML::Node& at, LoadContext& ctx) {
+    if (ctx.anyFloat || (std::isfinite(x) && std::fabs(x) <= kContentNumberLimit)) return true;
+    ctx.Error(at, std::isfinite(x)
+                      ? "number out of range: " + Echo(at.Scalar()) + " (from -1000000 to 1000000)"
+                      : "expected a finite number, got '" + Echo(at.Scalar()) + "'");
     return false;
 }
 

@@ -2,6 +2,7 @@
 // Field visitors behind the Fields() declarations (included by reflect.h).
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <concepts>
 #include <limits>
 #include <optional>
@@ -118,6 +119,9 @@ public:
     std::string component;
     std::string field;
     GameObject* currentObject = nullptr;
+    // Stored data (a save's records) may hold any float: its reader clamps what it takes, so the
+    // content rule for numbers (CheckContentNumber) is off.
+    bool anyFloat = false;
 
     void Error(const YAML::Node& at, const std::string& message);
     void ErrorAtLine(int line, const std::string& message);
@@ -220,6 +224,16 @@ private:
     std::vector<std::string> seen_;
 };
 
+// The one rule for every number read from content, whatever field it fills: finite and within
+// these bounds. Products and sums of a few such values stay finite floats and inside int, so
+// nothing reaches physics, transforms, timers or drawing as inf, NaN or an overflow. A field's
+// declaration narrows it further (checks::Range, Positive, NotNegative).
+inline constexpr double kContentNumberLimit = 1e6;
+inline constexpr long long kContentIntegerLimit = 1000000000;
+
+// False (with a content error at `at`) when `x` breaks the rule above.
+bool CheckContentNumber(double x, const YAML::Node& at, LoadContext& ctx);
+
 template <class T>
 bool ReadScalar(const YAML::Node& n, T& out, LoadContext& ctx) {
     if (!n.IsScalar()) {
@@ -229,12 +243,18 @@ bool ReadScalar(const YAML::Node& n, T& out, LoadContext& ctx) {
     try {
         if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
             long long v = n.as<long long>();
-            if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                v > static_cast<long long>(std::numeric_limits<T>::max())) {
-                ctx.Error(n, "integer out of range: " + n.Scalar());
+            const long long lo = std::max<long long>(std::numeric_limits<T>::min(), -kContentIntegerLimit);
+            const long long hi = std::min<long long>(std::numeric_limits<T>::max(), kContentIntegerLimit);
+            if (v < lo || v > hi) {
+                ctx.Error(n, "integer out of range: " + Echo(n.Scalar()) + " (from " + std::to_string(lo) +
+                                 " to " + std::to_string(hi) + ")");
                 return false;
             }
             out = static_cast<T>(v);
+        } else if constexpr (std::is_floating_point_v<T>) {
+            const T v = n.as<T>();
+            if (!CheckContentNumber(static_cast<double>(v), n, ctx)) return false;
+            out = v;
         } else {
             out = n.as<T>();
         }

@@ -347,10 +347,15 @@ std::shared_ptr<Template> Resources::LoadTemplate(const std::string& resourcePat
     return t;
 }
 
+void Resources::UseScene(const std::string& sceneName, std::shared_ptr<const SceneAsset> asset) {
+    g_scenes[sceneName] = std::move(asset);
+}
+
 bool Resources::SceneExists(const std::string& sceneName) {
     if (sceneName.empty() || sceneName.find('/') != std::string::npos ||
         sceneName.find("..") != std::string::npos)
         return false;
+    if (auto it = g_scenes.find(sceneName); it != g_scenes.end() && it->second) return true;
     std::error_code ec;
     return fs::is_regular_file(g_assets / "Scenes" / (sceneName + ".yaml"), ec);
 }

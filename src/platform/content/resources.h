@@ -52,6 +52,9 @@ public:
     static std::shared_ptr<Template> LoadTemplate(const std::string& resourcePath);
     static std::shared_ptr<const SceneAsset> LoadScene(const std::string& sceneName);
     static bool SceneExists(const std::string& sceneName);
+    // Makes `asset` the scene of that name for the loads that follow, as if it were a file
+    // (scenes built in memory: the fuzzed world); gone with the next ClearCache().
+    static void UseScene(const std::string& sceneName, std::shared_ptr<const SceneAsset> asset);
     static void ClearCache();
 
     // Parsing without caching, gathering every problem (used by check and tests).

@@ -220,8 +220,10 @@ void Settings::LoadFromText(const std::string& yamlText, const std::string& labe
         }
         if (auto s = root["start_scene"]) d.startScene = s.Scalar();
         if (auto s = root["manager_scene"]) d.managerScene = s.Scalar();
-        if (auto s = root["scenes"])
-            for (auto n : s) d.scenes.push_back(n.Scalar());
+        // Anything but a list of names is reported, with its line, by the settings check.
+        if (auto s = root["scenes"]; s && s.IsSequence())
+            for (auto n : s)
+                if (n.IsScalar()) d.scenes.push_back(n.Scalar());
     } catch (const YAML::Exception& e) {
         errors.push_back(
             {label, e.mark.line + 1, "", "", "", std::string("bad settings value: ") + e.what()});

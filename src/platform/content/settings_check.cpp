@@ -2,6 +2,10 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/content/resources.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
@@ -10,6 +14,9 @@
 namespace eng {
 
 namespace {
+
+// Far above any real address, far below what a text field should carry.
+constexpr size_t kMaxLinkLength = 2048;
 
 int LineOf(const YAML::Node& n) { return n.Mark().is_null() || n.Mark().line < 0 ? 0 : n.Mark().line + 1; }
 
@@ -40,8 +47,29 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
         if (!list.IsSequence()) {
             error(list, "scenes", "expected a list of scene names");
         } else {
-            for (const auto& n : list) scene(n, "scenes");
+            std::vector<std::string> seen;
+            for (const auto& n : list) {
+                scene(n, "scenes");
+                if (!n.IsScalar()) continue;
+                if (std::find(seen.begin(), seen.end(), n.Scalar()) != seen.end())
+                    error(n, "scenes", EchoQuoted(n.Scalar()) + " is listed twice");
+                seen.push_back(n.Scalar());
+            }
+            // The build's scene list is what the game may load: the first scenes must be in it.
+            for (const char* key : {"start_scene", "manager_scene"}) {
+                const YAML::Node n = root[key];
+                // A scene that does not exist at all is reported once, above.
+                if (n && n.IsScalar() && Resources::SceneExists(n.Scalar()) &&
+                    std::find(seen.begin(), seen.end(), n.Scalar()) == seen.end())
+                    error(n, key, EchoQuoted(n.Scalar()) + " is not in the list of scenes");
+            }
         }
+    }
+    // Display switches are true or false; another word would silently read as false.
+    if (const YAML::Node display = root["display"]; display && display.IsMap()) {
+        if (const YAML::Node d = display["debug_colliders"];
+            d && (!d.IsScalar() || (d.Scalar() != "true" && d.Scalar() != "false")))
+            error(d, "display.debug_colliders", "expected true or false");
     }
     if (const YAML::Node links = root["links"]) {
         if (!links.IsMap()) {
@@ -52,6 +80,10 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
                 const std::string field = "links." + Echo(name);
                 if (!kv.second.IsScalar()) {
                     error(kv.second, field, "expected an http:// or https:// address");
+                } else if (kv.second.Scalar().size() > kMaxLinkLength) {
+                    error(kv.second, field,
+                          "an address of " + std::to_string(kv.second.Scalar().size()) + " bytes (at most " +
+                              std::to_string(kMaxLinkLength) + ")");
                 } else if (!IsOpenableURL(kv.second.Scalar())) {
                     error(kv.second, field,
                           EchoQuoted(kv.second.Scalar()) +

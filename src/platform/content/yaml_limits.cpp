@@ -22,6 +22,7 @@ public:
     void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override { Leaf(mark, anchor, 1); }
     void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
         auto it = anchors_.find(anchor);
+        sawAlias_ = true;
         Leaf(mark, 0, it == anchors_.end() ? 1 : it->second);
     }
     void OnScalar(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
@@ -40,6 +41,7 @@ public:
     void OnMapEnd() override { Close(); }
 
 private:
+    bool sawAlias_ = false;
     struct Open_ {
         YAML::anchor_t anchor;
         size_t size;
@@ -47,9 +49,11 @@ private:
     void Count(const YAML::Mark& mark, size_t n) {
         total_ += n;
         if (total_ > YamlLimits::kMaxNodes)
-            throw YamlLimitError(mark, "aliases expand to more than " +
-                                           std::to_string(YamlLimits::kMaxNodes) +
-                                           " nodes (the alias expansion limit)");
+            throw YamlLimitError(mark,
+                                 (sawAlias_ ? "aliases expand to more than " : "the file holds more than ") +
+                                     std::to_string(YamlLimits::kMaxNodes) +
+                                     (sawAlias_ ? " nodes (the alias expansion limit)"
+                                                : " values (the limit of values in one file)"));
     }
     void Leaf(const YAML::Mark& mark, YAML::anchor_t anchor, size_t size) {
         Count(mark, size);

@@ -1,6 +1,7 @@
 #include "platform/input/input_replay.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,14 +10,25 @@
 namespace eng {
 
 bool InputReplay::LoadFile(const std::string& file, ContentErrors& errors) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back({file, 0, "", "", "", "cannot open the input file"});
+    auto fail = [&](const std::string& why) {
+        errors.push_back({file, 0, "", "", "", why});
         return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return LoadText(ss.str(), file, errors);
+    };
+    // A folder reads as nothing and a device or a FIFO may never end: only files are replays.
+    std::error_code ec;
+    const auto st = std::filesystem::status(file, ec);
+    if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
+        return fail("the input file is not a regular file");
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return fail("cannot open the input file");
+    // Read up to one chunk past the limit: a larger file (or /dev/zero) is told apart without
+    // reading it all.
+    std::string text;
+    char chunk[65536];
+    while (text.size() <= kMaxReplayBytes && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return fail("cannot read the input file");
+    return LoadText(text, file, errors);
 }
 
 void InputReplay::Feed(World& world, float realTime) {

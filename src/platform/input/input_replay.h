@@ -9,6 +9,7 @@
 // may be quoted, and must be when it holds '#': 0.5 key down "#". Control bytes are refused.
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ class World;
 
 class InputReplay : public FrameEventSource {
 public:
+    // Bounds of a replay file: far above any scripted run, far below what would exhaust memory.
+    static constexpr size_t kMaxReplayBytes = 64u << 20;
+    static constexpr size_t kMaxReplayLine = 4096;
+
     bool LoadFile(const std::string& file, ContentErrors& errors);
     bool LoadText(const std::string& text, const std::string& label, ContentErrors& errors);
     // Sends every event due at or before `realTime` into the world.

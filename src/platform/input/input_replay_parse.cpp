@@ -56,7 +56,14 @@ size_t ControlByte(std::string_view line) {
 
 bool InputReplay::LoadText(const std::string& text, const std::string& label, ContentErrors& errors) {
     const size_t before = errors.size();
-    const std::string_view all(text);
+    if (text.size() > kMaxReplayBytes) {
+        errors.push_back({label, 0, "", "", "",
+                          "the input file is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB"});
+        return false;
+    }
+    std::string_view all(text);
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (all.substr(0, 3) == "\xEF\xBB\xBF") all.remove_prefix(3);
     int lineNo = 0;
     for (size_t start = 0; start < all.size();) {
         size_t end = all.find('\n', start);
@@ -66,6 +73,11 @@ bool InputReplay::LoadText(const std::string& text, const std::string& label, Co
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         auto fail = [&](const std::string& msg) { errors.push_back({label, lineNo, "", "", "", msg}); };
+        if (line.size() > kMaxReplayLine) {
+            fail("a line of " + std::to_string(line.size()) + " bytes (at most " +
+                 std::to_string(kMaxReplayLine) + ")");
+            continue;
+        }
 
         if (const size_t at = ControlByte(line); at != std::string_view::npos) {
             fail("control byte " + Echo(line.substr(at, 1)) + " at column " + std::to_string(at + 1) +
@@ -144,7 +156,7 @@ bool InputReplay::LoadText(const std::string& text, const std::string& label, Co
                     continue;
                 }
                 const auto v = Number(valueText);
-                if (!v) {
+                if (!v || *v < -1 || *v > 1) {
                     fail("bad pad axis value " + EchoQuoted(valueText) + " (a number from -1 to 1)");
                     continue;
                 }

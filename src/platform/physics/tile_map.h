@@ -70,7 +70,7 @@ public:
     template <class V>
     void Fields(V& v) {
         ColliderFields(v);
-        physics_detail::CheckedField(v, "tileSize", tileSize_, physics_detail::Positive("tileSize"));
+        physics_detail::CheckedField(v, "tileSize", tileSize_, checks::Range(0.01f, 100.0f));
         v("origin", origin_);
         // The legend comes first so that the rows are checked against it while loading.
         physics_detail::CheckedField(v, "legend", legend_,

@@ -63,7 +63,14 @@ TEST_F(ContentHostileTest, SettingsNamingNoSceneOrABadLinkFailTheCheck) {
         {"start_scene: S_Nope\nmanager_scene: S_M\nscenes: [S_M, S_A]\n", "S_Nope", 1},
         {"start_scene: S_A\nmanager_scene: S_Gone\nscenes: [S_M, S_A]\n", "S_Gone", 2},
         {"start_scene: S_A\nmanager_scene: S_M\nscenes: [S_M, S_A, S_Lost]\n", "S_Lost", 3},
-        {"start_scene: S_A\nmanager_scene: S_M\nscenes:\n  - S_M\n  - ../settings\n", "../settings", 5},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes:\n  - S_M\n  - S_A\n  - ../settings\n", "../settings",
+         6},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes: [S_M]\n", "\"S_A\" is not in the list of scenes", 1},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes: [S_A]\n", "\"S_M\" is not in the list of scenes", 2},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes:\n  - S_M\n  - S_A\n  - S_M\n", "listed twice", 6},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes: {a: 1}\n", "expected a list of scene names", 3},
+        {"start_scene: S_A\nmanager_scene: S_M\nscenes: [S_M, S_A]\ndisplay:\n  debug_colliders: maybe\n",
+         "expected true or false", 5},
         {"start_scene: [S_A]\nmanager_scene: S_M\n", "start_scene", 1},
         {"start_scene: S_A\nmanager_scene: S_M\nscenes: S_A\n", "scenes", 3},
         {"start_scene: S_A\nmanager_scene: S_M\nlinks:\n  store: javascript:alert(1)\n", "store", 4},
@@ -72,7 +79,18 @@ TEST_F(ContentHostileTest, SettingsNamingNoSceneOrABadLinkFailTheCheck) {
         {"start_scene: S_A\nmanager_scene: S_M\nlinks:\n  store: [https://example.org]\n", "store", 4},
         {"start_scene: S_A\nmanager_scene: S_M\nlinks: https://example.org\n", "links", 3},
     };
-    for (const auto& c : cases) {
+    const std::string longLink =
+        "start_scene: S_A\nmanager_scene: S_M\nscenes: [S_M, S_A]\nlinks:\n  store: https://example.org/" +
+        std::string(100000, 'a') + "\n";
+    struct Text {
+        std::string settings;
+        const char* fragment;
+        int line;
+    };
+    std::vector<Text> all;
+    for (const auto& c : cases) all.push_back({c.settings, c.fragment, c.line});
+    all.push_back({longLink, "(at most 2048)", 5});
+    for (const auto& c : all) {
         Put("settings.yaml", c.settings);
         const ContentErrors errors = Resources::CheckAll();
         ASSERT_EQ(errors.size(), 1u) << c.settings << "\n" << Joined(errors);
@@ -124,11 +142,16 @@ TEST_F(ContentHostileTest, AliasBombsAndDeepNestingHitANamedLimit) {
         indent += "    ";
     }
     deep += indent + "- name: Leaf\n";
+    // Many values and no alias: the limit is named as what it is.
+    std::string plain = "name: S_A\nobjects:\n";
+    for (int i = 0; i < 90000; ++i) plain += "  - {name: O}\n";
     struct Case {
         const char* name;
         const std::string* text;
         const char* fragment;
-    } cases[] = {{"aliases", &bomb, "alias"}, {"nesting", &deep, "nested"}};
+    } cases[] = {{"aliases", &bomb, "alias"},
+                 {"nesting", &deep, "nested"},
+                 {"plain", &plain, "more than 250000 values"}};
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
         ContentErrors errors;
@@ -137,6 +160,9 @@ TEST_F(ContentHostileTest, AliasBombsAndDeepNestingHitANamedLimit) {
         EXPECT_NE(errors[0].message.find(c.fragment), std::string::npos) << errors[0].ToString();
         EXPECT_NE(errors[0].message.find("limit"), std::string::npos) << errors[0].ToString();
         EXPECT_EQ(errors[0].message.find("syntax"), std::string::npos) << errors[0].ToString();
+        if (c.text == &plain) {
+            EXPECT_EQ(errors[0].message.find("alias"), std::string::npos) << errors[0].ToString();
+        }
         errors.clear();
         EXPECT_EQ(Resources::ParseTemplate(*c.text, "Resources/Prefab/T.yaml", errors), nullptr) << c.name;
         EXPECT_EQ(errors.size(), 1u) << c.name;

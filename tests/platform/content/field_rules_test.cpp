@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/engine.h"
 
 namespace {
@@ -9,10 +11,18 @@ class C_RuleProbe : public eng::Component {
 public:
     float m_Rate = 0.5f;
     int m_Count = 1;
+    float m_Free = 0;
+    eng::Vector2 m_Offset;
+    eng::Color m_Tint;
+    std::vector<float> m_Times;
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_Rate, eng::checks::Range(0.0f, 1.0f));
         PURRO_FIELD(m_Count);
+        PURRO_FIELD(m_Free);
+        PURRO_FIELD(m_Offset);
+        PURRO_FIELD(m_Tint);
+        PURRO_FIELD(m_Times);
     }
 };
 PURRO_REGISTER_COMPONENT(C_RuleProbe)
@@ -31,10 +41,18 @@ TEST(FieldRules, RangeRefusesWhatIsOutside) {
     struct Case {
         const char* value;
         bool accepted;
+        const char* message = "between 0 and 1";
     };
+    // What is not a finite number is refused by the rule every number meets, before the field's.
     const Case cases[] = {
-        {"0", true},     {"0.5", true},   {"1", true},     {"1.0001", false},
-        {"-0.1", false}, {".nan", false}, {".inf", false}, {"-.inf", false},
+        {"0", true},
+        {"0.5", true},
+        {"1", true},
+        {"1.0001", false},
+        {"-0.1", false},
+        {".nan", false, "expected a finite number"},
+        {".inf", false, "expected a finite number"},
+        {"-.inf", false, "expected a finite number"},
     };
     for (const auto& c : cases) {
         auto errors = Parse(std::string("    m_Count: 2\n    m_Rate: ") + c.value + "\n");
@@ -45,7 +63,7 @@ TEST(FieldRules, RangeRefusesWhatIsOutside) {
         ASSERT_EQ(errors.size(), 1u) << c.value;
         EXPECT_EQ(errors[0].line, 5) << errors[0].ToString();
         EXPECT_EQ(errors[0].field, "m_Rate");
-        EXPECT_NE(errors[0].message.find("between 0 and 1"), std::string::npos) << errors[0].ToString();
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
     }
 }
 
@@ -69,4 +87,51 @@ TEST(FieldRules, CheckedFieldIsCloned) {
     probe->Type().copyFields(probe, &copy);
     EXPECT_FLOAT_EQ(copy.m_Rate, 0.25f);
     EXPECT_EQ(copy.m_Count, 7);
+}
+
+// Every number of content meets one rule, whatever field or record it fills and whether or not
+// the field declares limits: finite, and small enough that sums and products of a few stay
+// finite floats and inside int.
+TEST(FieldRules, EveryNumberIsFiniteAndBounded) {
+    struct Case {
+        const char* name;  // what it is
+        const char* yaml;  // under the component, or (top) the object
+        const char* message;
+        bool top = false;
+    } cases[] = {
+        {"FloatNaN", "    m_Free: .nan\n", "expected a finite number, got '.nan'"},
+        {"FloatInfinite", "    m_Free: -.Inf\n", "expected a finite number"},
+        {"FloatTooLarge", "    m_Free: 3e38\n", "number out of range: 3e38"},
+        {"FloatJustTooLarge", "    m_Free: 1000001\n", "number out of range"},
+        {"IntTooLarge", "    m_Count: 2147483647\n",
+         "integer out of range: 2147483647 (from -1000000000 to 1000000000)"},
+        {"IntMin", "    m_Count: -2147483648\n", "integer out of range"},
+        {"VectorNaN", "    m_Offset: [0, .nan]\n", "expected a finite number"},
+        {"VectorByKeyInfinite", "    m_Offset: {x: .inf}\n", "expected a finite number"},
+        {"ColourNaN", "    m_Tint: [1, .nan, 1, 1]\n", "expected a finite number"},
+        {"ListItemInfinite", "    m_Times: [1, 2, .inf]\n", "expected a finite number"},
+        {"PositionNaN", "position: [.nan, 0]\n", "expected a finite number", true},
+        {"RotationNaN", "rotation: .nan\n", "expected a finite number", true},
+        {"ScaleInfinite", "scale: .inf\n", "expected a finite number", true},
+        {"ScaleVectorTooLarge", "scale: [1, 1e7]\n", "number out of range", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        eng::ContentErrors errors;
+        const std::string text =
+            c.top ? std::string("name: X\n") + c.yaml + "components:\n  - type: C_RuleProbe\n"
+                  : std::string("name: X\ncomponents:\n  - type: C_RuleProbe\n") + c.yaml;
+        EXPECT_EQ(eng::Resources::ParseTemplate(text, "probe.yaml", errors), nullptr);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].line, c.top ? 2 : 4) << errors[0].ToString();
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
+    }
+    // At the bounds, numbers load.
+    eng::ContentErrors errors;
+    EXPECT_NE(eng::Resources::ParseTemplate(
+                  "name: X\nscale: [1e6, -1e6]\ncomponents:\n  - type: C_RuleProbe\n"
+                  "    m_Free: -1000000\n    m_Count: -1000000000\n    m_Times: [1e-30]\n",
+                  "probe.yaml", errors),
+              nullptr);
+    EXPECT_TRUE(errors.empty()) << errors[0].ToString();
 }

@@ -2,10 +2,14 @@
 // and nothing undefined happens to the numbers on it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/input/input_replay.h"
+#include "support/temp_dir.h"
 
 using namespace eng;
 
@@ -37,6 +41,11 @@ TEST(InputReplayHostile, BadNumbersAndBytesAreRefusedWithTheLine) {
         {"0.1 pointer down 5 inf", "pointer"},
         {"0.1 pad axis leftx nan", "axis"},
         {"0.1 pad axis leftx inf", "axis"},
+        // An axis goes from -1 to 1; a larger value is no position of a stick.
+        {"0.1 pad axis leftx 1e308", "a number from -1 to 1"},
+        {"0.1 pad axis righty -1.0001", "a number from -1 to 1"},
+        // A line longer than any event needs.
+        {"0.1 key down " + std::string(5000, 'A'), "a line of 5013 bytes (at most 4096)"},
         // NUL and other control bytes are refused, not cut off.
         {"0.1 key down Return\0junk"s, "control"},
         {"0.1 key down \x1b]0;owned\x07Return", "control"},
@@ -62,6 +71,9 @@ TEST(InputReplayHostile, LimitsThatStillLoad) {
     } cases[] = {{"0 pointer down -1280 -720"},
                  {"3600 pointer move 2560 1440"},
                  {"0.5 pad axis lefty -1"},
+                 {"0.5 pad axis lefty 1"},
+                 {"\xEF\xBB\xBF"
+                  "0.5 key down Return"},  // a byte-order mark before the first line
                  {"86400 key down Return"}};
     for (const auto& c : cases) {
         InputReplay replay;
@@ -133,6 +145,41 @@ TEST(InputReplayHostile, EchoedNamesArePrintableAndShort) {
         EXPECT_FALSE(replay.LoadText(line, "in.txt", errors));
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_LT(errors[0].ToString().size(), 400u);
+    }
+}
+
+// What --input is given: only a regular file of a bounded size is a replay. A folder would read
+// as an empty replay and a device or a FIFO might never end.
+TEST(InputReplayHostile, OnlyARegularFileOfABoundedSizeIsAReplay) {
+    testing_support::TempDir dir;
+    const auto big = dir / "big.txt";
+    {
+        // Sparse: reads as zeros without taking the disk.
+        testing_support::WriteText(big, "");
+        ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(InputReplay::kMaxReplayBytes) + 1), 0);
+    }
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    } cases[] = {
+        {"Folder", (dir / "folder").string(), "not a regular file"},
+        {"Fifo", (dir / "fifo").string(), "not a regular file"},
+        {"EndlessDevice", "/dev/zero", "not a regular file"},
+        {"TooLarge", big.string(), "larger than 64 MB"},
+        {"Missing", (dir / "missing.txt").string(), "cannot open"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputReplay replay;
+        ContentErrors errors;
+        EXPECT_FALSE(replay.LoadFile(c.path, errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].file, c.path);
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].ToString();
+        EXPECT_EQ(replay.size(), 0u);
     }
 }
 

@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlatPolygon", "  - type: PolygonCollider2D\n    points: [[0,0],[1,1],[2,2]]\n", "points",
                 "3 distinct"},
         BadCase{"ShortEdge", "  - type: EdgeCollider2D\n    points: [[1,1]]\n", "points", "2 distinct"},
-        BadCase{"TileSize", "  - type: TileMap\n    tileSize: 0\n", "tileSize", "greater than 0"},
+        BadCase{"TileSize", "  - type: TileMap\n    tileSize: 0\n", "tileSize", "between 0.01 and 100"},
         BadCase{"UnknownTile", "  - type: TileMap\n    rows:\n      - \"##\"\n      - \"#?#\"\n", "rows",
                 "'?' in row 2, column 2"},
         BadCase{"LongLegendChar", "  - type: TileMap\n    legend:\n      - { char: \"ab\" }\n",
