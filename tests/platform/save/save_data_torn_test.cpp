@@ -226,7 +226,12 @@ TEST_F(SaveDataTornTest, KilledWhileSavingLoadsTheOldOrTheNewState) {
             }
         }
         close(fds[1]);
-        std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 30000));
+        // The kill lands after the child's first finished save of the round, however slow the
+        // machine is, and then at a random moment of the saves that follow.
+        int first = 0;
+        ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first));
+        committed = first;
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 30000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -246,7 +251,7 @@ TEST_F(SaveDataTornTest, KilledWhileSavingLoadsTheOldOrTheNewState) {
             EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos)
                 << entry.path() << " was left behind";
     }
-    EXPECT_GT(committed, 25);
+    EXPECT_GE(committed, 25) << "every round finished a save before its kill";
 }
 
 }  // namespace
