@@ -764,9 +764,9 @@ TEST_F(MusicTest, AnOrdinaryBattleStartsTheWallAtTheFloorsStartAndPlaysStageOne)
 TEST_F(MusicTest, AFloorWithItsOwnTrackPlaysItAndStopsEveryOther) {
     for (const char* other : {"stage1", "stage2"})
         AudioUtil::Instance()->Play(other, AudioUtil::AudioType::BGM, nullptr, false, true);
-    FloorSetup spec = FloorSetup{}.Keys(1).Max(1).Type("BossMap");
-    spec.music = "boss_eye";
-    Build(spec);
+    FloorSetup setup = FloorSetup{}.Keys(1).Max(1).Type("BossMap");
+    setup.music = "boss_eye";
+    Build(setup);
     Enter();
     Frames(1);
     EXPECT_TRUE(Playing("boss_eye"));

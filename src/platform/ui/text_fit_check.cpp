@@ -93,7 +93,7 @@ void EachRichText(const GameObject* g, const std::function<void(const GameObject
     for (auto& ch : g->children()) EachRichText(ch.get(), f);
 }
 
-struct LabelSpec {
+struct ListedLabel {
     std::string file;
     int line = 0;
     std::string label;
@@ -101,8 +101,8 @@ struct LabelSpec {
     std::vector<std::pair<std::string, std::string>> args;
 };
 
-std::vector<LabelSpec> ReadLabelList(ContentErrors& errors) {
-    std::vector<LabelSpec> out;
+std::vector<ListedLabel> ReadLabelList(ContentErrors& errors) {
+    std::vector<ListedLabel> out;
     const fs::path file = Resources::AssetsDir() / "Resources" / "Texts" / "labels.yaml";
     std::error_code ec;
     if (!fs::exists(file, ec)) return out;
@@ -125,7 +125,7 @@ std::vector<LabelSpec> ReadLabelList(ContentErrors& errors) {
         return out;
     }
     for (const auto& n : root) {
-        LabelSpec s;
+        ListedLabel s;
         s.file = label;
         s.line = n.Mark().line + 1;
         if (!n.IsMap() || !n["label"] || !n["label"].IsScalar() || !n["ids"] || !n["ids"].IsSequence()) {
@@ -246,22 +246,23 @@ void CheckTexts(ContentErrors& errors) {
         if (auto s = Resources::LoadScene(f.stem().string()))
             for (auto& r : s->roots()) checkTree(Resources::Label(f), r.get());
 
-    for (const LabelSpec& spec : ReadLabelList(errors)) {
+    for (const ListedLabel& listed : ReadLabelList(errors)) {
         std::shared_ptr<const SceneAsset> scene;
         std::shared_ptr<Template> tmpl;
-        const GameObject* g = ResolveLabel(spec.label, scene, tmpl);
+        const GameObject* g = ResolveLabel(listed.label, scene, tmpl);
         const RichText* label = g ? g->GetComponent<RichText>() : nullptr;
         if (!label) {
-            errors.push_back({spec.file, spec.line, "", "", "label", "no label (RichText) at " + spec.label});
+            errors.push_back(
+                {listed.file, listed.line, "", "", "label", "no label (RichText) at " + listed.label});
             continue;
         }
-        for (const std::string& id : spec.ids) {
+        for (const std::string& id : listed.ids) {
             const std::vector<std::string> ids = IdsMatching(tables.front(), id);
             if (ids.empty())
                 errors.push_back(
-                    {spec.file, spec.line, "", "", "ids", "no text for \"" + id + "\" in the tables"});
+                    {listed.file, listed.line, "", "", "ids", "no text for \"" + id + "\" in the tables"});
             for (const std::string& each : ids)
-                measure(spec.file, spec.label, *label, SizeOf(g), each, spec.args);
+                measure(listed.file, listed.label, *label, SizeOf(g), each, listed.args);
         }
     }
 }
