@@ -14,6 +14,7 @@ namespace {
     // Effects are synthesized when first loaded: before the scene that names them plays.
     Resources::RegisterPreloader(
         "clip", [](const std::string& path) { SynthCache::Get(Resources::AssetsDir().string(), path); });
+    Resources::RegisterPreloadExtensions("clip", {".sfx", ".mml", ".wav", ".ogg"});
     return true;
 }();
 }  // namespace

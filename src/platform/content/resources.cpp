@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -33,6 +34,11 @@ std::set<std::pair<std::string, std::string>> g_preloaded;
 unsigned g_preloadedGeneration = 0;
 std::map<std::string, Resources::Preloader>& Preloaders() {
     static std::map<std::string, Resources::Preloader> m;
+    return m;
+}
+// Extension to kind, for the files of preload folders.
+std::map<std::string, std::string>& PreloadExtensions() {
+    static std::map<std::string, std::string> m;
     return m;
 }
 
@@ -297,10 +303,22 @@ std::shared_ptr<SceneAsset> Resources::ParseScene(const std::string& yamlText, c
     }
     for (auto it = root.begin(); it != root.end(); ++it) {
         std::string k = it->first.Scalar();
-        if (k != "name" && k != "objects") ctx.Error(it->first, "unknown scene key '" + Echo(k) + "'");
+        if (k != "name" && k != "objects" && k != "preload")
+            ctx.Error(it->first, "unknown scene key '" + Echo(k) + "'");
     }
     auto scene = std::make_shared<SceneAsset>();
     scene->name_ = root["name"] ? root["name"].Scalar() : std::string();
+    if (auto pre = root["preload"]) {
+        if (!pre.IsSequence()) ctx.Error(pre, "preload must be a list of resource folders");
+        else
+            for (auto f : pre) {
+                std::string problem;
+                if (!f.IsScalar()) problem = "a preload entry is a resource folder (\"Audio/SE\")";
+                else FolderResources(f.Scalar(), problem);
+                if (!problem.empty()) ctx.Error(f, problem);
+                else scene->preloadFolders_.push_back(f.Scalar());
+            }
+    }
     ResourceBuilder b{ctx};
     std::vector<GameObject*> roots;
     if (auto objs = root["objects"]) {
@@ -413,6 +431,40 @@ void Resources::RegisterPreloader(const std::string& kind, Preloader load) {
     Preloaders()[kind] = std::move(load);
 }
 
+void Resources::RegisterPreloadExtensions(const std::string& kind, std::vector<std::string> extensions) {
+    for (auto& e : extensions) PreloadExtensions()[e] = kind;
+}
+
+std::vector<std::pair<std::string, std::string>> Resources::FolderResources(const std::string& folder,
+                                                                            std::string& problem) {
+    std::vector<std::pair<std::string, std::string>> out;
+    const fs::path root = g_assets / "Resources";
+    std::error_code ec;
+    if (folder.empty() || folder.find("..") != std::string::npos || folder.front() == '/' ||
+        folder.find('\\') != std::string::npos || !fs::is_directory(root / folder, ec)) {
+        problem = "no resource folder '" + Echo(folder) + "' under Resources/";
+        return out;
+    }
+    const bool templates = folder == "Prefab" || folder.rfind("Prefab/", 0) == 0;
+    for (auto it = fs::recursive_directory_iterator(root / folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::string ext = it->path().extension().string();
+        std::string kind;
+        if (templates) {
+            if (ext == ".yaml" || ext == ".yml") kind = PrefabRef::kKind;
+        } else if (auto k = PreloadExtensions().find(ext); k != PreloadExtensions().end()) {
+            kind = k->second;
+        }
+        if (kind.empty()) continue;
+        fs::path rel = fs::relative(it->path(), root, ec);
+        out.emplace_back(kind, rel.replace_extension().generic_string());
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
 void Resources::PreloadResource(const std::string& kind, const std::string& path) {
     if (path.empty()) return;
     if (g_preloadedGeneration != g_contentGeneration) {
@@ -437,6 +489,10 @@ void Resources::Preload(const GameObject& root) {
 }
 
 void Resources::Preload(const SceneAsset& scene) {
+    for (const std::string& folder : scene.preloadFolders()) {
+        std::string problem;
+        for (const auto& [kind, path] : FolderResources(folder, problem)) PreloadResource(kind, path);
+    }
     for (const auto& r : scene.roots()) Preload(*r);
 }
 

@@ -31,10 +31,14 @@ class SceneAsset {
 public:
     const std::string& name() const { return name_; }
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+    // Resource folders ("Prefab/Chara", "Audio/SE") whose every file the scene's load brings
+    // ahead: what code names by a built name ("Chara/" + name), which no field shows.
+    const std::vector<std::string>& preloadFolders() const { return preloadFolders_; }
 
 private:
     friend class Resources;
     std::string name_;
+    std::vector<std::string> preloadFolders_;
     std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
@@ -77,12 +81,19 @@ public:
     // Loads ahead what a scene can bring into play, so that no frame waits for a file: every
     // template its objects name (and those the templates name, and so on), and every other
     // resource they name, through the loader registered for the resource's kind. Each
-    // resource is loaded once per content generation.
+    // resource is loaded once per content generation. A scene's preload folders come first:
+    // templates under Prefab/, other files by the extensions their kind registered.
     static void Preload(const SceneAsset& scene);
     static void Preload(const GameObject& root);
     static void PreloadResource(const std::string& kind, const std::string& path);
     using Preloader = std::function<void(const std::string& path)>;
     static void RegisterPreloader(const std::string& kind, Preloader load);
+    // The file extensions (".sfx") by which a preload folder's files are this kind.
+    static void RegisterPreloadExtensions(const std::string& kind, std::vector<std::string> extensions);
+    // Every resource path a preload folder holds, with its kind, sorted; `problem` says why a
+    // folder cannot be preloaded (missing, outside Resources/).
+    static std::vector<std::pair<std::string, std::string>> FolderResources(const std::string& folder,
+                                                                            std::string& problem);
     using ContentCheck = std::function<void(ContentErrors&)>;
     static void RegisterContentCheck(ContentCheck check);
 
