@@ -12,6 +12,7 @@
 #include "platform/content/resources.h"
 #include "platform/core/echo.h"
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/graphics/camera.h"
 #include "platform/save/save_data.h"
@@ -164,10 +165,17 @@ void RenderSystem::OnEvent(const SDL_Event& e) {
         ForgetTextures();
     } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
         Screen::SetSurfaceSize(e.window.data1, e.window.data2, fullscreen_);
+        known_ = false;
+    } else if (e.type == SDL_RENDER_TARGETS_RESET ||
+               (e.type == SDL_WINDOWEVENT &&
+                (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_RESTORED))) {
+        known_ = false;
     }
 }
 
 void RenderSystem::ForgetTextures() {
+    known_ = false;
     if (painter_) painter_->ForgetTextures();
     if (text_) text_->ForgetTextures();
 }
@@ -190,19 +198,18 @@ void RenderSystem::SetFullscreen(bool on) {
     Screen::SetSurfaceSize(w, h, fullscreen_);
 }
 
-void RenderSystem::DrawFrame() {
-    if (!EnsureDevice()) return;
-    std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
+RenderContext RenderSystem::Context() {
     const Camera* cam = Camera::main();
-    Color bg = cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
-    device_->BeginFrame(bg);
-    painter_->BeginFrame();
-    RenderContext ctx{*painter_,
-                      *text_,
-                      Sprites(),
-                      cam,
-                      render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
-                      render::View2D::Canvas()};
+    return RenderContext{
+        *painter_,
+        *text_,
+        Sprites(),
+        cam,
+        render::View2D{cam ? (cam->ViewMatrix()) : render::View2D::Camera({0, 0}, 72).toScreen},
+        render::View2D::Canvas()};
+}
+
+void RenderSystem::RunPasses(RenderContext& ctx) {
     auto passes = passes_;  // a pass may add or remove passes
     for (auto& p : passes) {
         if (p.hasOwner && !p.owner) continue;
@@ -212,14 +219,117 @@ void RenderSystem::DrawFrame() {
             Log::Error(std::string("Exception in a draw pass: ") + ex.what());
         }
     }
+}
+
+namespace {
+Color Background() {
+    const Camera* cam = Camera::main();
+    return cam ? cam->backgroundColor() : Color{0.02f, 0.02f, 0.06f, 1};
+}
+}  // namespace
+
+void RenderSystem::DrawFrame() {
+    if (!EnsureDevice()) return;
+    std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
+    device_->BeginFrame(Background());
+    painter_->BeginFrame();
+    RenderContext ctx = Context();
+    RunPasses(ctx);
+    known_ = false;
     ++framesDrawn_;
+}
+
+bool RenderSystem::RedrawChangesWanted() {
+    const char* v = std::getenv("PURRO_REDRAW_CHANGES");
+    return !(v && std::string(v) == "0");
+}
+
+bool RenderSystem::TargetKeepsPixels() const {
+    if (device_->Headless()) return true;
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(device_->Renderer(), &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+void RenderSystem::BeginPictureFrame() {
+    // Pictures settle over frames of the world: drawing a frame again is not a new one.
+    if (Time::frameCount() == pictureFrame_) return;
+    pictureFrame_ = Time::frameCount();
+    painter_->BeginFrame();
+}
+
+void RenderSystem::DrawChanges() {
+    if (!EnsureDevice()) return;
+    std::erase_if(passes_, [](const Pass& p) { return p.hasOwner && !p.owner; });
+    SDL_Renderer* ren = device_->Renderer();
+    constexpr int kUnplanned = 60;  // frames drawn whole after changes kept covering the screen
+    const SDL_Color bg = Background().ToSDL();
+    if (bg.r != background_.r || bg.g != background_.g || bg.b != background_.b || bg.a != background_.a)
+        known_ = false;  // the background is under every pixel
+    background_ = bg;
+    if (!redrawChanges_ || !known_ || unplanned_ > 1) {
+        // Whole, and recorded for the next frame's comparison unless comparing is off a while.
+        if (unplanned_ > 0) --unplanned_;
+        const bool record = redrawChanges_ && unplanned_ == 0;
+        device_->BeginFrame(Background());
+        BeginPictureFrame();
+        RenderContext ctx = Context();
+        render::FrameGate::Begin(
+            ren, record ? render::FrameGate::Mode::RecordAndDraw : render::FrameGate::Mode::Draw);
+        RunPasses(ctx);
+        shown_ = render::FrameGate::End();
+        known_ = record;
+        ++framesDrawn_;
+        return;
+    }
+    unplanned_ = 0;
+    BeginPictureFrame();
+    RenderContext ctx = Context();
+    render::FrameGate::Begin(ren, render::FrameGate::Mode::Record);
+    RunPasses(ctx);
+    std::vector<render::DrawnCall> calls = render::FrameGate::End();
+    const std::vector<SDL_Rect> boxes = render::ChangedBoxes(shown_, calls);
+    shown_ = std::move(calls);
+    if (boxes.empty()) {
+        ++framesKept_;
+        return;
+    }
+    long area = 0;
+    for (const SDL_Rect& b : boxes) area += static_cast<long>(b.w) * b.h;
+    const long screen = static_cast<long>(render::kReferenceWidth) * render::kReferenceHeight;
+    ++framesDrawn_;
+    if (!TargetKeepsPixels() || area * 2 > screen) {
+        device_->BeginFrame(Background());
+        render::FrameGate::Begin(ren, render::FrameGate::Mode::Draw);
+        RunPasses(ctx);
+        render::FrameGate::End();
+        // Comparing first only pays while changes stay small.
+        if (++wholeInARow_ >= 3) {
+            wholeInARow_ = 0;
+            unplanned_ = kUnplanned;
+            known_ = false;
+        }
+        return;
+    }
+    wholeInARow_ = 0;
+    ++framesInPart_;
+    for (const SDL_Rect& b : boxes) {
+        render::FrameGate::Begin(ren, render::FrameGate::Mode::Draw);
+        render::FrameGate::SetFrameClip(ren, &b);
+        SDL_SetRenderDrawBlendMode(ren, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(ren, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(ren, &b);
+        RunPasses(ctx);
+        render::FrameGate::End();
+    }
 }
 
 void RenderSystem::Render() {
     // A window that failed to open stays closed; headless runs draw off-screen on request.
     if (!device_ && !world_.config().headless) return;
-    DrawFrame();
-    if (device_ && !device_->Headless()) device_->Present();
+    const int64_t before = framesDrawn_;
+    DrawChanges();
+    // An unchanged frame is not presented: the window keeps showing the last one.
+    if (device_ && !device_->Headless() && framesDrawn_ != before) device_->Present();
 }
 
 bool RenderSystem::CaptureScreenshot(const std::string& path, int superSize) {

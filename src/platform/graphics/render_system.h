@@ -9,6 +9,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/ref.h"
+#include "platform/render/frame_gate.h"
 #include "platform/render/render.h"
 #include "platform/core/system.h"
 
@@ -55,8 +56,21 @@ public:
     int AddPass(int order, PassFn fn, Object* owner = nullptr);
     void RemovePass(int id);
 
-    // Draws one frame now (headless runs draw only when a picture is asked for).
+    // Draws one whole frame now (headless runs draw only when a picture is asked for).
     void DrawFrame();
+    // A frame of the loop: where the target keeps its pixels (off-screen, or SDL's software
+    // renderer), only the part of the screen that changed since the frame before is drawn
+    // again, and nothing at all when nothing changed; other renderers draw whole frames, or
+    // none. PURRO_REDRAW_CHANGES=0 draws every frame whole.
+    void DrawChanges();
+    // The target's pixels are lost (window shown again, resized, device reset): the next
+    // frame is drawn whole.
+    void RedrawAll() { known_ = false; }
+    static bool RedrawChangesWanted();
+    void SetRedrawChanges(bool on) { redrawChanges_ = on; }
+    // Frames of the loop not drawn (nothing changed) or drawn in part, since the start.
+    int64_t framesKept() const { return framesKept_; }
+    int64_t framesDrawnInPart() const { return framesInPart_; }
     render::RenderDevice* device() const { return device_.get(); }
     render::Painter* painter() const { return painter_.get(); }
     render::TextRenderer* text() const { return text_.get(); }
@@ -79,6 +93,10 @@ public:
 
 private:
     bool EnsureDevice();
+    RenderContext Context();
+    void RunPasses(RenderContext& ctx);
+    bool TargetKeepsPixels() const;
+    void BeginPictureFrame();
     struct Pass {
         int id;
         int order;
@@ -94,6 +112,15 @@ private:
     int nextId_ = 1;
     int64_t framesDrawn_ = 0;
     bool fullscreen_ = false;
+    // What the target shows, call by call, when known_.
+    std::vector<render::DrawnCall> shown_;
+    bool known_ = false;
+    bool redrawChanges_ = RedrawChangesWanted();
+    int wholeInARow_ = 0;  // changes that covered most of the screen, in a row
+    int unplanned_ = 0;    // frames left to draw whole without comparing them first
+    int64_t framesKept_ = 0, framesInPart_ = 0;
+    int64_t pictureFrame_ = -1;
+    SDL_Color background_{0, 0, 0, 0};
 };
 
 }  // namespace eng

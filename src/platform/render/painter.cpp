@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/render/frame_gate.h"
 
 namespace eng::render {
 
@@ -99,7 +101,9 @@ void Painter::DrawSprite(const Sprite& sprite, const Affine2& objectToWorld, Col
     Quad(tex, corners, uv, tint, Blend::Normal);
 }
 
-void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
+void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) { DrawMeshAs(0, mesh, m, tint); }
+
+void Painter::DrawMeshAs(std::uint64_t content, const Mesh& mesh, const Affine2& m, Color tint) {
     size_t n = mesh.positions.size();
     if (n == 0 || tint.a <= 0) return;
     scratch_.resize(n);
@@ -114,10 +118,39 @@ void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
         v.color = c;
         v.tex_coord = {0, 0};
     }
+    // A known mesh is named for the frame's record by its content, placement and tint, and
+    // boxed by its bounds.
+    DrawnCall known;
+    if (content) {
+        const Rect2& b = mesh.bounds;
+        Vec2 c[4] = {m.Apply(b.min), m.Apply({b.max.x, b.min.y}), m.Apply(b.max),
+                     m.Apply({b.min.x, b.max.y})};
+        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+        for (const Vec2& p : c) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        known.box = {static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)), 0, 0};
+        known.box.w = static_cast<int>(std::ceil(x1)) - known.box.x;
+        known.box.h = static_cast<int>(std::ceil(y1)) - known.box.y;
+        const float key[] = {m.a, m.b, m.c, m.d, m.tx, m.ty, tint.r, tint.g, tint.b, tint.a};
+        std::uint64_t d = content;
+        for (float f : key) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, 4);
+            d = (d ^ bits) * 0x9E3779B97F4A7C15ull;
+            d ^= d >> 29;
+        }
+        known.digest = d;
+    }
+    const std::uint64_t meshDigest = known.digest;
     for (const MeshRun& run : mesh.runs) {
+        known.digest = (meshDigest ^ static_cast<std::uint64_t>(run.firstIndex)) * 0x9E3779B97F4A7C15ull;
         SDL_SetRenderDrawBlendMode(renderer_, ToSDL(run.blend, run.opaque && fa == 255));
-        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(n),
-                           mesh.indices.data() + run.firstIndex, run.indexCount);
+        FrameGate::Geometry(renderer_, nullptr, scratch_.data(), static_cast<int>(n),
+                            mesh.indices.data() + run.firstIndex, run.indexCount, content ? &known : nullptr);
         stats_.triangles += run.indexCount / 3;
         ++stats_.calls;
     }
@@ -126,7 +159,7 @@ void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
 void Painter::DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint) {
     if (mesh.Empty() || tint.a <= 0) return;
     if (picturesOn_ && DrawPicture(content, mesh, toScreen, tint)) return;
-    DrawMesh(mesh, toScreen, tint);
+    DrawMeshAs(content, mesh, toScreen, tint);
 }
 
 bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2& m, Color tint) {
@@ -156,7 +189,7 @@ bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2
             SDL_SetTextureAlphaMod(l.texture, c.a);
             SDL_FRect dst{(x0 + static_cast<float>(l.box.x)) / rsx, (y0 + static_cast<float>(l.box.y)) / rsy,
                           static_cast<float>(l.box.w) / rsx, static_cast<float>(l.box.h) / rsy};
-            SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
+            FrameGate::Copy(renderer_, l.texture, nullptr, &dst);
             stats_.triangles += 2;
             ++stats_.calls;
         };
@@ -225,9 +258,9 @@ void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affin
                               static_cast<int>(std::floor(edge(oy, row * kPartSide) / rsy)), 0, 0};
                 clip.w = static_cast<int>(std::ceil(edge(ox, (col + 1) * kPartSide) / rsx)) - clip.x;
                 clip.h = static_cast<int>(std::ceil(edge(oy, (row + 1) * kPartSide) / rsy)) - clip.y;
-                SDL_RenderSetClipRect(renderer_, &clip);
+                FrameGate::SetClip(renderer_, &clip);
                 DrawMesh(mesh, m, tint);
-                SDL_RenderSetClipRect(renderer_, nullptr);
+                FrameGate::SetClip(renderer_, nullptr);
                 continue;
             }
             ++stats_.pictures;
@@ -239,7 +272,7 @@ void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affin
                 const float x0 = edge(ox, tx), x1 = edge(ox, tx + l.box.w), y0 = edge(oy, ty),
                             y1 = edge(oy, ty + l.box.h);
                 SDL_FRect dst{x0 / rsx, y0 / rsy, (x1 - x0) / rsx, (y1 - y0) / rsy};
-                SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
+                FrameGate::Copy(renderer_, l.texture, nullptr, &dst);
                 stats_.triangles += 2;
                 ++stats_.calls;
             };
@@ -262,7 +295,7 @@ void Painter::Quad(SDL_Texture* texture, const Vec2 (&corners)[4], const SDL_FPo
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSDL(blend, c.a == 255));
     }
-    SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
+    FrameGate::Geometry(renderer_, texture, v, 4, kIndices, 6);
     stats_.triangles += 2;
     ++stats_.calls;
 }

@@ -84,6 +84,8 @@ private:
     bool OffScreen(const Rect2& bounds, const Affine2& toScreen) const;
     // False when no picture could be made.
     bool DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint);
+    // The mesh itself; `content` (0: unknown) names its vertices for a frame's record.
+    void DrawMeshAs(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint);
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> scratch_;

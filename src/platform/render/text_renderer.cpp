@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/log.h"
+#include "platform/render/frame_gate.h"
 #include "platform/render/font_locator.h"
 #include "platform/core/utf8.h"
 
@@ -123,7 +124,7 @@ void TextRenderer::Blit(const CachedText& t, float x, float y, float clipWidth, 
     SDL_SetTextureAlphaMod(t.texture, c.a);
     SDL_Rect src{0, 0, w, t.height};
     SDL_FRect dst{x, y, static_cast<float>(w), static_cast<float>(t.height)};
-    SDL_RenderCopyF(renderer_, t.texture, &src, &dst);
+    FrameGate::Copy(renderer_, t.texture, &src, &dst);
 }
 
 void TextRenderer::Draw(const Label& label, const SDL_FRect& box) {

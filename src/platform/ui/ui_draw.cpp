@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/frame_gate.h"
+
 namespace eng {
 
 float UIDrawContext::Scale() const { return std::sqrt(std::fabs(toScreen.Determinant())); }
@@ -288,8 +290,8 @@ void DrawTexturedPolygons(SDL_Renderer* renderer, SDL_Texture* texture, const SD
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer, texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                       static_cast<int>(idx.size()));
+    render::FrameGate::Geometry(renderer, texture, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                                static_cast<int>(idx.size()));
 }
 
 void DrawMesh(UIDrawContext& ctx, const render::Mesh& mesh, Color tint) {

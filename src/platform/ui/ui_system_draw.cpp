@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/graphics/render_system.h"
+#include "platform/render/frame_gate.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_draw.h"
@@ -76,10 +77,10 @@ void UISystem::Draw(RenderContext& rc) {
         if (e.clip != currentClip) {
             currentClip = e.clip;
             if (currentClip < 0) {
-                SDL_RenderSetClipRect(renderer, nullptr);
+                render::FrameGate::SetClip(renderer, nullptr);
             } else {
                 SDL_Rect cr = ToScreenClip(clips_[currentClip]);
-                SDL_RenderSetClipRect(renderer, &cr);
+                render::FrameGate::SetClip(renderer, &cr);
             }
         }
         for (uint32_t k = 0; k < e.selectableCount; ++k)
@@ -97,7 +98,7 @@ void UISystem::Draw(RenderContext& rc) {
         }
         if (focus) DrawFocusFrame(ctx, pulse, false);
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
+    render::FrameGate::SetClip(renderer, nullptr);
 }
 
 }  // namespace eng
