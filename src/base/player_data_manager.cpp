@@ -1,44 +1,9 @@
 #include "base/player_data_manager.h"
 
-#include <yaml-cpp/yaml.h>
-
-#include <algorithm>
-#include <cmath>
-#include <sstream>
-
-#include "platform/content/yaml_limits.h"
 #include "platform/save/save_data.h"
 #include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
-
-namespace {
-
-std::string SaveFileLabel() { return eng::SaveData::Default().File().filename().string(); }
-
-const char* KindName(eng::SaveValueType t) {
-    switch (t) {
-        case eng::SaveValueType::Bool: return "a boolean";
-        case eng::SaveValueType::Int: return "an integer";
-        case eng::SaveValueType::Float: return "a number";
-        case eng::SaveValueType::String: return "a string";
-        case eng::SaveValueType::StringList: return "a list of strings";
-    }
-    return "a value";
-}
-
-// True when the key is stored with the expected kind; a key of another kind is reported
-// (and left alone in the file until the next save replaces it).
-bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType expected) {
-    auto type = store.TypeOf(key);
-    if (!type) return false;
-    if (*type == expected) return true;
-    eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + KindName(*type) + ", expected " +
-                    KindName(expected) + "; keeping the current value");
-    return false;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- lifetime
 
@@ -55,9 +20,7 @@ void C_PlayerDataManager::Init() {
     ApplyLanguage();
 }
 
-void C_PlayerDataManager::ApplyLanguage() {
-    UseChosenLanguage(SaveFileLabel() + " (key " + kOptionDataKey + ")");
-}
+void C_PlayerDataManager::ApplyLanguage() { UseChosenLanguage(OptionsLabel()); }
 
 void C_PlayerDataManager::OnDestroy() {
     // Only quitting saves: a run state destroyed while the game goes on (the options' reset)
@@ -93,72 +56,25 @@ void C_PlayerDataManager::OpenResult() {
 
 // ---------------------------------------------------------------- stored data
 
-void C_PlayerDataManager::SetingDataLoad() {
-    eng::SaveData& store = eng::SaveData::Default();
-    if (store.HasKey(kDataInitFlgKey)) m_DataInitFlg = store.LoadBool(kDataInitFlgKey, m_DataInitFlg);
-}
-
-void C_PlayerDataManager::SetingDataSave() {
-    eng::SaveData::Default().SaveBool(kDataInitFlgKey, m_DataInitFlg);
-}
-
 void C_PlayerDataManager::PlayerDataSave() {
     eng::SaveData& store = eng::SaveData::Default();
-    StoreRecord(store);
+    PutRecord(store, StoredRecord());
     store.Save();
     store.SetSaveOnWrite(true);
 }
 
 void C_PlayerDataManager::PlayerProgressSave() {
     eng::SaveData& store = eng::SaveData::Default();
-    StoreRecord(store);
+    PutRecord(store, StoredRecord());
     store.SaveInBackground();
     store.SetSaveOnWrite(true);
 }
 
-void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
-    // One write for the whole record (the caller writes, then turns writing on change back on).
-    store.SetSaveOnWrite(false);
-    store.SaveInt(kBagCoinKey, m_BagCoin);
-    store.SaveInt(kHighFloorKey, m_HighFloor);
-    store.SaveInt(kHighScoreKey, m_HighScore);
-    store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
-    store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
-    store.SaveString(kOptionDataKey, OptionsText());
-    RunRanking::Save(store, m_Ranking);
-    if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
-    else store.SaveString(kInputBindingsKey, m_InputBindings);
+ProgressSave::Record C_PlayerDataManager::StoredRecord() {
+    return {m_BagCoin, m_HighFloor, m_HighScore, m_UnlockStoryList, m_UnlockCharaList, *this, m_Ranking};
 }
 
-void C_PlayerDataManager::PlayerDataLoad() {
-    using T = eng::SaveValueType;
-    const eng::SaveData& store = eng::SaveData::Default();
-    // Counts are never negative: one that is (a changed file) keeps its current value, and the
-    // rest of the save is still taken.
-    auto count = [&](const char* key, int& out) {
-        if (!StoredAs(store, key, T::Int)) return;
-        const int v = store.LoadInt(key, out);
-        if (v >= 0) {
-            out = v;
-            return;
-        }
-        eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + std::to_string(v) +
-                        ", a count below 0; keeping " + std::to_string(out));
-    };
-    count(kBagCoinKey, m_BagCoin);
-    count(kHighFloorKey, m_HighFloor);
-    count(kHighScoreKey, m_HighScore);
-    if (StoredAs(store, kUnlockStoryListKey, T::StringList))
-        m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
-    if (StoredAs(store, kUnlockCharaListKey, T::StringList))
-        m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
-    if (StoredAs(store, kInputBindingsKey, T::String)) m_InputBindings = store.LoadString(kInputBindingsKey);
-    if (StoredAs(store, RunRanking::kSaveKey, T::String))
-        m_Ranking = RunRanking::Load(eng::SaveData::Default(), SaveFileLabel());
-    if (!StoredAs(store, kOptionDataKey, T::String)) return;
-
-    ReadOptionsText(store.LoadString(kOptionDataKey), SaveFileLabel() + " (key " + kOptionDataKey + ")");
-}
+void C_PlayerDataManager::PlayerDataLoad() { ReadRecord(eng::SaveData::Default(), StoredRecord()); }
 
 C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
     std::shared_ptr<C_PlayerDataManager> sceneValues = m_SceneValues;

@@ -12,6 +12,7 @@
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
 #include "base/game_options.h"
+#include "base/progress_save.h"
 #include "base/run_ranking.h"
 #include "base/run_state_part.h"
 #include "base/singleton.h"
@@ -20,22 +21,13 @@ namespace eng {
 class SaveData;
 }
 
-class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>, public GameOptions {
+class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>,
+                            public GameOptions,
+                            public ProgressSave {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
-    // Keys in the save-data store's default file.
-    static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
-    static constexpr const char* kBagCoinKey = "m_BagCoin";
-    static constexpr const char* kHighFloorKey = "m_HighFloor";
-    static constexpr const char* kHighScoreKey = "m_HighScore";
-    static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
-    static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
-    static constexpr const char* kOptionDataKey = "m_OptionData";
-    static constexpr const char* kInputBindingsKey = "m_InputBindings";
-
     bool m_DebugMode = false;
     float m_Version = 0;
-    bool m_DataInitFlg = true;
     int m_BagCoin = 0;
     int m_Score = 0;
     int m_GameLevel = 0;
@@ -120,8 +112,6 @@ public:
     void Update() override;
 
     // ---- stored data ----
-    void SetingDataLoad();
-    void SetingDataSave();
     // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
@@ -189,6 +179,6 @@ private:
     void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
-    // Puts the stored record into the store (writing on change off), without writing it.
-    void StoreRecord(eng::SaveData& store);
+    // The stored values, in the fields that hold them.
+    Record StoredRecord();
 };
