@@ -1,7 +1,6 @@
 #include "base/player_data_manager.h"
 
 #include "platform/save/save_data.h"
-#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
 
@@ -30,28 +29,8 @@ void C_PlayerDataManager::OnDestroy() {
 }
 
 void C_PlayerDataManager::Update() {
-    if (m_ScoreSetFlg) {
-        m_GameOverFlg = true;
-        m_ScoreSetFlg = false;
-        eng::Ref<C_PlayerDataManager> self(this);
-        eng::DelayedCall(
-            4,
-            [self] {
-                if (self) self->OpenResult();
-            },
-            true)
-            .SetTarget(this);
-    }
+    StepRunEnd(*this);
     PurronominCountEvolutionCheck();
-}
-
-void C_PlayerDataManager::OpenResult() {
-    for (RunStatePart* part : RunStatePart::All()) part->ShowResultAd();
-    if (!m_ResultObj) {
-        eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
-        return;
-    }
-    m_ResultObj->SetActive(true);
 }
 
 // ---------------------------------------------------------------- stored data
@@ -99,48 +78,20 @@ void C_PlayerDataManager::GameMainStart() {
     m_CharaEvolutionCount = 0;
     m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
     NowCharaEvolutionInit();
-    m_GameOverFlg = false;
-    m_Score = 0;
-    m_GameLevel = 0;
-    m_MapFloor = 0;
-    m_Purronomin = 0;
-    m_ContinueCount = 0;
-    // A continue still waiting for its revival belongs to the run that was left.
-    m_ContinueFlg = false;
-    m_RankingThisRun = -1;
+    ResetRunFigures();
 }
 
 int C_PlayerDataManager::RankThisRun(int floorsCleared) {
-    if (m_RankingThisRun >= 0 && m_RankingThisRun < static_cast<int>(m_Ranking.size()))
-        m_Ranking.erase(m_Ranking.begin() + m_RankingThisRun);
     const C_EvolutionChara* form = GetNowCharaEvolution();
-    C_RankingEntry entry{m_Score, floorsCleared, form ? form->m_Name : m_StartCharaEvolutionName,
-                         RunRanking::Today()};
-    m_RankingThisRun = RunRanking::Insert(m_Ranking, entry);
-    return m_RankingThisRun;
+    return EnterRanking(floorsCleared, form ? form->m_Name : m_StartCharaEvolutionName);
 }
 
 void C_PlayerDataManager::AddScore(int m_AddScore) {
-    m_Score += m_AddScore;
-    if (m_HighScore < m_Score) {
-        m_HighScore = m_Score;
-        HighScoreUnLockMessage();
-    }
+    if (RaiseScore(m_AddScore)) HighScoreUnLockMessage();
 }
 
 void C_PlayerDataManager::AddMapFloor() {
-    m_MapFloor += 1;
-    if (m_MapFloor > m_HighFloor) {
-        m_HighFloor = m_MapFloor;
-        HighFloorUnLockMessage();
-    }
-    if (m_LevelUpFloor > 0 && m_MapFloor % m_LevelUpFloor == 0) m_GameLevel += 1;
-}
-
-int C_PlayerDataManager::GetContinueNeedCoin() const {
-    float price = (m_ContinueNeedCoinUpRate * static_cast<float>(m_ContinueCount + 1)) *
-                  static_cast<float>(m_ContinueNeedCoin);
-    return static_cast<int>(price);
+    if (RaiseFloor()) HighFloorUnLockMessage();
 }
 
 // ---------------------------------------------------------------- evolution

@@ -13,7 +13,7 @@
 #include "base/evolution_records.h"
 #include "base/game_options.h"
 #include "base/progress_save.h"
-#include "base/run_ranking.h"
+#include "base/run_flow.h"
 #include "base/run_state_part.h"
 #include "base/singleton.h"
 
@@ -23,45 +23,23 @@ class SaveData;
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>,
                             public GameOptions,
-                            public ProgressSave {
+                            public ProgressSave,
+                            public RunFlow {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
     bool m_DebugMode = false;
     float m_Version = 0;
-    int m_BagCoin = 0;
-    int m_Score = 0;
-    int m_GameLevel = 0;
-    int m_LevelUpFloor = 5;
-    int m_Purronomin = 0;
     int m_PurronominEvolutionCount = 0;
     int m_PurronominEvolutionCountStart = 0;
     int m_PurronominEvolutionCountUp = 0;
-    bool m_PlayerAllRecoveryFlg = false;
-    int m_GateOpenTargetCount = 0;
-    int m_MapFloor = 0;
-    int m_HighFloor = 0;
     std::string m_StartCharaEvolutionName;
     std::optional<C_EvolutionChara> m_NowCharaEvolution;
     C_EvolutionCharaMaster m_EvolutionCharaMasterList;
     int m_CharaEvolutionCount = 0;
     eng::PrefabRef m_EvolutionEffect;
     eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
-    bool m_GameOverFlg = false;
-    bool m_ScoreSetFlg = false;
-    bool m_ContinueFlg = false;
-    eng::Ref<eng::GameObject> m_ResultObj;
-    int m_ContinueCount = 0;
-    int m_ContinueNeedCoin = 0;
-    float m_ContinueNeedCoinUpRate = 1;
-    int m_HighScore = 0;
     std::vector<std::string> m_UnlockStoryList;
     std::vector<std::string> m_UnlockCharaList;
-    eng::Ref<eng::GameObject> m_LastCheckpoint;
-    float m_TargetLevelPowerUpHitPoint = 0;
-    float m_TargetBossLevelPowerUpHitPoint = 0;
-    // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
-    std::vector<C_RankingEntry> m_Ranking;
-    int m_RankingThisRun = -1;
 
     template <class V>
     void Fields(V& v) {
@@ -128,24 +106,7 @@ public:
     // run (before a continue) entered; the entry's index, or -1 when it did not make the list.
     int RankThisRun(int floorsCleared);
     void AddScore(int m_AddScore);
-    int GetScore() const { return m_Score; }
-    int GetHighScore() const { return m_HighScore; }
-    void AddBagCoin(int m_AddCoin) { m_BagCoin += m_AddCoin; }
-    int GetBagCoin() const { return m_BagCoin; }
-    void AddPurronomin(int s_AddPurronomin) { m_Purronomin += s_AddPurronomin; }
-    int GetPurronomin() const { return m_Purronomin; }
-    void AddGameLevel() { ++m_GameLevel; }
-    void SetGameLevel(int s_GameLevel) { m_GameLevel = s_GameLevel; }
-    int GetGameLevel() const { return m_GameLevel; }
     void AddMapFloor();
-    void SetMapFloor(int s_MapFloor) { m_MapFloor = s_MapFloor; }
-    int GetMapFloor() const { return m_MapFloor; }
-    void SetLastCheckpoint(eng::GameObject* s_LastCheckpoint) { m_LastCheckpoint = s_LastCheckpoint; }
-    eng::GameObject* GetLastCheckpoint() const { return m_LastCheckpoint.get(); }
-    bool GetPlayerAllRecoveryFlg() const { return m_PlayerAllRecoveryFlg; }
-    void PlayerEndRecovery() { m_PlayerAllRecoveryFlg = false; }
-    // The coin price of the next continue.
-    int GetContinueNeedCoin() const;
 
     // ---- evolution ----
     void NowCharaEvolutionInit();
@@ -175,8 +136,6 @@ public:
 private:
     // The scene's values, taken before anything stored was read.
     std::shared_ptr<C_PlayerDataManager> m_SceneValues;
-    // Opens the result screen (after asking for an interstitial).
-    void OpenResult();
     // Unlocks a story a record earned, with its message, unless it is unlocked already.
     void UnlockEarnedStory(const std::string& name);
     // The stored values, in the fields that hold them.

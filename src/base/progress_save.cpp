@@ -76,7 +76,8 @@ void ProgressSave::ReadRecord(eng::SaveData& store, const Record& record) {
         record.unlockedCharas = store.LoadStringList(kUnlockCharaListKey, record.unlockedCharas);
     if (StoredAs(store, kInputBindingsKey, T::String))
         record.options.m_InputBindings = store.LoadString(kInputBindingsKey);
-    if (StoredAs(store, RunRanking::kSaveKey, T::String)) record.ranking = RunRanking::Load(store, FileLabel());
+    if (StoredAs(store, RunRanking::kSaveKey, T::String))
+        record.ranking = RunRanking::Load(store, FileLabel());
     if (StoredAs(store, kOptionDataKey, T::String))
         record.options.ReadOptionsText(store.LoadString(kOptionDataKey), OptionsLabel());
 }
