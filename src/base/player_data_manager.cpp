@@ -75,8 +75,7 @@ C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
 
 void C_PlayerDataManager::GameMainStart() {
     for (RunStatePart* part : RunStatePart::All()) part->RunStart();
-    m_CharaEvolutionCount = 0;
-    m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
+    ResetRunEvolution();
     NowCharaEvolutionInit();
     ResetRunFigures();
 }
@@ -97,24 +96,14 @@ void C_PlayerDataManager::AddMapFloor() {
 // ---------------------------------------------------------------- evolution
 
 void C_PlayerDataManager::NowCharaEvolutionInit() {
-    const C_EvolutionCharaMaster* master = nullptr;
-    for (RunStatePart* part : RunStatePart::All())
-        if (!master) master = part->EvolutionMaster();
-    const C_EvolutionChara* start =
-        master ? master->GetEvolutionCharaSearchName(m_StartCharaEvolutionName) : nullptr;
-    if (!start && master)
-        eng::Log::Error("C_PlayerDataManager: no evolution form named \"" + m_StartCharaEvolutionName + "\"");
-    SetNowCharaEvolution(start);
+    SetNowCharaEvolution(StartForm());
     PlayerEvolutionStatusNowEvoSet();
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
     for (RunStatePart* part : RunStatePart::All())
         if (part->ApplyNowEvolution(*this)) return;
-    const C_EvolutionChara* form = GetNowCharaEvolution();
-    if (!form || !m_PlayerEvolutionStatus) return;
-    if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
-        m_PlayerEvolutionStatus->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
+    ShowFormPicture();
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {
@@ -125,56 +114,10 @@ void C_PlayerDataManager::SetNextCharaRandomEvolution() {
     for (RunStatePart* part : RunStatePart::All()) part->SetNextCharaRandomEvolution(*this);
 }
 
-void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {
-    if (form) m_NowCharaEvolution = *form;
-    else m_NowCharaEvolution.reset();
-}
-
-const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
-    return m_NowCharaEvolution ? &*m_NowCharaEvolution : nullptr;
-}
-
 // ---------------------------------------------------------------- stories
 
-std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
-    std::optional<std::string> title;
-    for (RunStatePart* part : RunStatePart::All())
-        if (!title) title = part->StoryTitle(storyName);
-    if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
-    return eng::Texts::Format("feed.story_unlocked", {{"title", title.value_or(storyName)}});
-}
+void C_PlayerDataManager::HighScoreUnLockMessage() { UnlockStoriesForScore(m_HighScore); }
 
-bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {
-    for (const auto& s : m_UnlockStoryList)
-        if (s == s_UnlockStory) return true;
-    return false;
-}
+void C_PlayerDataManager::HighFloorUnLockMessage() { UnlockStoriesForFloor(m_HighFloor); }
 
-void C_PlayerDataManager::UnlockStory(const std::string& s_UnlockStoryName) {
-    if (SearchUnlockStory(s_UnlockStoryName)) return;
-    std::string message = StoryUnlockMessage(s_UnlockStoryName);
-    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
-    m_UnlockStoryList.push_back(s_UnlockStoryName);
-}
-
-void C_PlayerDataManager::HighScoreUnLockMessage() {
-    for (RunStatePart* part : RunStatePart::All())
-        for (const std::string& name : part->StoriesForScore(m_HighScore)) UnlockEarnedStory(name);
-}
-
-void C_PlayerDataManager::HighFloorUnLockMessage() {
-    for (RunStatePart* part : RunStatePart::All())
-        for (const std::string& name : part->StoriesForFloor(m_HighFloor)) UnlockEarnedStory(name);
-}
-
-void C_PlayerDataManager::UnlockEarnedStory(const std::string& name) {
-    if (SearchUnlockStory(name)) return;
-    m_UnlockStoryList.push_back(name);
-    std::string message = StoryUnlockMessage(name);
-    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
-}
-
-void C_PlayerDataManager::StoryUnlock() {
-    auto isOpen = [this](const std::string& name) { return SearchUnlockStory(name) || m_DebugMode; };
-    for (RunStatePart* part : RunStatePart::All()) part->OpenStories(isOpen);
-}
+void C_PlayerDataManager::StoryUnlock() { OpenUnlockedStories(m_DebugMode); }

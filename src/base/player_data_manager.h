@@ -1,45 +1,32 @@
 #pragma once
-// The run state: the current run (score, floor, level, Purronomin, evolution progress,
-// continues, game-over flags), what is kept between runs (high score, deepest floor, bag
-// coins, unlocked stories) and the options. It lives in the manager scene for the whole
-// process; progress and options are also kept in the save-data store across restarts.
-#include <functional>
+// The run state: one component in the manager scene for the whole process, which content and
+// every subsystem reach by Instance(). Its fields and calls come from parts that each hold one
+// duty: the options (GameOptions), the save record (ProgressSave), the run's flow, game over and
+// continues (RunFlow), the unlocked stories (StoryUnlocks) and the evolution (EvolutionProgress).
+// What is left here is what joins them: the lifetime, the moments one part's change needs
+// another (a new high score unlocks stories, a new run resets every part) and the questions the
+// run state asks the subsystems above base/ (RunStatePart).
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "base/chara_evolution_status.h"
-#include "base/evolution_records.h"
+#include "base/evolution_progress.h"
 #include "base/game_options.h"
 #include "base/progress_save.h"
 #include "base/run_flow.h"
 #include "base/run_state_part.h"
 #include "base/singleton.h"
-
-namespace eng {
-class SaveData;
-}
+#include "base/story_unlocks.h"
 
 class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>,
                             public GameOptions,
                             public ProgressSave,
-                            public RunFlow {
+                            public RunFlow,
+                            public StoryUnlocks,
+                            public EvolutionProgress {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
     bool m_DebugMode = false;
     float m_Version = 0;
-    int m_PurronominEvolutionCount = 0;
-    int m_PurronominEvolutionCountStart = 0;
-    int m_PurronominEvolutionCountUp = 0;
-    std::string m_StartCharaEvolutionName;
-    std::optional<C_EvolutionChara> m_NowCharaEvolution;
-    C_EvolutionCharaMaster m_EvolutionCharaMasterList;
-    int m_CharaEvolutionCount = 0;
-    eng::PrefabRef m_EvolutionEffect;
-    eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
-    std::vector<std::string> m_UnlockStoryList;
-    std::vector<std::string> m_UnlockCharaList;
 
     template <class V>
     void Fields(V& v) {
@@ -113,17 +100,8 @@ public:
     void PlayerEvolutionStatusNowEvoSet();
     void PurronominCountEvolutionCheck();
     void SetNextCharaRandomEvolution();
-    void SetNowCharaEvolution(const C_EvolutionChara* form);
-    const C_EvolutionChara* GetNowCharaEvolution() const;
-    void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
-    int GetNowCharaEvoCount() const { return m_CharaEvolutionCount; }
-    int GetPurronominEvolutionCount() const { return m_PurronominEvolutionCount; }
 
     // ---- stories ----
-    bool SearchUnlockStory(const std::string& s_UnlockStory) const;
-    // "おはなし「<title>」をアンロックしました" (the evolution posts it too).
-    static std::string StoryUnlockMessage(const std::string& storyName);
-    void UnlockStory(const std::string& s_UnlockStoryName);
     void HighScoreUnLockMessage();
     void HighFloorUnLockMessage();
     void StoryUnlock();
@@ -136,8 +114,6 @@ public:
 private:
     // The scene's values, taken before anything stored was read.
     std::shared_ptr<C_PlayerDataManager> m_SceneValues;
-    // Unlocks a story a record earned, with its message, unless it is unlocked already.
-    void UnlockEarnedStory(const std::string& name);
     // The stored values, in the fields that hold them.
     Record StoredRecord();
 };
