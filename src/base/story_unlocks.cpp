@@ -16,7 +16,8 @@ std::string StoryUnlocks::StoryUnlockMessage(const std::string& storyName) {
 }
 
 bool StoryUnlocks::SearchUnlockStory(const std::string& s_UnlockStory) const {
-    return std::find(m_UnlockStoryList.begin(), m_UnlockStoryList.end(), s_UnlockStory) != m_UnlockStoryList.end();
+    return std::find(m_UnlockStoryList.begin(), m_UnlockStoryList.end(), s_UnlockStory) !=
+           m_UnlockStoryList.end();
 }
 
 void StoryUnlocks::UnlockStory(const std::string& s_UnlockStoryName) {
