@@ -101,10 +101,9 @@ void C_MainGameManuMain::KeyConfigOpen() {
         eng::Log::Error("C_MainGameManuMain: no key settings template \"" + m_KeyConfigPrefab.path + "\"");
         return;
     }
-    // Under the menu, so that it goes with it; it closes itself when its back is pressed.
-    eng::GameObject* panel = eng::Instantiate(tpl);
-    panel->transform()->SetParent(transform(), false);
-    m_KeyConfig = panel;
+    // A screen of its own over the menu; it closes itself when its back is pressed, and the
+    // menu takes it away when it closes first.
+    m_KeyConfig = eng::Instantiate(tpl);
     if (m_PanelObj) m_PanelObj->SetActive(false);
 }
 

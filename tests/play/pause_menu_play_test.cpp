@@ -135,3 +135,15 @@ TEST_F(PauseMenuPlay, TheKeySettingsOpenOverTheMenuAndTheRunTakesANewBinding) {
     world->DispatchEvent(Key(SDL_SCANCODE_J, false));
     world->Frame(1.f / 60);
 }
+
+// Down walks the items in the order they stand, around to the first; the sliders included.
+TEST_F(PauseMenuPlay, DownWalksEveryItemInOrder) {
+    Open();
+    UISystem* ui = UISystem::Current();
+    ASSERT_EQ(ui->currentSelectedGameObject(), Find("GameMenu/Panel/Continue"));
+    ui->SetFocusVisible(true);
+    for (const char* next : {"Retry", "BGM", "SE", "KeyConfig", "ReturnToModeSelect", "Continue"}) {
+        ui->Navigate(MoveDirection::Down);
+        EXPECT_EQ(ui->currentSelectedGameObject(), Find(std::string("GameMenu/Panel/") + next)) << next;
+    }
+}
