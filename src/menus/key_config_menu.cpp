@@ -213,6 +213,8 @@ void C_KeyConfigMenu::EndListening() {
     if (auto* ui = eng::UISystem::Current(); ui && m_FocusAfter)
         ui->SetSelectedGameObject(m_FocusAfter.get());
     SetStatus(m_LastNotice.empty() ? eng::Texts::Get("keys.cancelled") : m_LastNotice);
+    // A key heard is a choice taken; Escape gave up.
+    eng::UISystem::Report(m_LastNotice.empty() ? eng::UISystem::Cue::Cancel : eng::UISystem::Cue::Submit);
     Keep();
     Refresh();
 }
