@@ -84,7 +84,8 @@ void AddTextureState(Hash& h, SDL_Texture* t) {
 // The clip in force: the frame's and the drawing's, whichever is smaller.
 bool ClipInForce(SDL_Rect& out) {
     const State& s = S();
-    if (s.frameClip && s.clip) return SDL_IntersectRect(&s.frame, &s.inner, &out) || (out = {0, 0, 0, 0}, true);
+    if (s.frameClip && s.clip)
+        return SDL_IntersectRect(&s.frame, &s.inner, &out) || (out = {0, 0, 0, 0}, true);
     if (s.frameClip) out = s.frame;
     else if (s.clip) out = s.inner;
     else return false;
@@ -205,7 +206,8 @@ void FrameGate::Geometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL
         SDL_RenderGeometry(renderer, texture, v, count, kept.data(), static_cast<int>(kept.size()));
 }
 
-void FrameGate::Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect* dst) {
+void FrameGate::Copy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* src,
+                     const SDL_FRect* dst) {
     if (!Gated(renderer)) {
         SDL_RenderCopyF(renderer, texture, src, dst);
         return;

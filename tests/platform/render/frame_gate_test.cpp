@@ -78,7 +78,8 @@ TEST_F(FrameGateTest, RecordsWithoutDrawingAndDrawsOnlyInsideTheFrameClip) {
     SDL_Renderer* ren = device->Renderer();
     const eng::Color bg{0, 0, 0, 1};
     auto fill = [&](SDL_Color c) {
-        SDL_Vertex v[4] = {{{0, 0}, c, {0, 0}}, {{1280, 0}, c, {0, 0}}, {{1280, 720}, c, {0, 0}}, {{0, 720}, c, {0, 0}}};
+        SDL_Vertex v[4] = {
+            {{0, 0}, c, {0, 0}}, {{1280, 0}, c, {0, 0}}, {{1280, 720}, c, {0, 0}}, {{0, 720}, c, {0, 0}}};
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         r::FrameGate::Geometry(ren, nullptr, v, 4, idx, 6);
     };
