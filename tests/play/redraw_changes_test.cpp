@@ -18,18 +18,12 @@
 #include "platform/render/render_device.h"
 #include "platform/ui/ui.h"
 #include "run/game_main.h"
+#include "platform/render/render_test_util.h"
 #include "support/frame_world.h"
 
 using namespace eng;
 
 namespace {
-
-double MeanDifference(const render::PixelImage& a, const render::PixelImage& b) {
-    double sum = 0;
-    for (size_t i = 0; i < a.rgba.size(); ++i)
-        if (i % 4 != 3) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
-    return sum / (double(a.width) * a.height * 3);
-}
 
 // Pixels whose colour is more than `by` levels off in some channel.
 int Differing(const render::PixelImage& a, const render::PixelImage& b, int by) {
@@ -106,7 +100,7 @@ struct RedrawChangesTest : ::testing::Test {
         ASSERT_EQ(shown.rgba.size(), whole.rgba.size());
         // Drawn in parts from the same pictures: nothing stale, nothing drawn twice.
         EXPECT_EQ(Differing(shown, whole, 2), 0);
-        EXPECT_LT(MeanDifference(shown, direct), directBound);
+        EXPECT_LT(render_test::MeanDifference(shown, direct), directBound);
     }
     int64_t FramesNotDrawnWhole() { return Render().framesKept() + Render().framesDrawnInPart(); }
 };
