@@ -94,6 +94,8 @@ public:
     eng::Ref<eng::GameObject> m_LastCheckpoint;
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
+    // Percent added to the attacks of key targets and enemies per game level.
+    float m_TargetLevelPowerUpAttackRate = 0;
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
     // The player's key and pad bindings as the action set saves them; empty: the defaults.
     std::string m_InputBindings;
@@ -137,6 +139,7 @@ public:
         PURRO_FIELD(m_LastCheckpoint);
         PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
         PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
         PURRO_FIELD(m_NowInputMode);
     }
 
