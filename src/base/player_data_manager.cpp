@@ -38,40 +38,6 @@ bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType ex
     return false;
 }
 
-// Options read back are held to what the options screen can set: a hand-edited or damaged
-// value is put in range, logged, and written back in range on the next save.
-void ClampStoredOptions(C_PlayerDataManager::C_OptionData& o, const std::string& label) {
-    auto report = [&](const char* name, const std::string& was, const std::string& range,
-                      const std::string& now) {
-        eng::Log::Warning(label + ": " + name + " " + was + " is outside its range " + range + "; using " +
-                          now);
-    };
-    auto text = [](float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    };
-    auto volume = [&](const char* name, float& v, float fallback) {
-        if (v >= 0 && v <= 100) return;
-        const float fixed = std::isnan(v) ? fallback : std::clamp(v, 0.f, 100.f);
-        report(name, text(v), "0 to 100", text(fixed));
-        v = fixed;
-    };
-    const C_PlayerDataManager::C_OptionData defaults;
-    volume("m_VolumeBGM", o.m_VolumeBGM, defaults.m_VolumeBGM);
-    volume("m_VolumeSE", o.m_VolumeSE, defaults.m_VolumeSE);
-    if (o.m_CameraStartRange < 0 || o.m_CameraStartRange > 2) {
-        const int fixed = std::clamp(o.m_CameraStartRange, 0, 2);
-        report("m_CameraStartRange", std::to_string(o.m_CameraStartRange), "0 to 2", std::to_string(fixed));
-        o.m_CameraStartRange = fixed;
-    }
-    const int mode = static_cast<int>(o.m_ControlMode);
-    if (mode < 0 || mode > 1) {
-        report("m_ControlMode", std::to_string(mode), "0 to 1", "AutoAttack");
-        o.m_ControlMode = defaults.m_ControlMode;
-    }
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lifetime
@@ -90,14 +56,7 @@ void C_PlayerDataManager::Init() {
 }
 
 void C_PlayerDataManager::ApplyLanguage() {
-    if (eng::Texts::SetLanguage(m_OptionData.m_Language) ||
-        m_OptionData.m_Language == eng::Texts::kDefaultLanguage)
-        return;
-    eng::Log::Warning(SaveFileLabel() + " (key " + kOptionDataKey + "): m_Language \"" +
-                      m_OptionData.m_Language + "\" has no text table; using " +
-                      eng::Texts::kDefaultLanguage);
-    m_OptionData.m_Language = eng::Texts::kDefaultLanguage;
-    eng::Texts::SetLanguage(m_OptionData.m_Language);
+    UseChosenLanguage(SaveFileLabel() + " (key " + kOptionDataKey + ")");
 }
 
 void C_PlayerDataManager::OnDestroy() {
@@ -158,10 +117,6 @@ void C_PlayerDataManager::PlayerProgressSave() {
 }
 
 void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
-    YAML::Emitter options;
-    options << YAML::Flow;
-    eng::DumpVisitor(options).Write(m_OptionData);
-
     // One write for the whole record (the caller writes, then turns writing on change back on).
     store.SetSaveOnWrite(false);
     store.SaveInt(kBagCoinKey, m_BagCoin);
@@ -169,7 +124,7 @@ void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
     store.SaveInt(kHighScoreKey, m_HighScore);
     store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
     store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
-    store.SaveString(kOptionDataKey, options.c_str());
+    store.SaveString(kOptionDataKey, OptionsText());
     RunRanking::Save(store, m_Ranking);
     if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
     else store.SaveString(kInputBindingsKey, m_InputBindings);
@@ -202,26 +157,7 @@ void C_PlayerDataManager::PlayerDataLoad() {
         m_Ranking = RunRanking::Load(eng::SaveData::Default(), SaveFileLabel());
     if (!StoredAs(store, kOptionDataKey, T::String)) return;
 
-    // Fields that read well are taken; each bad one keeps its current value and is reported.
-    std::string label = SaveFileLabel() + " (key " + kOptionDataKey + ")";
-    eng::ContentErrors errors;
-    eng::LoadContext ctx(errors, label);
-    ctx.anyFloat = true;  // ClampStoredOptions holds them to the options' ranges
-    C_OptionData loaded = m_OptionData;
-    try {
-        YAML::Node node = eng::LoadYaml(store.LoadString(kOptionDataKey));
-        eng::ReadValue(node, loaded, ctx);
-    } catch (const YAML::Exception& e) {
-        eng::ContentError err;
-        err.file = label;
-        err.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
-        err.message = "unreadable options (" + e.msg + "); keeping the current options";
-        errors.push_back(err);
-        loaded = m_OptionData;
-    }
-    for (const auto& e : errors) eng::Log::Error(e.ToString());
-    ClampStoredOptions(loaded, label);
-    m_OptionData = loaded;
+    ReadOptionsText(store.LoadString(kOptionDataKey), SaveFileLabel() + " (key " + kOptionDataKey + ")");
 }
 
 C_PlayerDataManager* C_PlayerDataManager::RestartClean() {

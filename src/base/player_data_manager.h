@@ -11,44 +11,18 @@
 
 #include "base/chara_evolution_status.h"
 #include "base/evolution_records.h"
+#include "base/game_options.h"
 #include "base/run_ranking.h"
 #include "base/run_state_part.h"
 #include "base/singleton.h"
-#include "platform/content/texts.h"
 
 namespace eng {
 class SaveData;
 }
 
-class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
+class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>, public GameOptions {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
-    enum class EN_ControlMode { AutoAttack = 0, ManualAttack = 1 };
-    enum class EN_InputMode { Touch = 0, MouseKeyboard = 1, PCGamePad = 2 };
-
-    struct C_OptionData {
-        bool m_DisplayShakeFlg = true;
-        float m_VolumeBGM = 50;  // percent
-        float m_VolumeSE = 50;   // percent
-        int m_CameraStartRange = 1;
-        bool m_CameraAutoZoomFlg = true;
-        bool m_HitViewFlg = false;
-        EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
-        // The text tables' language code.
-        std::string m_Language = eng::Texts::kDefaultLanguage;
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_DisplayShakeFlg);
-            PURRO_FIELD(m_VolumeBGM);
-            PURRO_FIELD(m_VolumeSE);
-            PURRO_FIELD(m_CameraStartRange);
-            PURRO_FIELD(m_CameraAutoZoomFlg);
-            PURRO_FIELD(m_HitViewFlg);
-            PURRO_FIELD(m_ControlMode);
-            PURRO_FIELD(m_Language);
-        }
-    };
-
     // Keys in the save-data store's default file.
     static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
     static constexpr const char* kBagCoinKey = "m_BagCoin";
@@ -88,7 +62,6 @@ public:
     int m_ContinueNeedCoin = 0;
     float m_ContinueNeedCoinUpRate = 1;
     int m_HighScore = 0;
-    C_OptionData m_OptionData;
     std::vector<std::string> m_UnlockStoryList;
     std::vector<std::string> m_UnlockCharaList;
     eng::Ref<eng::GameObject> m_LastCheckpoint;
@@ -96,9 +69,6 @@ public:
     float m_TargetBossLevelPowerUpHitPoint = 0;
     // Percent added to the attacks of key targets and enemies per game level.
     float m_TargetLevelPowerUpAttackRate = 0;
-    EN_InputMode m_NowInputMode = EN_InputMode::Touch;
-    // The player's key and pad bindings as the action set saves them; empty: the defaults.
-    std::string m_InputBindings;
     // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
     std::vector<C_RankingEntry> m_Ranking;
     int m_RankingThisRun = -1;
@@ -225,6 +195,3 @@ private:
     // Puts the stored record into the store (writing on change off), without writing it.
     void StoreRecord(eng::SaveData& store);
 };
-
-PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)
-PURRO_ENUM(C_PlayerDataManager::EN_InputMode, Touch, MouseKeyboard, PCGamePad)
