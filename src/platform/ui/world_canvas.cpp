@@ -45,7 +45,8 @@ void WorldCanvas::Capture() {
     elements_.clear();
     for (auto& child : gameObject()->children())
         if (auto* rt = child->GetComponent<RectTransform>())
-            elements_.push_back({Ref<RectTransform>(rt), rt->anchoredPosition(), child->transform()->localScale()});
+            elements_.push_back(
+                {Ref<RectTransform>(rt), rt->anchoredPosition(), child->transform()->localScale()});
 }
 
 void WorldCanvas::Place() {

@@ -20,7 +20,8 @@ children:
     components:
       - { type: Canvas }
       - { type: WorldCanvas, offset: [0, 1], referenceSize: 5 }
-)" + extra + R"(    children:
+)" + extra +
+           R"(    children:
       - name: Bar
         components: [{ type: RectTransform, sizeDelta: [60, 10], anchoredPosition: [0, 4] }, { type: Image }]
 )";
