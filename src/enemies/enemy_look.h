@@ -11,7 +11,8 @@
 #include "platform/engine.h"
 #include "platform/graphics/sprite_renderer.h"
 
-// Turns a turret's barrel towards where its AI aims.
+// Turns a turret's barrel along its object's movement vector (C_ObjectMove), which the target
+// rotator (C_TargetRotate) points at where the turret aims, within the barrel's limits.
 class C_TurretAim : public eng::Component {
     PURRO_COMPONENT(C_TurretAim)
 public:

@@ -275,3 +275,48 @@ TEST_F(LookTest, ADeathCountsAsDefeatedAndARemovalDoesNot) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the turret's barrel
+
+// The turret's barrel follows the player on either side: the target rotator points the
+// turret's movement vector at where its weapon aims, and the barrel turns along it, never
+// further than its limits from level.
+TEST(TurretAimTest, TheBarrelFollowsThePlayerOnEitherSideWithinItsLimits) {
+    Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+    ContentErrors errors;
+    ASSERT_TRUE(Settings::Load(std::string(PURRO_SOURCE_ASSETS) + "/settings.yaml", errors));
+    auto tmpl = Resources::LoadTemplate("Prefab/Chara/Chara_Enemy05_Turret");
+    ASSERT_TRUE(tmpl);
+    struct Case {
+        const char* what;
+        Vector2 player;     // from the turret
+        float expectAngle;  // world direction of the barrel's tip, degrees
+    };
+    const Case cases[] = {
+        {"left, level", {-6, 0}, 180},
+        {"left and up", {-4, 4}, 135},
+        {"right, level", {6, 0}, 0},
+        {"right and up", {4, 4}, 45},
+        {"almost straight up: held at 80 from level", {0.5f, 8}, 80},
+    };
+    for (const Case& c : cases) {
+        World world;
+        GameObject* player = world.CreateGameObject("Chara_Player1");
+        player->SetTag("Chara_Player");
+        GameObject* turret = world.Instantiate(tmpl->root(), Vector3{0, 0, 0}, 0);
+        GameObject* barrel = turret->transform()->Find("Mount/Barrel")->gameObject();
+        for (int i = 0; i < 90; ++i) {
+            // The AI aims at the player's feet; keep the player where the case puts it.
+            Vector3 at = turret->transform()->position();
+            player->transform()->SetPosition({at.x + c.player.x, at.y + c.player.y, 0});
+            world.RunFrames(1);
+        }
+        const Vector2 base = barrel->transform()->TransformPoint({0, 0});
+        const Vector2 tip = barrel->transform()->TransformPoint({-1, 0});  // the picture points along -x
+        const float angle = std::atan2(tip.y - base.y, tip.x - base.x) * kRad2Deg;
+        float diff = std::fmod(angle - c.expectAngle + 540.f, 360.f) - 180.f;
+        EXPECT_NEAR(diff, 0, 8) << c.what << ": the barrel points at " << angle;
+    }
+    Resources::ClearCache();
+    Resources::SetAssetsDir("assets");
+}
