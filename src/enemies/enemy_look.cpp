@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "characters/chara_status.h"
+#include "combat/hp_bar.h"
 #include "combat/object_move.h"
 #include "enemies/enemy_report.h"
+#include "platform/ui/world_canvas.h"
 
 PURRO_REGISTER_COMPONENT(C_EnemyLook)
 PURRO_REGISTER_COMPONENT(C_TurretAim)
@@ -33,6 +35,8 @@ void C_EnemyLook::Start() {
     lastAttacks_ = ai_ ? ai_->attackCount() : 0;
     for (auto* r : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true))
         tints_.push_back({r, r->color()});
+    for (C_HPBar* bar : gameObject()->GetComponentsInChildren<C_HPBar>(true)) bars_.emplace_back(bar);
+    barNoted_ = bars_.empty();
     purro::enemies::WatchRunStarts();
     purro::enemies::NoteSpawn(kind_);
     counted_ = true;
@@ -77,6 +81,19 @@ void C_EnemyLook::Update() {
     }
     SetFlash(flashTimer_ > 0);
     flashTimer_ -= eng::Time::deltaTime();
+    if (!barNoted_) NoteBar();
+}
+
+void C_EnemyLook::NoteBar() {
+    for (auto& bar : bars_) {
+        if (!bar) continue;
+        auto* placed = bar->GetComponent<eng::WorldCanvas>();
+        if (bar->m_ObjectStatus.get() == status_.get() && placed && placed->placed()) {
+            purro::enemies::NoteBarShown(kind_);
+            barNoted_ = true;
+            return;
+        }
+    }
 }
 
 void C_EnemyLook::OnDestroy() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/hp_bar.h"
 #include "combat/object_status.h"
 #include "enemies/chara_ai_system.h"
 #include "platform/animation/animator.h"
@@ -68,6 +69,10 @@ public:
 
 private:
     void SetFlash(bool on);
+    // Counts the enemy once its hit-point bar shows over it.
+    void NoteBar();
+    bool barNoted_ = false;
+    std::vector<eng::Ref<C_HPBar>> bars_;
     std::string kind_;
     bool counted_ = false;
     eng::Ref<C_ObjectStatus> status_;

@@ -3,14 +3,10 @@
 #include <cmath>
 
 #include "combat/object_move.h"
+#include "floors/floor_stats.h"
 #include "platform/physics/physics.h"
 
 PURRO_REGISTER_COMPONENT(C_VectorMove)
-
-float& C_VectorMove::MovedInRun() {
-    static float moved = 0;
-    return moved;
-}
 
 void C_VectorMove::Start() {
     move_ = GetComponent<C_ObjectMove>();
@@ -41,7 +37,7 @@ void C_VectorMove::FixedUpdate() {
         step = m_TurnDistance - travelled_;
     }
     travelled_ += step;
-    MovedInRun() += step;
+    FloorStats::Run().moverUnits += step;
     if (body_) {
         body_->SetVelocity(v);
     } else {

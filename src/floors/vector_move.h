@@ -26,8 +26,6 @@ public:
     // Units travelled since it last turned, and whether it waits at an end now.
     float travelled() const { return travelled_; }
     bool waiting() const { return wait_ > 0; }
-    // Units moved in the run so far (every mover together), for the run report.
-    static float& MovedInRun();
 
 private:
     void Stop();

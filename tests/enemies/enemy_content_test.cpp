@@ -173,6 +173,7 @@ TEST_P(ShippedEnemyTest, ToughOnesShowTheirHitPointsOverTheirHeads) {
     cam->AddComponent<Camera>()->SetOrthographicSize(5);
     GameObject* tmpl = LoadKind();
     ASSERT_NE(tmpl, nullptr);
+    purro::enemies::ResetStats();
     GameObject* enemy = world.Instantiate(tmpl, Vector3{0, 0, 0}, 0);
     auto bars = enemy->GetComponentsInChildren<C_HPBar>(true);
     if (!GetParam().bar) {
@@ -196,6 +197,11 @@ TEST_P(ShippedEnemyTest, ToughOnesShowTheirHitPointsOverTheirHeads) {
     float top = 0;
     for (auto* c : enemy->GetComponents<Collider2D>()) top = std::max(top, c->bounds().max.y);
     EXPECT_GT(placed->FollowedPoint().y, top) << GetParam().name;
+    if (!enemy->GetComponent<C_EnemyLook>()) return;
+    const auto& kinds = purro::enemies::Kinds();
+    auto it = kinds.find(GetParam().name);
+    ASSERT_NE(it, kinds.end());
+    EXPECT_EQ(it->second.barsShown, 1) << "the run report sees the bar shown, once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedEnemyTest, ::testing::ValuesIn(kKinds),

@@ -10,6 +10,7 @@
 #include "combat/object_move.h"
 #include "combat/object_status.h"
 #include "floor_world.h"
+#include "floors/floor_stats.h"
 #include "floors/hazard_move.h"
 #include "floors/map_obj.h"
 #include "floors/vector_move.h"
@@ -454,8 +455,10 @@ TEST_F(FloorObjectsTest, WhatStandsOnALiftRidesUp) {
     GameObject* crate = Make(
         "name: Crate\ncomponents:\n  - {type: Rigidbody2D}\n  - {type: BoxCollider2D, size: [0.5, 0.5]}\n",
         {0, 0.4f, 0});
+    FloorStats::ResetForRun();
     Seconds(2);
     EXPECT_NEAR(lift->transform()->position().y, 2, 0.1f);
     EXPECT_GT(crate->transform()->position().y, 2) << "carried up on top of the lift";
+    EXPECT_NEAR(FloorStats::Run().moverUnits, 2, 0.1f) << "the run report sees the lift travel";
     EXPECT_NEAR(crate->transform()->position().x, 0, 0.1f);
 }
