@@ -48,6 +48,12 @@ std::vector<std::string> Extensions() {
     return out;
 }
 
+}  // namespace
+
+std::vector<std::string> ClipExtensions() { return Extensions(); }
+
+namespace {
+
 ClipDecoder FindDecoder(const std::string& ext) {
     std::lock_guard lock(Reg().mutex);
     for (const auto& [e, decoder] : Reg().decoders)
