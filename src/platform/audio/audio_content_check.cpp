@@ -33,20 +33,18 @@ void CheckAudioFolder(ContentErrors& errors) {
     auto isClip = [&](const std::string& ext) {
         return std::find(clipExtensions.begin(), clipExtensions.end(), ext) != clipExtensions.end();
     };
-    // Files of one clip key: the game would refuse to choose between them.
+    // Files of one clip key, in lookup order: the game would refuse to choose between them.
     std::map<fs::path, std::vector<std::string>> byKey;
-    for (const fs::path& f : files)
-        if (isClip(f.extension().string()))
-            byKey[fs::path(f).replace_extension()].push_back(
-                fs::relative(f, Resources::AssetsDir(), ec).generic_string());
+    for (const std::string& ext : clipExtensions)
+        for (const fs::path& f : files)
+            if (f.extension().string() == ext)
+                byKey[fs::path(f).replace_extension()].push_back(
+                    fs::relative(f, Resources::AssetsDir(), ec).generic_string());
     for (const auto& [key, clipFiles] : byKey) {
         if (clipFiles.size() < 2) continue;
-        std::string list;
-        for (const std::string& f : clipFiles) list += (list.empty() ? "" : ", ") + f;
         const std::string clipKey =
             fs::relative(key, Resources::AssetsDir() / "Resources", ec).generic_string();
-        errors.push_back({clipFiles.front(), 0, "", "", "",
-                          "several files for the clip '" + clipKey + "': " + list + " (keep one)"});
+        errors.push_back({clipFiles.front(), 0, "", "", "", SeveralClipFiles(clipKey, clipFiles)});
     }
     for (const fs::path& f : files) {
         const std::string ext = f.extension().string();
