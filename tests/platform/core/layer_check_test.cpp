@@ -14,8 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 
 testing_support::RunResult CheckLayers(const fs::path& src) {
-    return testing_support::RunCommand("python3 '" PURRO_SOURCE_DIR "/scripts/check-layers' '" + src.string() +
-                                       "' 2>&1");
+    return testing_support::RunCommand("python3 '" PURRO_SOURCE_DIR "/scripts/check-layers' '" +
+                                       src.string() + "' 2>&1");
 }
 
 TEST(LayerCheck, TheSourceTreePasses) {
@@ -46,7 +46,8 @@ TEST(LayerCheck, OneUpwardIncludeFailsItAndIsNamed) {
         auto r = CheckLayers(src);
         EXPECT_EQ(r.exitCode, 1) << c.file << " + " << c.include << "\n" << r.output;
         EXPECT_NE(r.output.find(std::string(c.file) + " includes "), std::string::npos)
-            << c.file << " + " << c.include << "\n" << r.output;
+            << c.file << " + " << c.include << "\n"
+            << r.output;
     }
 }
 
