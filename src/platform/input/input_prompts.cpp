@@ -90,7 +90,9 @@ std::string InputPrompts::Fill(std::string_view text, InputMethod method, const 
 }
 
 std::string InputPrompts::TextId(const std::string& id, InputMethod method) {
-    const char* suffix = method == InputMethod::Pad ? ".pad" : method == InputMethod::Touch ? ".touch" : nullptr;
+    const char* suffix = method == InputMethod::Pad     ? ".pad"
+                         : method == InputMethod::Touch ? ".touch"
+                                                        : nullptr;
     if (suffix && Texts::Has(id + suffix)) return id + suffix;
     return id;
 }

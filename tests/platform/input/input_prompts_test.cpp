@@ -61,8 +61,7 @@ TEST_F(PromptsTest, AnActionIsNamedByTheBindingsOfTheMethodAsTheyStand) {
         {"Attack Up", InputMethod::Pad, "Right Stick"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(InputPrompts::Names(*set->GetPlayerActionByName(c.action), c.method), c.names)
-            << c.action;
+        EXPECT_EQ(InputPrompts::Names(*set->GetPlayerActionByName(c.action), c.method), c.names) << c.action;
     // Rebound: the prompt names the new key and the mouse button, and forgets the old key.
     set->AttackButton->RemoveBinding(BindingSource::Key(SDL_SCANCODE_Z));
     set->AttackButton->AddBinding(BindingSource::Key(SDL_SCANCODE_J));
@@ -74,7 +73,8 @@ TEST_F(PromptsTest, TextsAreFilledFromTheGivenSetOrTheAttachedOnes) {
     const std::string text = "{key:Fire}でこうげき、{pad:Start}でメニュー、{name}はそのまま";
     EXPECT_EQ(InputPrompts::Fill(text, InputMethod::KeysAndMouse, set.get()),
               "Zでこうげき、Startでメニュー、{name}はそのまま");
-    EXPECT_EQ(InputPrompts::Fill(text, InputMethod::Pad, set.get()), "Aでこうげき、Startでメニュー、{name}はそのまま");
+    EXPECT_EQ(InputPrompts::Fill(text, InputMethod::Pad, set.get()),
+              "Aでこうげき、Startでメニュー、{name}はそのまま");
     // Without a set, the action sets the input system updates: this one is attached.
     EXPECT_EQ(InputPrompts::Fill("{key:Move Right}", InputMethod::KeysAndMouse), "D・→");
     eng::LogCapture log;
