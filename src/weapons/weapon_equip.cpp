@@ -86,6 +86,15 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
         last["aim_y"] = f.lastAimY;
     }
     w["last_shot"] = last;
+    YAML::Node switched(YAML::NodeType::Sequence);
+    for (const auto& s : f.switched) {
+        YAML::Node one;
+        one["point"] = s.point;
+        one["weapon"] = s.weapon;
+        one["frame"] = s.frame;
+        switched.push_back(one);
+    }
+    w["switched_by_chips"] = switched;
     root["weapons"] = w;
 });
 

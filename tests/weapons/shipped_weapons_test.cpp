@@ -1,11 +1,15 @@
 // The shipped weapons: every template loads with what its attacks need, the database names
 // them all, they cover every category and type, and shot templates keep the order the hit
-// figures rely on.
+// figures rely on; the weapon chips that chests throw out carry player weapons that can be shown
+// on an item.
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "combat/object_hit_attack.h"
+#include "items/drop_item.h"
+#include "items/item_obj.h"
+#include "weapons/weapon_chip.h"
 #include "platform/engine.h"
 #include "weapons/shot.h"
 #include "weapons/weapon_obj.h"
@@ -87,6 +91,33 @@ TEST_F(ShippedWeapons, WeaponsFeelDifferent) {
         << "reach";
     EXPECT_GT(sniper->m_ReloadCountMax, 2 * pistol->m_ReloadCountMax) << "a slow reload";
     EXPECT_LT(smg->m_ShotParFrame, pistol->m_ShotParFrame / 3) << "rate of fire";
+}
+
+TEST_F(ShippedWeapons, ChestsThrowOutChipsOfPlayerWeaponsThatShowOnAnItem) {
+    eng::GameObject* chest = eng::PrefabRef("Prefab/Floor/GO_TreasureChest").get();
+    ASSERT_NE(chest, nullptr);
+    const C_RandomWeaponChip* roll = nullptr;
+    for (auto& e : chest->GetComponent<C_DropItem>()->m_DropItemList)
+        if (eng::GameObject* item = e.m_ItemObj.get(); item && item->GetComponent<C_RandomWeaponChip>()) {
+            roll = item->GetComponent<C_RandomWeaponChip>();
+            EXPECT_GT(e.m_DropRate, 0) << e.m_ItemObj.path;
+            EXPECT_EQ(item->GetComponent<C_ItemObj>()->m_ItemType, C_ItemObj::en_ItemType::Portion)
+                << "a chip gives no coins or Purronomin of its own";
+        }
+    ASSERT_NE(roll, nullptr) << "a chest throws out a weapon chip";
+    ASSERT_FALSE(roll->m_WeaponNameList.empty());
+    std::set<WS::en_WeaponType> types;
+    for (auto& n : roll->m_WeaponNameList) {
+        eng::GameObject* t = eng::PrefabRef("Prefab/Weapon/" + n).get();
+        ASSERT_NE(t, nullptr) << n;
+        EXPECT_NE(n.rfind("Enemy_", 0), 0u) << n << " is an enemy's weapon";
+        types.insert(t->GetComponent<WS>()->m_WeaponType);
+        // The model sits on the item: a collider of its own would touch what the item passes.
+        EXPECT_TRUE(t->GetComponentsInChildren<eng::Collider2D>(true).empty()) << n;
+    }
+    EXPECT_TRUE(types.count(WS::en_WeaponType::LongRangeWeapon) &&
+                types.count(WS::en_WeaponType::ShortRangeWeapon))
+        << "guns and blades";
 }
 
 }  // namespace
