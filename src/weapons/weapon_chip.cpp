@@ -45,7 +45,8 @@ namespace weapon_chip {
 
 std::string ChipPoint(C_CharaStatus& status, WS::en_WeaponType chipType) {
     if (status.m_WeaponPointList.empty()) return "";
-    C_WeaponSlot::C_Slot* slot = status.m_WeaponSlot ? status.m_WeaponSlot->GetSlot(status.m_NowCharaWeapon) : nullptr;
+    C_WeaponSlot::C_Slot* slot =
+        status.m_WeaponSlot ? status.m_WeaponSlot->GetSlot(status.m_NowCharaWeapon) : nullptr;
     auto held = [&](const std::string& point) -> const WS* {
         C_WeaponSlot::C_WeaponObj* e = slot ? slot->GetWeaponObjSetPointName(point) : nullptr;
         return e ? TemplateStatus(e->m_WeaponObj.m_Obj.get()) : nullptr;

@@ -3,6 +3,7 @@
 #include "characters/chara_manager.h"
 #include "base/player_names.h"
 #include "characters/chara_status.h"
+#include "combat/object_hit_attack.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_obj.h"
@@ -95,6 +96,7 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
         switched.push_back(one);
     }
     w["switched_by_chips"] = switched;
+    w["hit_effects"] = C_ObjectHitAttack::PlayerHitEffects();
     root["weapons"] = w;
 });
 
@@ -105,5 +107,8 @@ Figures& Current() {
     static Figures f;
     return f;
 }
-void Reset() { Current() = Figures{}; }
+void Reset() {
+    Current() = Figures{};
+    C_ObjectHitAttack::PlayerHitEffects() = 0;
+}
 }  // namespace weapon_stats

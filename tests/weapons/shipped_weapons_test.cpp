@@ -120,4 +120,23 @@ TEST_F(ShippedWeapons, ChestsThrowOutChipsOfPlayerWeaponsThatShowOnAnItem) {
         << "guns and blades";
 }
 
+TEST_F(ShippedWeapons, HeavyStrikesOfThePlayerShowTheHitEffect) {
+    // The starting blade among them, so that the first floor shows it; a quick gun's pellets
+    // would ring all the time.
+    struct Case {
+        const char* weapon;
+        bool rings;
+    };
+    for (Case k : {Case{"Katana01", true}, Case{"Sword01", true}, Case{"Hammer01", true},
+                   Case{"SniperRifle01", true}, Case{"SubMachineGun01", false}, Case{"HandGun01", false}}) {
+        const WS* s = eng::PrefabRef(std::string("Prefab/Weapon/") + k.weapon).get()->GetComponent<WS>();
+        ASSERT_FALSE(s->m_BulletObjList.empty()) << k.weapon;
+        for (auto& e : s->m_BulletObjList) {
+            auto* hit = e->m_Obj.get()->GetComponent<C_ObjectHitAttack>();
+            ASSERT_NE(hit, nullptr) << k.weapon;
+            EXPECT_EQ(hit->m_HitEffectObject.get() != nullptr, k.rings) << k.weapon << ": " << e->m_Obj.path;
+        }
+    }
+}
+
 }  // namespace

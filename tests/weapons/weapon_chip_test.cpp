@@ -94,7 +94,8 @@ TEST_F(ChipTest, WithEveryPointHeldByAnotherTypeTheFirstPointTakesTheChip) {
     C_CharaStatus& s = WeaponWorld::Status(c);
     s.CharaWeaponADD(0, "Hand", Entry("Blade"));
     s.CharaWeaponADD(0, "Back", Entry("Hammer"));
-    EXPECT_EQ(weapon_chip::ChipPoint(s, TovrelEditer::C_WeaponStatus::en_WeaponType::LongRangeWeapon), "Hand");
+    EXPECT_EQ(weapon_chip::ChipPoint(s, TovrelEditer::C_WeaponStatus::en_WeaponType::LongRangeWeapon),
+              "Hand");
     eng::GameObject* none = w.Chara("Bare", {});
     EXPECT_EQ(weapon_chip::ChipPoint(WeaponWorld::Status(none),
                                      TovrelEditer::C_WeaponStatus::en_WeaponType::LongRangeWeapon),
