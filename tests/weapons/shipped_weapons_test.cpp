@@ -44,6 +44,7 @@ TEST_F(ShippedWeapons, EveryTemplateCarriesWhatItsAttackNeeds) {
     ASSERT_GE(names.size(), 12u);
     std::set<WS::en_WeaponCategory> categories;
     std::set<WS::en_WeaponType> types;
+    std::set<WS::AttackTiming> timings;
     for (auto& n : names) {
         eng::GameObject* t = eng::PrefabRef("Prefab/Weapon/" + n).get();
         ASSERT_NE(t, nullptr) << n;
@@ -54,6 +55,7 @@ TEST_F(ShippedWeapons, EveryTemplateCarriesWhatItsAttackNeeds) {
         EXPECT_FALSE(s->m_WeaponNameEng.empty()) << n;
         categories.insert(s->m_WeaponCategory);
         types.insert(s->m_WeaponType);
+        if (n.rfind("Enemy_", 0) != 0) timings.insert(s->m_AttackTiming);
         if (s->m_WeaponType == WS::en_WeaponType::AssistWeapon) continue;
         EXPECT_TRUE(s->m_ShotPoint) << n << ": shots need a muzzle";
         EXPECT_FALSE(s->m_BulletObjList.empty()) << n;
@@ -74,6 +76,7 @@ TEST_F(ShippedWeapons, EveryTemplateCarriesWhatItsAttackNeeds) {
             EXPECT_NE(shot->GetComponent<C_ShotType_NomalShot>(), nullptr) << e->m_Obj.path;
         }
     }
+    EXPECT_EQ(timings.size(), 3u) << "the player's weapons fire held, on a press and on a release";
     EXPECT_EQ(categories.size(), 8u) << "every category";
     EXPECT_EQ(types.size(), 3u) << "every type";
 }
