@@ -9,6 +9,7 @@
 #include "combat/object_hit_attack.h"
 #include "items/drop_item.h"
 #include "items/item_obj.h"
+#include "weapons/start_weapon_set.h"
 #include "weapons/weapon_chip.h"
 #include "platform/engine.h"
 #include "weapons/shot.h"
@@ -140,6 +141,26 @@ TEST_F(ShippedWeapons, HeavyStrikesOfThePlayerShowTheHitEffect) {
             EXPECT_EQ(hit->m_HitEffectObject.get() != nullptr, k.rings) << k.weapon << ": " << e->m_Obj.path;
         }
     }
+}
+
+TEST_F(ShippedWeapons, ThePlayerStartsWithABladeDrawnFromWeaponsThatExist) {
+    eng::GameObject* player = eng::PrefabRef("Prefab/Chara/Chara_Player1").get();
+    ASSERT_NE(player, nullptr);
+    auto* start = player->GetComponent<C_StartWeaponSet>();
+    ASSERT_NE(start, nullptr);
+    int drawn = 0;
+    for (auto& e : start->m_StartSetWeaponList) {
+        if (!e.m_RandomSetWeaponFlg) continue;
+        ++drawn;
+        EXPECT_EQ(e.m_SlotNum, 0) << "in the set a run starts with";
+        EXPECT_GE(e.m_RandomSetWeaponNameList.size(), 2u);
+        for (auto& n : e.m_RandomSetWeaponNameList) {
+            eng::GameObject* t = eng::PrefabRef("Prefab/Weapon/" + n).get();
+            ASSERT_NE(t, nullptr) << n;
+            EXPECT_EQ(t->GetComponent<WS>()->m_WeaponType, WS::en_WeaponType::ShortRangeWeapon) << n;
+        }
+    }
+    EXPECT_EQ(drawn, 1);
 }
 
 }  // namespace
