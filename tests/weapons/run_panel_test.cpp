@@ -69,7 +69,8 @@ TEST_F(RunPanelTest, OnlyTheHeldWeaponsCategoryAndTypeIconsShow) {
         held->m_WeaponCategory = k.category;
         held->m_WeaponType = k.type;
         panel->Refresh(panel->m_CharaObj.get());
-        EXPECT_EQ(Shown(panel->m_WeaponCategoryIconObjList), std::vector<std::string>{eng::EnumName(k.category)});
+        EXPECT_EQ(Shown(panel->m_WeaponCategoryIconObjList),
+                  std::vector<std::string>{eng::EnumName(k.category)});
         EXPECT_EQ(Shown(panel->m_WeaponTypeIconObjList), std::vector<std::string>{eng::EnumName(k.type)});
         for (auto& i : panel->m_WeaponCategoryIconObjList)
             EXPECT_NE(i.m_Obj->GetComponent<eng::Image>(), nullptr) << i.m_Obj->name();
@@ -83,7 +84,8 @@ TEST_F(RunPanelTest, TheReloadLineSitsOnAPlateCoveringTheMagazineRow) {
     panel->Refresh(panel->m_CharaObj.get());
     eng::GameObject* reload = panel->m_ReloadMagazineObj.get();
     ASSERT_TRUE(reload && reload->activeSelf());
-    eng::GameObject* row = panel->m_MagazineStatusGaugeObjList.front().m_Obj->transform()->parent()->gameObject();
+    eng::GameObject* row =
+        panel->m_MagazineStatusGaugeObjList.front().m_Obj->transform()->parent()->gameObject();
     EXPECT_TRUE(panel->m_MagazineStatusGaugeObjList.front().m_Obj->activeSelf()) << "the row keeps its cells";
     ASSERT_EQ(reload->transform()->parent(), row->transform()->parent()) << "siblings";
     EXPECT_GT(reload->transform()->GetSiblingIndex(), row->transform()->GetSiblingIndex()) << "drawn over it";
