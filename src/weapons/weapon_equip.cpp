@@ -5,6 +5,7 @@
 #include "characters/chara_status.h"
 #include "combat/object_hit_attack.h"
 #include "run/run_report.h"
+#include "weapons/start_weapon_set.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_obj.h"
 #include "weapons/weapon_stats.h"
@@ -97,6 +98,7 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
     }
     w["switched_by_chips"] = switched;
     w["hit_effects"] = C_ObjectHitAttack::PlayerHitEffects();
+    w["guardians_woken"] = C_NonActiveWeapon::Woken();
     root["weapons"] = w;
 });
 
@@ -110,5 +112,6 @@ Figures& Current() {
 void Reset() {
     Current() = Figures{};
     C_ObjectHitAttack::PlayerHitEffects() = 0;
+    C_NonActiveWeapon::Woken() = 0;
 }
 }  // namespace weapon_stats
