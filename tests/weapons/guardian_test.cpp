@@ -32,7 +32,8 @@ struct GuardianTest : ::testing::Test {
     // the right; its life is the ring's 1.6 s.
     eng::GameObject* Launch() {
         eng::GameObject* golem = world->CreateGameObject("Golem");
-        eng::GameObject* bit = eng::Instantiate(eng::PrefabRef("Prefab/Shot/Enemy_Guardian").get(), {0, 0, 0}, 0);
+        eng::GameObject* bit =
+            eng::Instantiate(eng::PrefabRef("Prefab/Shot/Enemy_Guardian").get(), {0, 0, 0}, 0);
         auto* st = bit->GetComponent<C_ObjectStatus>();
         st->m_ParentObj = golem;
         bit->GetComponent<C_ObjectHitAttack>()->m_MasterObject = golem;
