@@ -4,6 +4,8 @@
 #include "base/player_names.h"
 #include "base/shown_text.h"
 #include "characters/chara_status.h"
+#include "messages/game_message_manager.h"
+#include "platform/content/texts.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_stats.h"
 
@@ -75,7 +77,12 @@ std::string Take(eng::GameObject* collector, const C_ItemObj::C_SelectWeapon& we
     if (status->gameObject()->CompareTag(purro::kPlayerTag))
         weapon_stats::Current().switched.push_back(
             {point, weapon.m_ObjName, static_cast<int64_t>(eng::Time::frameCount())});
-    return purro::WeaponName(chip->m_WeaponNameEng, chip->m_WeaponNameJp);
+    const std::string shown = purro::WeaponName(chip->m_WeaponNameEng, chip->m_WeaponNameJp);
+    // The pick-up line may wait behind a chest's coins: the feed says it at once.
+    if (status->gameObject()->CompareTag(purro::kPlayerTag))
+        if (C_GameMessageManager* feed = C_GameMessageManager::Instance())
+            feed->CreateGameMessage(eng::Texts::Format("feed.weapon_taken", {{"weapon", shown}}));
+    return shown;
 }
 
 }  // namespace weapon_chip

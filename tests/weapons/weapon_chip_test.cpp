@@ -8,6 +8,7 @@
 #include "base/player_data_manager.h"
 #include "items/hit_item_pickup.h"
 #include "items/item_counts.h"
+#include "messages/game_message_manager.h"
 #include "messages/pickup_message_manager.h"
 #include "support/scoped_data_dir.h"
 #include "weapons/weapon_chip.h"
@@ -104,9 +105,12 @@ TEST_F(ChipTest, WithEveryPointHeldByAnotherTypeTheFirstPointTakesTheChip) {
 
 TEST_F(ChipTest, TakingAChipMountsItsWeaponOnTheCollectorsCharacterAndRecordsTheSwitch) {
     eng::GameObject* c = Player();
+    auto* feed = w.world->CreateGameObject("Feed")->AddComponent<C_GameMessageManager>();
     eng::GameObject* area = c->transform()->Find("PickUpArea")->gameObject();
     std::string shown = weapon_chip::Take(area, Chip("Rifle"));
     EXPECT_EQ(shown, "テスト") << "the weapon's shown name";
+    ASSERT_EQ(feed->m_MessageList.size(), 1u) << "the feed says it at once";
+    EXPECT_NE(feed->m_MessageList[0].find("テスト"), std::string::npos) << feed->m_MessageList[0];
     w.world->RunFrames(1);  // the old weapons go at the end of the frame
     EXPECT_EQ(MountedAt(c, "Hand"), "Rifle");
     EXPECT_EQ(MountedAt(c, "Back"), "Blade") << "the other point keeps its weapon";
