@@ -14,11 +14,6 @@ void PlaySE(const char* key) {
 }
 }  // namespace
 
-int& C_ObjectSpawn::SpawnedInRun() {
-    static int spawned = 0;
-    return spawned;
-}
-
 void C_ObjectSpawn::AddWaveCount() {
     if (m_NowWave < 0 || m_NowWave >= static_cast<int>(m_AreaWaveList.size())) return;
     for (const C_SpawnCharaObj& e : m_AreaWaveList[static_cast<size_t>(m_NowWave)].m_SpawnCharaObjList)
@@ -77,7 +72,6 @@ void C_ObjectSpawn::SpawnStep() {
                     follow->AddCameraTarget(m_CreateEffectObject->transform(), 1, 1, 0, {0, 0});
         }
         eng::GameObject* chara = eng::Instantiate(e.m_Obj, at, 0);
-        if (chara) ++SpawnedInRun();
         if (e.m_KeyChara) {
             if (chara) m_CreateKeyObjList.emplace_back(chara);
             --m_CreateWaveCount;
