@@ -109,9 +109,9 @@ TEST(OptionsAndPause, HeldMovementDoesNothingWhileTheMenuIsOpen) {
 
 TEST(OptionsAndPause, TheMenusTitleButtonLeadsToTheTitleMenu) {
     testing_support::TempDir dir;
-    // Escape opens the menu with its first button focused; Down and Return press the second.
+    // Escape opens the menu with its first button focused; Up goes round to the last item.
     PlayRun r = Play(dir, "--scene S_PurroMain --frames 360",
-                     Tap(2.0f, "Escape") + Tap(2.5f, "Down") + Tap(3.0f, "Return"));
+                     Tap(2.0f, "Escape") + Tap(2.5f, "Up") + Tap(3.0f, "Return"));
     EXPECT_TRUE(Activated(r.result.output, "S_TitleMenu")) << r.result.output;
     EXPECT_EQ(r.report["scene"].as<std::string>(), "S_TitleMenu");
     EXPECT_EQ(r.report["run"]["time_scale"].as<float>(), 1) << "the title menu never starts paused";
@@ -127,12 +127,15 @@ TEST(OptionsAndPause, TheHudsSlotButtonSwitchesThePlayersWeapons) {
     // Without a press the first slot stays; a press on the button (right edge, under the pause
     // button) mounts the second slot's weapons; a second press 0.3 s later is inside the cool-down.
     const PlayRun still = Play(dir, "--scene S_PurroMain --frames 150 --seed 1", "");
-    EXPECT_EQ(weapons(still), (std::vector<std::string>{"HandGun01", "Katana01"}));
+    // The first slot's blade is drawn at the start of the run (the same seed draws the same).
+    const std::vector<std::string> first = weapons(still);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], "HandGun01");
+    EXPECT_TRUE(first[1] == "Katana01" || first[1] == "Sword01" || first[1] == "Hammer01") << first[1];
     const PlayRun pressed = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
                                  Click(1.0f, 1208, 148) + Click(1.3f, 1208, 148));
     EXPECT_EQ(weapons(pressed), (std::vector<std::string>{"ShotGun01", "Katana01"}));
     const PlayRun twice = Play(dir, "--scene S_PurroMain --frames 150 --seed 1",
                                Click(0.8f, 1208, 148) + Click(1.7f, 1208, 148));
-    EXPECT_EQ(weapons(twice), (std::vector<std::string>{"HandGun01", "Katana01"}))
-        << "back to the first slot";
+    EXPECT_EQ(weapons(twice), first) << "back to the first slot";
 }

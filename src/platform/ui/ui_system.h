@@ -82,6 +82,16 @@ public:
     float repeatDelay = 0.4f;
     float repeatInterval = 0.12f;
 
+    // ---- cues, for the game's menu sounds ----
+    enum class Cue : uint8_t { Move, Submit, Cancel };
+    // What the player did to the UI in this frame, in order: the focus or a slider moved by keys
+    // or pad (Move), a control was pressed or switched (Submit), a back button was pressed
+    // (Cancel). Screens that take input without controls add theirs. Cleared after each frame.
+    const std::vector<Cue>& cues() const { return cues_; }
+    void AddCue(Cue c) { cues_.push_back(c); }
+    // Adds the cue to the running world's UI system, when there is one.
+    static void Report(Cue c);
+
     // ---- registration (canvases and controls do this themselves) ----
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -118,6 +128,10 @@ private:
     void Walk(GameObject* go, const Affine2& parentWorld, int clip, int canvasIndex, float alpha, bool blocks,
               bool isCanvasRoot);
     int Raycast(Vector2 screenPoint, RaycastResult* hit);
+    // The topmost visual of the element that takes the pointer at p (an index into visuals_),
+    // or -1 when the element does not take it there.
+    int HitVisual(const Element& e, Vector2 p) const;
+    RaycastResult HitResult(int element, int visual, Vector2 p) const;
     PointerState& Pointer(int64_t id);
     void PointerDown(PointerState& p, Vector2 pos, PointerButton button);
     void PointerMove(PointerState& p, Vector2 pos);
@@ -134,6 +148,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
     std::vector<QueuedEvent> queue_;
+    std::vector<Cue> cues_;
     std::vector<std::unique_ptr<PointerState>> pointers_;
     // The element list of the last build: every active UI object of every root canvas, in
     // draw order.
