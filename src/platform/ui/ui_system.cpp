@@ -91,6 +91,13 @@ void UISystem::BeginFrame() {
     ReadNavigationInput();
 }
 
-void UISystem::EndOfFrame() { dirty_ = true; }
+void UISystem::EndOfFrame() {
+    dirty_ = true;
+    cues_.clear();
+}
+
+void UISystem::Report(Cue c) {
+    if (UISystem* ui = Current()) ui->AddCue(c);
+}
 
 }  // namespace eng

@@ -129,6 +129,7 @@ void UISystem::Navigate(MoveDirection dir) {
     bool used = false;
     world_.SafeCall(cur, "OnMove", [&] { used = cur->HandleMove(dir); });
     dirty_ = true;
+    if (used) AddCue(Cue::Move);
     if (used || !keep) return;
     AxisEventData ev;
     ev.moveDir = dir;
@@ -139,6 +140,7 @@ void UISystem::Navigate(MoveDirection dir) {
     if (Selectable* next = FindSelectable(cur, dir)) {
         SetSelectedGameObject(next->gameObject());
         ScrollIntoView(next->gameObject());
+        AddCue(Cue::Move);
     }
 }
 
@@ -176,6 +178,7 @@ void UISystem::Cancel() {
         if (!back || !back->isActiveAndEnabled() || !back->IsInteractable()) continue;
         Ref<Button> keep(back);
         back->FlashPressed();
+        AddCue(Cue::Cancel);
         world_.SafeCall(back, "onClick", [&] { back->Press(); });
         dirty_ = true;
         return;
