@@ -31,6 +31,8 @@ public:
     eng::Ref<eng::GameObject> m_LastCheckpoint;
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
+    // Percent added to the attacks of key targets and enemies per game level.
+    float m_TargetLevelPowerUpAttackRate = 0;
     // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
     // Neither is a field of the scene.
     std::vector<C_RankingEntry> m_Ranking;
@@ -58,6 +60,7 @@ public:
         PURRO_FIELD(m_LastCheckpoint);
         PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
         PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
     }
 
     int GetScore() const { return m_Score; }
