@@ -11,7 +11,7 @@ namespace eng::render {
 
 std::uint64_t NewContentId() {
     static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    return next.fetch_add(1, std::memory_order_relaxed) * kContentIdSpan;
 }
 
 namespace {

@@ -24,7 +24,10 @@
 
 namespace eng::render {
 
-// A process-wide id for a piece of drawable content, never handed out twice.
+// A process-wide id for a piece of drawable content, never handed out twice. Ids come
+// `kContentIdSpan` apart: the holder of an id owns the ones up to the next (a sprite names
+// each detail level of its geometry so).
+constexpr std::uint64_t kContentIdSpan = 4;
 std::uint64_t NewContentId();
 
 // A content id that a copy does not share: a copied sprite may be edited apart from its

@@ -2,6 +2,7 @@
 // draw, on the headless software renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -248,6 +249,29 @@ TEST_F(PictureTest, EditedColoursGetANewPictureAndCopiesKeepTheirOwn) {
     EXPECT_TRUE(Near(centre(copy), {0, 0, 255, 255}, 0));
     EXPECT_TRUE(Near(centre(s), {0, 255, 0, 255}, 0));
     EXPECT_EQ(painter->PictureCache().Stats().bakes, 4u);
+}
+
+TEST_F(PictureTest, AMeshNamedByANewIdNeverFindsASpritesPicture) {
+    // A sprite names its detail levels by ids of its own; meshes drawn elsewhere (UI frames)
+    // take new ids. Were one of those a sprite's level, the mesh would show the sprite.
+    r::Sprite s;
+    s.pixelsPerUnit = 1;
+    s.shapes.push_back(Circle({0, 0}, 40, r::Color::Bytes(255, 0, 0)));
+    const std::uint64_t levels[] = {s.ContentId(r::Detail::Full), s.ContentId(r::Detail::Medium),
+                                    s.ContentId(r::Detail::Low)};
+    const std::uint64_t last = *std::max_element(std::begin(levels), std::end(levels));
+    r::Mesh green = r::BuildSpriteMesh({Circle({0, 0}, 40, r::Color::Bytes(0, 255, 0))});
+    painter->SetPictures(true);
+    std::uint64_t id = r::NewContentId();
+    for (; id <= last; id = r::NewContentId())
+        ASSERT_EQ(std::count(std::begin(levels), std::end(levels), id), 0) << id;
+    Clear();
+    painter->DrawSprite(s, r::Transform2D{}, r::Color::White(), kPixels);
+    painter->DrawMesh(id, green, kPixels.toScreen * r::Affine2::Translate({200, 0}));
+    r::PixelImage img = Frame();
+    EXPECT_TRUE(Near(img.At(640, 360), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(img.At(840, 360), {0, 255, 0, 255}, 0));
+    EXPECT_EQ(painter->PictureCache().Stats().bakes, 2u);
 }
 
 TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
