@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "platform/render/render_test_util.h"
@@ -313,38 +314,56 @@ TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
     }
 }
 
-TEST_F(PictureTest, WhileItsSizeChangesEveryFrameASpriteIsDrawnAsItsMesh) {
+TEST_F(PictureTest, AZoomDrawsFromPicturesOfAFewScales) {
     r::Sprite s = Neon();
     painter->SetPictures(true);
     const r::MeshTextureStats& st = painter->PictureCache().Stats();
-    // A zoom: a new size every frame. One picture for the first frame, none after.
-    for (int frame = 0; frame < 12; ++frame) {
-        float k = 1.0f + 0.05f * static_cast<float>(frame);
-        r::PixelImage cached = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), true);
-        if (frame < 11) continue;
-        r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), false);
-        ExpectSamePicture(direct, cached, Drawn(direct));
-    }
-    // DrawBoth's second frame at each size settles it: the zoom is slower than that here.
-    EXPECT_EQ(st.bakes, 12u);
-    const size_t bakes = st.bakes;
-    painter->ResetStats();
-    painter->SetPictures(true);
-    for (int frame = 0; frame < 20; ++frame) {
-        Clear();
-        float k = 2.0f + 0.03f * static_cast<float>(frame);
-        painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
-    }
-    EXPECT_EQ(st.bakes, bakes);
+    DrawBoth(s, {}, r::Color::White(), true);
+    ASSERT_EQ(st.bakes, 1u);
+    // Each frame of a fast zoom (5 % a frame) lands on a scale of the set not seen before.
+    auto fastZoom = [&] {
+        painter->ResetStats();
+        for (int frame = 0; frame < 12; ++frame) {
+            Clear();
+            const float k = 1.2f * std::pow(1.05f, static_cast<float>(frame));
+            painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
+        }
+    };
+    // The first time, each scale is asked for once: drawn as the mesh, no picture made for
+    // one frame's use.
+    fastZoom();
+    EXPECT_EQ(st.bakes, 1u);
     EXPECT_EQ(painter->Stats().pictures, 0);
-    EXPECT_EQ(painter->Stats().sprites, 20);
-    // Settled: pictured from the second frame at the same size on.
-    for (int frame = 0; frame < 3; ++frame) {
-        Clear();
-        painter->DrawSprite(s, {{0, 0}, 0, {2.5f, 2.5f}}, r::Color::White(), kPixels);
+    EXPECT_EQ(painter->Stats().sprites, 12);
+    // Zoomed again, it finds every scale asked for before and pictures it; the third time
+    // it only draws what it made.
+    fastZoom();
+    EXPECT_EQ(st.bakes, 13u);
+    EXPECT_EQ(painter->Stats().pictures, 12);
+    fastZoom();
+    EXPECT_EQ(st.bakes, 13u);
+    EXPECT_EQ(painter->Stats().pictures, 12);
+
+    // A slow zoom holds each scale of the set for a few frames: one picture per scale, made on
+    // its second frame and stretched by the remainder until the next scale.
+    painter->ResetStats();
+    const size_t before = st.bakes;
+    std::set<float> scales;
+    const int frames = 40;
+    float k = 0;
+    r::PixelImage cached;
+    for (int frame = 0; frame < frames; ++frame) {
+        k = 0.6f + 0.003f * static_cast<float>(frame);
+        scales.insert(r::QuantizedScale(k, r::kSpriteScaleSteps));
+        cached = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), true);
     }
-    EXPECT_EQ(st.bakes, bakes + 1);
-    EXPECT_EQ(painter->Stats().pictures, 2);
+    EXPECT_EQ(st.bakes - before, scales.size());
+    EXPECT_LT(scales.size(), 12u);
+    // DrawBoth draws each size twice, two sprites a frame: all but the first frame of each
+    // scale come from pictures.
+    EXPECT_EQ(painter->Stats().pictures, 4 * frames - 2 * static_cast<int>(scales.size()));
+    r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), false);
+    ExpectSamePicture(direct, cached, Drawn(direct));
 }
 
 TEST_F(PictureTest, AWideSparsePictureIsDrawnAsItsMesh) {
