@@ -1,78 +1,8 @@
 #include "base/player_data_manager.h"
 
-#include <yaml-cpp/yaml.h>
-
-#include <algorithm>
-#include <cmath>
-#include <sstream>
-
-#include "platform/content/yaml_limits.h"
 #include "platform/save/save_data.h"
-#include "platform/tween/tween.h"
 
 PURRO_REGISTER_COMPONENT(C_PlayerDataManager)
-
-namespace {
-
-std::string SaveFileLabel() { return eng::SaveData::Default().File().filename().string(); }
-
-const char* KindName(eng::SaveValueType t) {
-    switch (t) {
-        case eng::SaveValueType::Bool: return "a boolean";
-        case eng::SaveValueType::Int: return "an integer";
-        case eng::SaveValueType::Float: return "a number";
-        case eng::SaveValueType::String: return "a string";
-        case eng::SaveValueType::StringList: return "a list of strings";
-    }
-    return "a value";
-}
-
-// True when the key is stored with the expected kind; a key of another kind is reported
-// (and left alone in the file until the next save replaces it).
-bool StoredAs(const eng::SaveData& store, const char* key, eng::SaveValueType expected) {
-    auto type = store.TypeOf(key);
-    if (!type) return false;
-    if (*type == expected) return true;
-    eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + KindName(*type) + ", expected " +
-                    KindName(expected) + "; keeping the current value");
-    return false;
-}
-
-// Options read back are held to what the options screen can set: a hand-edited or damaged
-// value is put in range, logged, and written back in range on the next save.
-void ClampStoredOptions(C_PlayerDataManager::C_OptionData& o, const std::string& label) {
-    auto report = [&](const char* name, const std::string& was, const std::string& range,
-                      const std::string& now) {
-        eng::Log::Warning(label + ": " + name + " " + was + " is outside its range " + range + "; using " +
-                          now);
-    };
-    auto text = [](float v) {
-        std::ostringstream s;
-        s << v;
-        return s.str();
-    };
-    auto volume = [&](const char* name, float& v, float fallback) {
-        if (v >= 0 && v <= 100) return;
-        const float fixed = std::isnan(v) ? fallback : std::clamp(v, 0.f, 100.f);
-        report(name, text(v), "0 to 100", text(fixed));
-        v = fixed;
-    };
-    const C_PlayerDataManager::C_OptionData defaults;
-    volume("m_VolumeBGM", o.m_VolumeBGM, defaults.m_VolumeBGM);
-    volume("m_VolumeSE", o.m_VolumeSE, defaults.m_VolumeSE);
-    if (o.m_CameraStartRange < 0 || o.m_CameraStartRange > 2) {
-        const int fixed = std::clamp(o.m_CameraStartRange, 0, 2);
-        report("m_CameraStartRange", std::to_string(o.m_CameraStartRange), "0 to 2", std::to_string(fixed));
-        o.m_CameraStartRange = fixed;
-    }
-    const int mode = static_cast<int>(o.m_ControlMode);
-    if (mode < 0 || mode > 1) {
-        report("m_ControlMode", std::to_string(mode), "0 to 1", "AutoAttack");
-        o.m_ControlMode = defaults.m_ControlMode;
-    }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- lifetime
 
@@ -89,16 +19,7 @@ void C_PlayerDataManager::Init() {
     ApplyLanguage();
 }
 
-void C_PlayerDataManager::ApplyLanguage() {
-    if (eng::Texts::SetLanguage(m_OptionData.m_Language) ||
-        m_OptionData.m_Language == eng::Texts::kDefaultLanguage)
-        return;
-    eng::Log::Warning(SaveFileLabel() + " (key " + kOptionDataKey + "): m_Language \"" +
-                      m_OptionData.m_Language + "\" has no text table; using " +
-                      eng::Texts::kDefaultLanguage);
-    m_OptionData.m_Language = eng::Texts::kDefaultLanguage;
-    eng::Texts::SetLanguage(m_OptionData.m_Language);
-}
+void C_PlayerDataManager::ApplyLanguage() { UseChosenLanguage(OptionsLabel()); }
 
 void C_PlayerDataManager::OnDestroy() {
     // Only quitting saves: a run state destroyed while the game goes on (the options' reset)
@@ -108,121 +29,31 @@ void C_PlayerDataManager::OnDestroy() {
 }
 
 void C_PlayerDataManager::Update() {
-    if (m_ScoreSetFlg) {
-        m_GameOverFlg = true;
-        m_ScoreSetFlg = false;
-        eng::Ref<C_PlayerDataManager> self(this);
-        eng::DelayedCall(
-            4,
-            [self] {
-                if (self) self->OpenResult();
-            },
-            true)
-            .SetTarget(this);
-    }
+    StepRunEnd(*this);
     PurronominCountEvolutionCheck();
-}
-
-void C_PlayerDataManager::OpenResult() {
-    for (RunStatePart* part : RunStatePart::All()) part->ShowResultAd();
-    if (!m_ResultObj) {
-        eng::Log::Error("C_PlayerDataManager: the result screen is gone; the run ended without one");
-        return;
-    }
-    m_ResultObj->SetActive(true);
 }
 
 // ---------------------------------------------------------------- stored data
 
-void C_PlayerDataManager::SetingDataLoad() {
-    eng::SaveData& store = eng::SaveData::Default();
-    if (store.HasKey(kDataInitFlgKey)) m_DataInitFlg = store.LoadBool(kDataInitFlgKey, m_DataInitFlg);
-}
-
-void C_PlayerDataManager::SetingDataSave() {
-    eng::SaveData::Default().SaveBool(kDataInitFlgKey, m_DataInitFlg);
-}
-
 void C_PlayerDataManager::PlayerDataSave() {
     eng::SaveData& store = eng::SaveData::Default();
-    StoreRecord(store);
+    PutRecord(store, StoredRecord());
     store.Save();
     store.SetSaveOnWrite(true);
 }
 
 void C_PlayerDataManager::PlayerProgressSave() {
     eng::SaveData& store = eng::SaveData::Default();
-    StoreRecord(store);
+    PutRecord(store, StoredRecord());
     store.SaveInBackground();
     store.SetSaveOnWrite(true);
 }
 
-void C_PlayerDataManager::StoreRecord(eng::SaveData& store) {
-    YAML::Emitter options;
-    options << YAML::Flow;
-    eng::DumpVisitor(options).Write(m_OptionData);
-
-    // One write for the whole record (the caller writes, then turns writing on change back on).
-    store.SetSaveOnWrite(false);
-    store.SaveInt(kBagCoinKey, m_BagCoin);
-    store.SaveInt(kHighFloorKey, m_HighFloor);
-    store.SaveInt(kHighScoreKey, m_HighScore);
-    store.SaveStringList(kUnlockStoryListKey, m_UnlockStoryList);
-    store.SaveStringList(kUnlockCharaListKey, m_UnlockCharaList);
-    store.SaveString(kOptionDataKey, options.c_str());
-    RunRanking::Save(store, m_Ranking);
-    if (m_InputBindings.empty()) store.DeleteKey(kInputBindingsKey);
-    else store.SaveString(kInputBindingsKey, m_InputBindings);
+ProgressSave::Record C_PlayerDataManager::StoredRecord() {
+    return {m_BagCoin, m_HighFloor, m_HighScore, m_UnlockStoryList, m_UnlockCharaList, *this, m_Ranking};
 }
 
-void C_PlayerDataManager::PlayerDataLoad() {
-    using T = eng::SaveValueType;
-    const eng::SaveData& store = eng::SaveData::Default();
-    // Counts are never negative: one that is (a changed file) keeps its current value, and the
-    // rest of the save is still taken.
-    auto count = [&](const char* key, int& out) {
-        if (!StoredAs(store, key, T::Int)) return;
-        const int v = store.LoadInt(key, out);
-        if (v >= 0) {
-            out = v;
-            return;
-        }
-        eng::Log::Error(SaveFileLabel() + ": key \"" + key + "\" holds " + std::to_string(v) +
-                        ", a count below 0; keeping " + std::to_string(out));
-    };
-    count(kBagCoinKey, m_BagCoin);
-    count(kHighFloorKey, m_HighFloor);
-    count(kHighScoreKey, m_HighScore);
-    if (StoredAs(store, kUnlockStoryListKey, T::StringList))
-        m_UnlockStoryList = store.LoadStringList(kUnlockStoryListKey, m_UnlockStoryList);
-    if (StoredAs(store, kUnlockCharaListKey, T::StringList))
-        m_UnlockCharaList = store.LoadStringList(kUnlockCharaListKey, m_UnlockCharaList);
-    if (StoredAs(store, kInputBindingsKey, T::String)) m_InputBindings = store.LoadString(kInputBindingsKey);
-    if (StoredAs(store, RunRanking::kSaveKey, T::String))
-        m_Ranking = RunRanking::Load(eng::SaveData::Default(), SaveFileLabel());
-    if (!StoredAs(store, kOptionDataKey, T::String)) return;
-
-    // Fields that read well are taken; each bad one keeps its current value and is reported.
-    std::string label = SaveFileLabel() + " (key " + kOptionDataKey + ")";
-    eng::ContentErrors errors;
-    eng::LoadContext ctx(errors, label);
-    ctx.anyFloat = true;  // ClampStoredOptions holds them to the options' ranges
-    C_OptionData loaded = m_OptionData;
-    try {
-        YAML::Node node = eng::LoadYaml(store.LoadString(kOptionDataKey));
-        eng::ReadValue(node, loaded, ctx);
-    } catch (const YAML::Exception& e) {
-        eng::ContentError err;
-        err.file = label;
-        err.line = e.mark.line >= 0 ? e.mark.line + 1 : 0;
-        err.message = "unreadable options (" + e.msg + "); keeping the current options";
-        errors.push_back(err);
-        loaded = m_OptionData;
-    }
-    for (const auto& e : errors) eng::Log::Error(e.ToString());
-    ClampStoredOptions(loaded, label);
-    m_OptionData = loaded;
-}
+void C_PlayerDataManager::PlayerDataLoad() { ReadRecord(eng::SaveData::Default(), StoredRecord()); }
 
 C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
     std::shared_ptr<C_PlayerDataManager> sceneValues = m_SceneValues;
@@ -244,74 +75,35 @@ C_PlayerDataManager* C_PlayerDataManager::RestartClean() {
 
 void C_PlayerDataManager::GameMainStart() {
     for (RunStatePart* part : RunStatePart::All()) part->RunStart();
-    m_CharaEvolutionCount = 0;
-    m_PurronominEvolutionCount = m_PurronominEvolutionCountStart;
+    ResetRunEvolution();
     NowCharaEvolutionInit();
-    m_GameOverFlg = false;
-    m_Score = 0;
-    m_GameLevel = 0;
-    m_MapFloor = 0;
-    m_Purronomin = 0;
-    m_ContinueCount = 0;
-    // A continue still waiting for its revival belongs to the run that was left.
-    m_ContinueFlg = false;
-    m_RankingThisRun = -1;
+    ResetRunFigures();
 }
 
 int C_PlayerDataManager::RankThisRun(int floorsCleared) {
-    if (m_RankingThisRun >= 0 && m_RankingThisRun < static_cast<int>(m_Ranking.size()))
-        m_Ranking.erase(m_Ranking.begin() + m_RankingThisRun);
     const C_EvolutionChara* form = GetNowCharaEvolution();
-    C_RankingEntry entry{m_Score, floorsCleared, form ? form->m_Name : m_StartCharaEvolutionName,
-                         RunRanking::Today()};
-    m_RankingThisRun = RunRanking::Insert(m_Ranking, entry);
-    return m_RankingThisRun;
+    return EnterRanking(floorsCleared, form ? form->m_Name : m_StartCharaEvolutionName);
 }
 
 void C_PlayerDataManager::AddScore(int m_AddScore) {
-    m_Score += m_AddScore;
-    if (m_HighScore < m_Score) {
-        m_HighScore = m_Score;
-        HighScoreUnLockMessage();
-    }
+    if (RaiseScore(m_AddScore)) HighScoreUnLockMessage();
 }
 
 void C_PlayerDataManager::AddMapFloor() {
-    m_MapFloor += 1;
-    if (m_MapFloor > m_HighFloor) {
-        m_HighFloor = m_MapFloor;
-        HighFloorUnLockMessage();
-    }
-    if (m_LevelUpFloor > 0 && m_MapFloor % m_LevelUpFloor == 0) m_GameLevel += 1;
-}
-
-int C_PlayerDataManager::GetContinueNeedCoin() const {
-    float price = (m_ContinueNeedCoinUpRate * static_cast<float>(m_ContinueCount + 1)) *
-                  static_cast<float>(m_ContinueNeedCoin);
-    return static_cast<int>(price);
+    if (RaiseFloor()) HighFloorUnLockMessage();
 }
 
 // ---------------------------------------------------------------- evolution
 
 void C_PlayerDataManager::NowCharaEvolutionInit() {
-    const C_EvolutionCharaMaster* master = nullptr;
-    for (RunStatePart* part : RunStatePart::All())
-        if (!master) master = part->EvolutionMaster();
-    const C_EvolutionChara* start =
-        master ? master->GetEvolutionCharaSearchName(m_StartCharaEvolutionName) : nullptr;
-    if (!start && master)
-        eng::Log::Error("C_PlayerDataManager: no evolution form named \"" + m_StartCharaEvolutionName + "\"");
-    SetNowCharaEvolution(start);
+    SetNowCharaEvolution(StartForm());
     PlayerEvolutionStatusNowEvoSet();
 }
 
 void C_PlayerDataManager::PlayerEvolutionStatusNowEvoSet() {
     for (RunStatePart* part : RunStatePart::All())
         if (part->ApplyNowEvolution(*this)) return;
-    const C_EvolutionChara* form = GetNowCharaEvolution();
-    if (!form || !m_PlayerEvolutionStatus) return;
-    if (m_PlayerEvolutionStatus->m_CharaSpriteRanderer)
-        m_PlayerEvolutionStatus->m_CharaSpriteRanderer->SetSprite(form->m_CharaSprite);
+    ShowFormPicture();
 }
 
 void C_PlayerDataManager::PurronominCountEvolutionCheck() {
@@ -322,56 +114,10 @@ void C_PlayerDataManager::SetNextCharaRandomEvolution() {
     for (RunStatePart* part : RunStatePart::All()) part->SetNextCharaRandomEvolution(*this);
 }
 
-void C_PlayerDataManager::SetNowCharaEvolution(const C_EvolutionChara* form) {
-    if (form) m_NowCharaEvolution = *form;
-    else m_NowCharaEvolution.reset();
-}
-
-const C_EvolutionChara* C_PlayerDataManager::GetNowCharaEvolution() const {
-    return m_NowCharaEvolution ? &*m_NowCharaEvolution : nullptr;
-}
-
 // ---------------------------------------------------------------- stories
 
-std::string C_PlayerDataManager::StoryUnlockMessage(const std::string& storyName) {
-    std::optional<std::string> title;
-    for (RunStatePart* part : RunStatePart::All())
-        if (!title) title = part->StoryTitle(storyName);
-    if (!title) eng::Log::Error("C_PlayerDataManager: no story named \"" + storyName + "\"");
-    return eng::Texts::Format("feed.story_unlocked", {{"title", title.value_or(storyName)}});
-}
+void C_PlayerDataManager::HighScoreUnLockMessage() { UnlockStoriesForScore(m_HighScore); }
 
-bool C_PlayerDataManager::SearchUnlockStory(const std::string& s_UnlockStory) const {
-    for (const auto& s : m_UnlockStoryList)
-        if (s == s_UnlockStory) return true;
-    return false;
-}
+void C_PlayerDataManager::HighFloorUnLockMessage() { UnlockStoriesForFloor(m_HighFloor); }
 
-void C_PlayerDataManager::UnlockStory(const std::string& s_UnlockStoryName) {
-    if (SearchUnlockStory(s_UnlockStoryName)) return;
-    std::string message = StoryUnlockMessage(s_UnlockStoryName);
-    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
-    m_UnlockStoryList.push_back(s_UnlockStoryName);
-}
-
-void C_PlayerDataManager::HighScoreUnLockMessage() {
-    for (RunStatePart* part : RunStatePart::All())
-        for (const std::string& name : part->StoriesForScore(m_HighScore)) UnlockEarnedStory(name);
-}
-
-void C_PlayerDataManager::HighFloorUnLockMessage() {
-    for (RunStatePart* part : RunStatePart::All())
-        for (const std::string& name : part->StoriesForFloor(m_HighFloor)) UnlockEarnedStory(name);
-}
-
-void C_PlayerDataManager::UnlockEarnedStory(const std::string& name) {
-    if (SearchUnlockStory(name)) return;
-    m_UnlockStoryList.push_back(name);
-    std::string message = StoryUnlockMessage(name);
-    for (RunStatePart* part : RunStatePart::All()) part->PostGameMessage(message);
-}
-
-void C_PlayerDataManager::StoryUnlock() {
-    auto isOpen = [this](const std::string& name) { return SearchUnlockStory(name) || m_DebugMode; };
-    for (RunStatePart* part : RunStatePart::All()) part->OpenStories(isOpen);
-}
+void C_PlayerDataManager::StoryUnlock() { OpenUnlockedStories(m_DebugMode); }

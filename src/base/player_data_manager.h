@@ -1,105 +1,32 @@
 #pragma once
-// The run state: the current run (score, floor, level, Purronomin, evolution progress,
-// continues, game-over flags), what is kept between runs (high score, deepest floor, bag
-// coins, unlocked stories) and the options. It lives in the manager scene for the whole
-// process; progress and options are also kept in the save-data store across restarts.
-#include <functional>
+// The run state: one component in the manager scene for the whole process, which content and
+// every subsystem reach by Instance(). Its fields and calls come from parts that each hold one
+// duty: the options (GameOptions), the save record (ProgressSave), the run's flow, game over and
+// continues (RunFlow), the unlocked stories (StoryUnlocks) and the evolution (EvolutionProgress).
+// What is left here is what joins them: the lifetime, the moments one part's change needs
+// another (a new high score unlocks stories, a new run resets every part) and the questions the
+// run state asks the subsystems above base/ (RunStatePart).
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "base/chara_evolution_status.h"
-#include "base/evolution_records.h"
-#include "base/run_ranking.h"
+#include "base/evolution_progress.h"
+#include "base/game_options.h"
+#include "base/progress_save.h"
+#include "base/run_flow.h"
 #include "base/run_state_part.h"
 #include "base/singleton.h"
-#include "platform/content/texts.h"
+#include "base/story_unlocks.h"
 
-namespace eng {
-class SaveData;
-}
-
-class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager> {
+class C_PlayerDataManager : public SingletonComponent<C_PlayerDataManager>,
+                            public GameOptions,
+                            public ProgressSave,
+                            public RunFlow,
+                            public StoryUnlocks,
+                            public EvolutionProgress {
     PURRO_COMPONENT(C_PlayerDataManager)
 public:
-    enum class EN_ControlMode { AutoAttack = 0, ManualAttack = 1 };
-    enum class EN_InputMode { Touch = 0, MouseKeyboard = 1, PCGamePad = 2 };
-
-    struct C_OptionData {
-        bool m_DisplayShakeFlg = true;
-        float m_VolumeBGM = 50;  // percent
-        float m_VolumeSE = 50;   // percent
-        int m_CameraStartRange = 1;
-        bool m_CameraAutoZoomFlg = true;
-        bool m_HitViewFlg = false;
-        EN_ControlMode m_ControlMode = EN_ControlMode::AutoAttack;
-        // The text tables' language code.
-        std::string m_Language = eng::Texts::kDefaultLanguage;
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_DisplayShakeFlg);
-            PURRO_FIELD(m_VolumeBGM);
-            PURRO_FIELD(m_VolumeSE);
-            PURRO_FIELD(m_CameraStartRange);
-            PURRO_FIELD(m_CameraAutoZoomFlg);
-            PURRO_FIELD(m_HitViewFlg);
-            PURRO_FIELD(m_ControlMode);
-            PURRO_FIELD(m_Language);
-        }
-    };
-
-    // Keys in the save-data store's default file.
-    static constexpr const char* kDataInitFlgKey = "DataInitFlgSaveData";
-    static constexpr const char* kBagCoinKey = "m_BagCoin";
-    static constexpr const char* kHighFloorKey = "m_HighFloor";
-    static constexpr const char* kHighScoreKey = "m_HighScore";
-    static constexpr const char* kUnlockStoryListKey = "m_UnlockStoryList";
-    static constexpr const char* kUnlockCharaListKey = "m_UnlockCharaList";
-    static constexpr const char* kOptionDataKey = "m_OptionData";
-    static constexpr const char* kInputBindingsKey = "m_InputBindings";
-
     bool m_DebugMode = false;
     float m_Version = 0;
-    bool m_DataInitFlg = true;
-    int m_BagCoin = 0;
-    int m_Score = 0;
-    int m_GameLevel = 0;
-    int m_LevelUpFloor = 5;
-    int m_Purronomin = 0;
-    int m_PurronominEvolutionCount = 0;
-    int m_PurronominEvolutionCountStart = 0;
-    int m_PurronominEvolutionCountUp = 0;
-    bool m_PlayerAllRecoveryFlg = false;
-    int m_GateOpenTargetCount = 0;
-    int m_MapFloor = 0;
-    int m_HighFloor = 0;
-    std::string m_StartCharaEvolutionName;
-    std::optional<C_EvolutionChara> m_NowCharaEvolution;
-    C_EvolutionCharaMaster m_EvolutionCharaMasterList;
-    int m_CharaEvolutionCount = 0;
-    eng::PrefabRef m_EvolutionEffect;
-    eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
-    bool m_GameOverFlg = false;
-    bool m_ScoreSetFlg = false;
-    bool m_ContinueFlg = false;
-    eng::Ref<eng::GameObject> m_ResultObj;
-    int m_ContinueCount = 0;
-    int m_ContinueNeedCoin = 0;
-    float m_ContinueNeedCoinUpRate = 1;
-    int m_HighScore = 0;
-    C_OptionData m_OptionData;
-    std::vector<std::string> m_UnlockStoryList;
-    std::vector<std::string> m_UnlockCharaList;
-    eng::Ref<eng::GameObject> m_LastCheckpoint;
-    float m_TargetLevelPowerUpHitPoint = 0;
-    float m_TargetBossLevelPowerUpHitPoint = 0;
-    EN_InputMode m_NowInputMode = EN_InputMode::Touch;
-    // The player's key and pad bindings as the action set saves them; empty: the defaults.
-    std::string m_InputBindings;
-    // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
-    std::vector<C_RankingEntry> m_Ranking;
-    int m_RankingThisRun = -1;
 
     template <class V>
     void Fields(V& v) {
@@ -137,6 +64,7 @@ public:
         PURRO_FIELD(m_LastCheckpoint);
         PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
         PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
         PURRO_FIELD(m_NowInputMode);
     }
 
@@ -150,8 +78,6 @@ public:
     void Update() override;
 
     // ---- stored data ----
-    void SetingDataLoad();
-    void SetingDataSave();
     // Progress (bag coins, high floor, high score, unlocked stories and characters) and the
     // options, to and from the save-data store's default file.
     void PlayerDataSave();
@@ -168,41 +94,15 @@ public:
     // run (before a continue) entered; the entry's index, or -1 when it did not make the list.
     int RankThisRun(int floorsCleared);
     void AddScore(int m_AddScore);
-    int GetScore() const { return m_Score; }
-    int GetHighScore() const { return m_HighScore; }
-    void AddBagCoin(int m_AddCoin) { m_BagCoin += m_AddCoin; }
-    int GetBagCoin() const { return m_BagCoin; }
-    void AddPurronomin(int s_AddPurronomin) { m_Purronomin += s_AddPurronomin; }
-    int GetPurronomin() const { return m_Purronomin; }
-    void AddGameLevel() { ++m_GameLevel; }
-    void SetGameLevel(int s_GameLevel) { m_GameLevel = s_GameLevel; }
-    int GetGameLevel() const { return m_GameLevel; }
     void AddMapFloor();
-    void SetMapFloor(int s_MapFloor) { m_MapFloor = s_MapFloor; }
-    int GetMapFloor() const { return m_MapFloor; }
-    void SetLastCheckpoint(eng::GameObject* s_LastCheckpoint) { m_LastCheckpoint = s_LastCheckpoint; }
-    eng::GameObject* GetLastCheckpoint() const { return m_LastCheckpoint.get(); }
-    bool GetPlayerAllRecoveryFlg() const { return m_PlayerAllRecoveryFlg; }
-    void PlayerEndRecovery() { m_PlayerAllRecoveryFlg = false; }
-    // The coin price of the next continue.
-    int GetContinueNeedCoin() const;
 
     // ---- evolution ----
     void NowCharaEvolutionInit();
     void PlayerEvolutionStatusNowEvoSet();
     void PurronominCountEvolutionCheck();
     void SetNextCharaRandomEvolution();
-    void SetNowCharaEvolution(const C_EvolutionChara* form);
-    const C_EvolutionChara* GetNowCharaEvolution() const;
-    void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }
-    int GetNowCharaEvoCount() const { return m_CharaEvolutionCount; }
-    int GetPurronominEvolutionCount() const { return m_PurronominEvolutionCount; }
 
     // ---- stories ----
-    bool SearchUnlockStory(const std::string& s_UnlockStory) const;
-    // "おはなし「<title>」をアンロックしました" (the evolution posts it too).
-    static std::string StoryUnlockMessage(const std::string& storyName);
-    void UnlockStory(const std::string& s_UnlockStoryName);
     void HighScoreUnLockMessage();
     void HighFloorUnLockMessage();
     void StoryUnlock();
@@ -215,13 +115,6 @@ public:
 private:
     // The scene's values, taken before anything stored was read.
     std::shared_ptr<C_PlayerDataManager> m_SceneValues;
-    // Opens the result screen (after asking for an interstitial).
-    void OpenResult();
-    // Unlocks a story a record earned, with its message, unless it is unlocked already.
-    void UnlockEarnedStory(const std::string& name);
-    // Puts the stored record into the store (writing on change off), without writing it.
-    void StoreRecord(eng::SaveData& store);
+    // The stored values, in the fields that hold them.
+    Record StoredRecord();
 };
-
-PURRO_ENUM(C_PlayerDataManager::EN_ControlMode, AutoAttack, ManualAttack)
-PURRO_ENUM(C_PlayerDataManager::EN_InputMode, Touch, MouseKeyboard, PCGamePad)

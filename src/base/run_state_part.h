@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-class C_EvolutionCharaMaster;
+struct C_EvolutionCharaMaster;
 class C_PlayerDataManager;
 
 class RunStatePart {

@@ -120,9 +120,6 @@ public:
     void Update() override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
 
-    // Spawns made by spawners in this run (for the run report).
-    static int& SpawnedInRun();
-
 private:
     void AddWaveCount();
     void CreateChests(const C_TreasureChestObjList& chests);

@@ -4,6 +4,7 @@
 #include "base/player_data_manager.h"
 #include "base/scene_manager.h"
 #include "messages/game_message_manager.h"
+#include "platform/ui/ui_slider.h"
 #include "run/run_report.h"
 
 PURRO_REGISTER_COMPONENT(C_MainGameManuMain)
@@ -26,6 +27,10 @@ public:
 };
 PURRO_REGISTER_SYSTEM(WindowFocusWatch)
 
+eng::Slider* SliderOf(const eng::Ref<eng::GameObject>& go) {
+    return go ? go->GetComponent<eng::Slider>() : nullptr;
+}
+
 C_MainGameMenuSwitch* LiveSwitch() {
     eng::World* world = eng::World::CurrentOrNull();
     return world ? world->FindObjectOfType<C_MainGameMenuSwitch>() : nullptr;
@@ -42,21 +47,85 @@ const bool kReport = purro::RegisterRunReport(11, [](YAML::Node& root) {
 
 // ---------------------------------------------------------------- the panel
 
-void C_MainGameManuMain::OnEnable() { eng::Time::SetTimeScale(0); }
+void C_MainGameManuMain::OnEnable() {
+    eng::Time::SetTimeScale(0);
+    // The sliders show the mixer's levels as the options screen does.
+    m_SettingSliders = true;
+    if (auto* audio = AudioUtil::Instance()) {
+        if (auto* s = SliderOf(m_BGMSliderObj)) s->SetValue(audio->GetBGMVolumeParcent());
+        if (auto* s = SliderOf(m_SESliderObj)) s->SetValue(audio->GetSEVolumeParcent());
+    }
+    m_SettingSliders = false;
+}
 
-void C_MainGameManuMain::OnDisable() { eng::Time::SetTimeScale(1); }
+void C_MainGameManuMain::OnDisable() {
+    eng::Time::SetTimeScale(1);
+    if (m_KeyConfig) eng::Destroy(m_KeyConfig.get());
+    if (m_PanelObj) m_PanelObj->SetActive(true);
+    // Sliders move in many small steps: the options are written once, when the menu closes.
+    eng::World* world = eng::World::CurrentOrNull();
+    if (m_OptionsChanged && world && !world->shuttingDown())
+        if (auto* data = C_PlayerDataManager::Instance()) data->PlayerDataSave();
+    m_OptionsChanged = false;
+}
 
-void C_MainGameManuMain::ReturnToModeSelect() {
+void C_MainGameManuMain::Update() {
+    // The key settings closed: the menu comes back with the focus where it was.
+    if (!m_KeyConfig && m_PanelObj && !m_PanelObj->activeSelf()) {
+        m_PanelObj->SetActive(true);
+        if (auto* ui = eng::UISystem::Current(); ui && m_KeyConfigButtonObj)
+            ui->SetSelectedGameObject(m_KeyConfigButtonObj.get());
+    }
+}
+
+void C_MainGameManuMain::LeaveRun(const char* scene) {
     eng::Time::SetTimeScale(1);
     if (auto* audio = AudioUtil::Instance()) {
         // Whichever floor or boss track the run had reached.
         audio->StopEveryAudioType(AudioUtil::AudioType::BGM);
     }
     if (auto* feed = C_GameMessageManager::Instance()) feed->DestroyMassage();
-    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange("S_TitleMenu");
+    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(scene);
 }
 
+void C_MainGameManuMain::ReturnToModeSelect() { LeaveRun("S_TitleMenu"); }
+
+void C_MainGameManuMain::Retry() { LeaveRun("S_PurroMain"); }
+
 void C_MainGameManuMain::ContinueGame() { gameObject()->SetActive(false); }
+
+void C_MainGameManuMain::KeyConfigOpen() {
+    if (m_KeyConfig) return;
+    eng::GameObject* tpl = m_KeyConfigPrefab.get();
+    if (!tpl) {
+        eng::Log::Error("C_MainGameManuMain: no key settings template \"" + m_KeyConfigPrefab.path + "\"");
+        return;
+    }
+    // A screen of its own over the menu; it closes itself when its back is pressed, and the
+    // menu takes it away when it closes first.
+    m_KeyConfig = eng::Instantiate(tpl);
+    if (m_PanelObj) m_PanelObj->SetActive(false);
+}
+
+void C_MainGameManuMain::BGMChange() {
+    if (m_SettingSliders) return;
+    auto* s = SliderOf(m_BGMSliderObj);
+    auto* data = C_PlayerDataManager::Instance();
+    if (!s || !data) return;
+    if (auto* audio = AudioUtil::Instance()) audio->SetBGMVolumeParcent(s->value());
+    m_OptionsChanged = m_OptionsChanged || data->m_OptionData.m_VolumeBGM != s->value();
+    data->m_OptionData.m_VolumeBGM = s->value();
+}
+
+void C_MainGameManuMain::SEChange() {
+    if (m_SettingSliders) return;
+    auto* s = SliderOf(m_SESliderObj);
+    auto* data = C_PlayerDataManager::Instance();
+    if (!s || !data) return;
+    if (auto* audio = AudioUtil::Instance()) audio->SetSEVolumeParcent(s->value());
+    m_OptionsChanged = m_OptionsChanged || data->m_OptionData.m_VolumeSE != s->value();
+    data->m_OptionData.m_VolumeSE = s->value();
+}
 
 // ---------------------------------------------------------------- opening and closing
 
@@ -105,7 +174,11 @@ void C_MainGameMenuSwitch::MenuToggle() {
 void C_MainGameMenuSwitch::Update() {
     // The menu's own back button may have closed it on this very key press.
     bool closedMeanwhile = m_WasOpen && !IsOpen();
+    // The key settings over the menu take every key (Escape closes them, P may be bound).
+    C_MainGameManuMain* menu = m_MenuPanelObj ? m_MenuPanelObj->GetComponent<C_MainGameManuMain>() : nullptr;
+    const bool overlaid = menu && IsOpen() && menu->KeyConfigShown();
     if (TakeFocusLost()) MenuOpen();
-    if (MenuKeyPressed() && !closedMeanwhile) MenuToggle();
+    if (MenuKeyPressed() && !closedMeanwhile && !overlaid && !m_WasOverlaid) MenuToggle();
     m_WasOpen = IsOpen();
+    m_WasOverlaid = overlaid;
 }

@@ -34,12 +34,21 @@ void C_InputStatus::FlickStatus_Reset() {
 
 void C_InputManager::OnEnable() {
     m_InputPlayerAct = C_InputPlayerAct::C_InputPlayerAction::CreateWithDefaultBindings();
-    // The player's own bindings from the key settings, kept between starts.
-    if (C_PlayerDataManager* data = C_PlayerDataManager::Instance(); data && !data->m_InputBindings.empty()) {
-        eng::ContentErrors errors;
-        if (!m_InputPlayerAct->Load(data->m_InputBindings, errors, "savedata.yaml (key m_InputBindings)"))
-            for (const auto& e : errors) eng::Log::Error(e.ToString());
-    }
+    m_BindingsLoaded.clear();
+    LoadBindings();
+}
+
+void C_InputManager::LoadBindings() {
+    // The player's own bindings from the key settings, kept between starts; the key settings
+    // opened from the pause menu change them during a run.
+    C_PlayerDataManager* data = C_PlayerDataManager::Instance();
+    if (!data || !m_InputPlayerAct || data->m_InputBindings == m_BindingsLoaded) return;
+    m_BindingsLoaded = data->m_InputBindings;
+    m_InputPlayerAct->ResetBindings();
+    if (m_BindingsLoaded.empty()) return;
+    eng::ContentErrors errors;
+    if (!m_InputPlayerAct->Load(m_BindingsLoaded, errors, "savedata.yaml (key m_InputBindings)"))
+        for (const auto& e : errors) eng::Log::Error(e.ToString());
 }
 
 void C_InputManager::OnDisable() {
@@ -48,6 +57,7 @@ void C_InputManager::OnDisable() {
 }
 
 void C_InputManager::Update() {
+    LoadBindings();
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (data && data->m_GameOverFlg) return;
     if (!Player1) return;

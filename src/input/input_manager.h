@@ -49,6 +49,8 @@ public:
     std::optional<eng::Vector2> MouseAim() const;
 
 private:
+    void LoadBindings();
+    std::string m_BindingsLoaded;  // the saved bindings the set holds
     // The options' control mode sets whether the player starts with automatic attack.
     void ApplyControlMode();
     bool m_MouseAimedLastFrame = false;

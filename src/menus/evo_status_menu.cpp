@@ -12,6 +12,7 @@
 #include "combat/object_status.h"
 #include "menus/menu_scenes.h"
 #include "platform/core/raw_input.h"
+#include "platform/ui/ui_system.h"
 #include "run/run_report.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_slot.h"
@@ -85,7 +86,9 @@ void C_EvoStatusMenuMain::Update() {
         if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_LEFTSHOULDER)) step = -1;
         if (eng::RawInput::GetPadButtonDown(pad, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER)) step = 1;
     }
-    if (step != 0) StepForm(step);
+    if (step == 0) return;
+    eng::UISystem::Report(eng::UISystem::Cue::Move);
+    StepForm(step);
 }
 
 void C_EvoStatusMenuMain::ShowForm(const C_EvolutionChara* form) {

@@ -82,7 +82,10 @@ std::string C_KeyConfigMenu::BindingsLabel(const eng::PlayerAction& action) {
 }
 
 void C_KeyConfigMenu::Start() {
-    if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
+    if (auto* ui = eng::UISystem::Current()) m_Opener = ui->currentSelectedGameObject();
+    // Over a run the pick-up lines are the run's; a screen of its own hides them.
+    if (!m_ReturnScene.empty())
+        if (auto* pickUp = C_PickUpItemMessageManager::Instance()) pickUp->HideWindow();
     if (!Factory()) {
         eng::Log::Error("C_KeyConfigMenu: the game's controls are not registered");
         SetStatus(eng::Texts::Get("keys.no_controls"));
@@ -210,6 +213,8 @@ void C_KeyConfigMenu::EndListening() {
     if (auto* ui = eng::UISystem::Current(); ui && m_FocusAfter)
         ui->SetSelectedGameObject(m_FocusAfter.get());
     SetStatus(m_LastNotice.empty() ? eng::Texts::Get("keys.cancelled") : m_LastNotice);
+    // A key heard is a choice taken; Escape gave up.
+    eng::UISystem::Report(m_LastNotice.empty() ? eng::UISystem::Cue::Cancel : eng::UISystem::Cue::Submit);
     Keep();
     Refresh();
 }
@@ -238,7 +243,13 @@ void C_KeyConfigMenu::ResetAllBindings() {
 
 void C_KeyConfigMenu::ReturnToOption() {
     if (!m_Listening.empty()) return;
-    if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange("S_OptionMenu");
+    if (!m_ReturnScene.empty()) {
+        if (auto* scenes = C_SceneManager::Instance()) scenes->SceneChange(m_ReturnScene);
+        return;
+    }
+    if (gameObject()->destroyPending()) return;
+    eng::Destroy(gameObject());
+    if (auto* ui = eng::UISystem::Current(); ui && m_Opener) ui->SetSelectedGameObject(m_Opener.get());
 }
 
 void C_KeyConfigMenu::Keep() {

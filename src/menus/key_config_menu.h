@@ -38,6 +38,9 @@ public:
     eng::Ref<eng::RichText> m_StatusText;
     eng::Ref<eng::CanvasGroup> m_ScreenGroup;  // made inert while a binding is listened for
     float m_RowSpacing = 50;
+    // Where back leads; with none, back closes the panel (opened over another screen) and the
+    // focus goes back to what opened it.
+    std::string m_ReturnScene;
 
     template <class V>
     void Fields(V& v) {
@@ -46,6 +49,7 @@ public:
         PURRO_FIELD(m_StatusText);
         PURRO_FIELD(m_ScreenGroup);
         PURRO_FIELD(m_RowSpacing);
+        PURRO_FIELD(m_ReturnScene);
     }
     template <class V>
     static void Methods(V& v) {
@@ -89,4 +93,5 @@ private:
     std::string m_Listening;   // the action listened for, or empty
     std::string m_LastNotice;  // what the last binding did, shown once listening ends
     eng::Ref<eng::GameObject> m_FocusAfter;
+    eng::Ref<eng::GameObject> m_Opener;  // focused when the panel opened
 };

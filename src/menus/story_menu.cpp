@@ -8,6 +8,7 @@
 #include "story/story_manager.h"
 #include "platform/core/raw_input.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/ui_system.h"
 
 PURRO_REGISTER_COMPONENT(C_StoryPartMain)
 PURRO_REGISTER_COMPONENT(C_StoryListButtonMaster)
@@ -128,6 +129,7 @@ void C_StoryPart::SelectStory() {
             break;
         case en_StoryStatus::PageClickWait:
             if (PagePressed()) {
+                eng::UISystem::Report(eng::UISystem::Cue::Move);  // the page turns with a tick
                 if (m_NextMarkObj) m_NextMarkObj->SetActive(false);
                 m_NowStoryStatus = en_StoryStatus::PageUp;
             }

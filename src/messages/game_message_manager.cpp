@@ -1,7 +1,9 @@
 #include "messages/game_message_manager.h"
 
-#include "base/player_names.h"
+#include <vector>
+
 #include "base/player_data_manager.h"
+#include "base/player_names.h"
 #include "platform/content/texts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
@@ -10,6 +12,10 @@
 PURRO_REGISTER_COMPONENT(C_GameMessageManager)
 PURRO_REGISTER_COMPONENT(C_HitTalkGameMessage)
 PURRO_REGISTER_COMPONENT(C_TextLayer)
+
+namespace {
+constexpr float kPushSeconds = 0.2f;  // a line's move to its place when a new one comes
+}  // namespace
 
 void C_GameMessageManager::ShowWindow() {
     if (m_CanvasObj) m_CanvasObj->SetActive(true);
@@ -40,12 +46,47 @@ void C_GameMessageManager::GameMessage() {
         t.talkSeconds = m_MessageTalkSpeed;
         t.fadeSeconds = m_MessageFadeSpeed;
         t.linearTalk = true;
-        ShowMessageWindow("C_GameMessageManager", m_GameMassageWindowObj, transform()->position(),
-                          m_GameMessagePointObj.get(), m_MessageList.front(), t);
+        t.holdSeconds = m_MessageReadSeconds;
+        t.holdPerCharacter = m_MessageReadPerChar;
+        if (m_MessageLineStep > 0) {
+            t.rise = 0;
+            PushUpShown();
+        }
+        eng::GameObject* w =
+            ShowMessageWindow("C_GameMessageManager", m_GameMassageWindowObj, transform()->position(),
+                              m_GameMessagePointObj.get(), m_MessageList.front(), t);
+        if (w && m_MessageLineStep > 0) {
+            // It slides up into place beside the lines it pushes, a step below the last.
+            w->transform()->SetLocalPosition({0, -m_MessageLineStep, 0});
+            eng::DOLocalMoveY(w->transform(), 0, kPushSeconds);
+            m_Shown.push_back(w);
+        }
         m_MessageList.erase(m_MessageList.begin());
         m_TextPushTimer = m_TextPushTimerMax;
     }
     m_TextPushTimer -= eng::Time::deltaTime();
+}
+
+void C_GameMessageManager::PushUpShown() {
+    std::erase_if(m_Shown, [](const eng::Ref<eng::GameObject>& w) { return !w || w->destroyPending(); });
+    constexpr float kMakeWaySeconds = 0.25f;
+    for (size_t i = 0; i < m_Shown.size(); ++i) {
+        eng::GameObject* w = m_Shown[i].get();
+        const size_t newer = m_Shown.size() - i;  // the coming line included
+        eng::DOKill(w->transform());
+        eng::DOLocalMoveY(w->transform(), static_cast<float>(newer) * m_MessageLineStep, kPushSeconds);
+        if (m_MessageMaxLines <= 0 || newer < static_cast<size_t>(m_MessageMaxLines)) continue;
+        auto* getText = w->GetComponent<C_MessageWindowGetText>();
+        eng::RichText* label = getText ? getText->m_Text.get() : nullptr;
+        if (!label) continue;
+        // Its typing and reading time give way: it fades now, as fast as a push.
+        eng::DOKill(label);
+        label->SetVisibleCharacters(label->GetCharacterCount());
+        eng::Ref<eng::GameObject> self(w);
+        eng::DOFade(label, 0, kMakeWaySeconds).OnComplete([self] {
+            if (self) eng::Destroy(self.get());
+        });
+    }
 }
 
 void C_GameMessageManager::Update() {

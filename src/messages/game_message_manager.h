@@ -22,6 +22,14 @@ public:
     float m_TextPushTimer = 0;
     float m_TextPushTimerMax = 0;
     std::vector<std::string> m_MessageList;
+    // Reading time: a typed line stays whole m_MessageReadSeconds plus m_MessageReadPerChar a
+    // character before it fades.
+    float m_MessageReadSeconds = 0;
+    float m_MessageReadPerChar = 0;
+    // With a step, lines do not rise by themselves: each new line pushes the ones on screen up
+    // by a step, and one pushed past m_MessageMaxLines (when above 0) fades at once.
+    float m_MessageLineStep = 0;
+    int m_MessageMaxLines = 0;
 
     template <class V>
     void Fields(V& v) {
@@ -35,6 +43,10 @@ public:
         PURRO_FIELD(m_MessageFadeSpeed);
         PURRO_FIELD(m_TextPushTimer);
         PURRO_FIELD(m_TextPushTimerMax);
+        PURRO_FIELD(m_MessageReadSeconds, eng::checks::Range(0.0f, 30.0f));
+        PURRO_FIELD(m_MessageReadPerChar, eng::checks::Range(0.0f, 1.0f));
+        PURRO_FIELD(m_MessageLineStep, eng::checks::Range(0.0f, 200.0f));
+        PURRO_FIELD(m_MessageMaxLines, eng::checks::Range(0, 20));
     }
 
     void CreateGameMessage(const std::string& s_massage) { m_MessageList.push_back(s_massage); }
@@ -46,6 +58,10 @@ public:
     void CoinMessage();
     void GameMessage();
     void Update() override;
+
+private:
+    void PushUpShown();
+    std::vector<eng::Ref<eng::GameObject>> m_Shown;  // windows on screen, oldest first
 };
 
 // A trigger area that tells its lines when the player walks in (once, with m_EndDestroy). A

@@ -25,18 +25,22 @@ eng::GameObject* ShowMessageWindow(const char* who, const eng::PrefabRef& window
         return window;
     }
     label->SetText(text);
-    eng::DOLocalMoveY(window->transform(), timings.rise, timings.moveSeconds);
+    if (timings.rise != 0) eng::DOLocalMoveY(window->transform(), timings.rise, timings.moveSeconds);
 
     eng::DOComplete(label);
     label->SetVisibleCharacters(0);
     eng::Ref<eng::GameObject> self(window);
     eng::Ref<eng::RichText> labelRef(label);
-    float fade = timings.fadeSeconds;
-    auto typing = eng::DOVisibleCharacters(label, label->GetCharacterCount(), timings.talkSeconds);
+    const float fade = timings.fadeSeconds;
+    const int characters = label->GetCharacterCount();
+    const float hold = timings.holdSeconds + timings.holdPerCharacter * static_cast<float>(characters);
+    auto typing = eng::DOVisibleCharacters(label, characters, timings.talkSeconds);
     if (timings.linearTalk) typing.SetEase(eng::Ease::Linear);
-    typing.OnComplete([self, labelRef, fade] {
+    typing.OnComplete([self, labelRef, fade, hold] {
         if (!labelRef) return;
-        eng::DOFade(labelRef.get(), 0, fade).OnComplete([self] {
+        auto fading = eng::DOFade(labelRef.get(), 0, fade);
+        if (hold > 0) fading.SetDelay(hold);
+        fading.OnComplete([self] {
             if (self) eng::Destroy(self.get());
         });
     });

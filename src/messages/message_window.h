@@ -25,10 +25,14 @@ struct MessageWindowTimings {
     float talkSeconds = 0.3f;
     float fadeSeconds = 1;
     bool linearTalk = true;
+    // Once typed, the text stays whole this long, plus so much a character, before it fades.
+    float holdSeconds = 0;
+    float holdPerCharacter = 0;
 };
 
-// Places one window under `anchor` with `text` and starts its rise, typing and fade; the window
-// destroys itself at the end. Null (and a log line) when the template cannot make one.
+// Places one window under `anchor` with `text` and starts its rise (none when `rise` is 0),
+// typing and fade; the window destroys itself at the end. Null (and a log line) when the template cannot make
+// one.
 eng::GameObject* ShowMessageWindow(const char* who, const eng::PrefabRef& windowTemplate, eng::Vector3 at,
                                    eng::GameObject* anchor, const std::string& text,
                                    const MessageWindowTimings& timings);

@@ -98,6 +98,20 @@ TEST_F(RunStateTest, AResultScreenGoneBeforeTheDelayEndsIsReportedNotUsed) {
     EXPECT_EQ(world.hookErrors(), 0);
 }
 
+// The delayed opening belongs to the run state that saw the death: one replaced in the
+// meantime (the options' data reset) must neither open the result nor be read after it is gone.
+TEST_F(RunStateTest, ARunStateReplacedBeforeTheDelayEndsOpensNoResult) {
+    world.RunFrames(1);
+    ReportDeath();
+    world.RunFrames(1);
+    ASSERT_TRUE(m.data->m_GameOverFlg);
+    C_PlayerDataManager* fresh = m.data->RestartClean();
+    fresh->m_ResultObj = result;
+    RunSeconds(4.5f);
+    EXPECT_FALSE(result->activeSelf());
+    EXPECT_EQ(world.hookErrors(), 0);
+}
+
 TEST_F(RunStateTest, GameMainStartResetsTheRunAndKeepsWhatLastsBetweenRuns) {
     auto* d = m.data;
     d->m_PurronominEvolutionCountStart = 10;

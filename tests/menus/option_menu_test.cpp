@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "audio/audio_util.h"
+#include "base/run_ranking.h"
 #include "support/frame_world.h"
 #include "platform/app/application.h"
 #include "platform/graphics/render_system.h"
@@ -255,7 +256,9 @@ TEST_F(OptionMenuTest, TheDataResetAsksThenStartsClean) {
     old->m_UnlockStoryList.push_back("Story02");
     old->m_OptionData.m_DisplayShakeFlg = false;
     old->m_InputBindings = "Fire: [key:X]\n";
+    old->m_Ranking = {{4321, 6, "Purro_Flame", "2026-05-01"}, {800, 2, "Purro01", "2026-05-02"}};
     old->PlayerDataSave();
+    ASSERT_TRUE(SaveData::Default().HasKey(RunRanking::kSaveKey));
     RenderSystem::SetFullscreenChoice(true);
     AudioUtil::Instance()->MuteOn();
     ASSERT_TRUE(SaveData::Default().HasKey(C_PlayerDataManager::kBagCoinKey));
@@ -283,6 +286,8 @@ TEST_F(OptionMenuTest, TheDataResetAsksThenStartsClean) {
     EXPECT_EQ(fresh->m_ContinueNeedCoin, 120) << "the scene's values stay";
     EXPECT_TRUE(fresh->m_OptionData.m_DisplayShakeFlg);
     EXPECT_TRUE(fresh->m_InputBindings.empty());
+    EXPECT_TRUE(fresh->m_Ranking.empty()) << "the ranking the dialog names";
+    EXPECT_FALSE(SaveData::Default().HasKey(RunRanking::kSaveKey));
     EXPECT_FALSE(fresh->m_DataInitFlg);
     EXPECT_FALSE(RenderSystem::FullscreenChoice()) << "the dialog lists the window too";
     EXPECT_EQ(Prefs::GetInt("Mute", 0), 0) << "and the sound";

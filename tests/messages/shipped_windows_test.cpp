@@ -5,7 +5,9 @@
 #include "support/scoped_assets.h"
 #include "support/frame_world.h"
 #include "base/manager_objects.h"
+#include "messages/game_message_manager.h"
 #include "messages/pickup_message_manager.h"
+#include "platform/content/texts.h"
 #include "platform/ui/ui.h"
 
 using namespace eng;
@@ -74,6 +76,53 @@ TEST(ShippedWindows, LinesInQuickSuccessionStackWithoutCoveringEachOther) {
         EXPECT_GE(mostPick, 2u);
         EXPECT_TRUE(feed->m_MessageList.empty());
         EXPECT_TRUE(pick->m_PickUpItemList.empty());
+    }
+    Resources::ClearCache();
+}
+
+// The first floor's controls line comes among other lines: it stays whole long enough to be
+// read, and each newer line pushes it up instead of running over it.
+TEST(ShippedWindows, AFeedLineStaysWholeLongEnoughToReadAndNewerLinesPushItUp) {
+    testing_support::ScopedDataDir data;
+    testing_support::ScopedAssetsDir assets(PURRO_SOURCE_ASSETS);
+    {
+        World world;
+        ManagerSceneAutoLoader::LoadManagerScene();
+        auto* feed = C_GameMessageManager::Instance();
+        ASSERT_NE(feed, nullptr);
+        world.Frame(1.f / 60);
+        const std::string controls = Texts::Get("talk.entrance.move");
+        feed->CreateGameMessage(controls);
+        feed->CreateGameMessage(Texts::Get("talk.entrance.jump"));
+        feed->CreateGameMessage(Texts::Get("talk.entrance.jump_hold"));
+        GameObject* anchor = feed->m_GameMessagePointObj.get();
+        ASSERT_NE(anchor, nullptr);
+        Ref<GameObject> line;
+        bool seen = false;
+        int wholeFrames = 0, frames = 0;
+        std::vector<float> heights;  // of the controls line, when each later line arrives
+        size_t shown = 0;
+        for (; frames < 60 * 12; ++frames) {
+            world.Frame(1.f / 60);
+            auto windows = Live(anchor);
+            if (!seen && !windows.empty()) {
+                line = windows.front();
+                seen = true;
+            }
+            if (seen && (!line || line->destroyPending())) break;
+            if (windows.size() > shown) {
+                shown = windows.size();
+                heights.push_back(line->transform()->localPosition().y);
+            }
+            RichText* label = line->GetComponent<C_MessageWindowGetText>()->m_Text.get();
+            if (label->GetColor().a >= 0.99f && label->GetVisibleCharacters() == label->GetCharacterCount())
+                ++wholeFrames;
+        }
+        ASSERT_TRUE(heights.size() >= 3u);
+        EXPECT_GT(heights[2], heights[1] + 1) << "the third line pushed it up";
+        // About eight characters a second: the line of some 35 characters is whole for over 3 s.
+        EXPECT_GE(wholeFrames, 60 * 3) << controls;
+        EXPECT_LT(frames, 60 * 12) << "and it does go";
     }
     Resources::ClearCache();
 }

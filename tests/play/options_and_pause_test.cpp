@@ -109,9 +109,9 @@ TEST(OptionsAndPause, HeldMovementDoesNothingWhileTheMenuIsOpen) {
 
 TEST(OptionsAndPause, TheMenusTitleButtonLeadsToTheTitleMenu) {
     testing_support::TempDir dir;
-    // Escape opens the menu with its first button focused; Down and Return press the second.
+    // Escape opens the menu with its first button focused; Up goes round to the last item.
     PlayRun r = Play(dir, "--scene S_PurroMain --frames 360",
-                     Tap(2.0f, "Escape") + Tap(2.5f, "Down") + Tap(3.0f, "Return"));
+                     Tap(2.0f, "Escape") + Tap(2.5f, "Up") + Tap(3.0f, "Return"));
     EXPECT_TRUE(Activated(r.result.output, "S_TitleMenu")) << r.result.output;
     EXPECT_EQ(r.report["scene"].as<std::string>(), "S_TitleMenu");
     EXPECT_EQ(r.report["run"]["time_scale"].as<float>(), 1) << "the title menu never starts paused";

@@ -309,28 +309,47 @@ TEST_F(ShippedTouchTest, TheHUDKeepsToASmallShareOfTheScreen) {
     Start(Mode::AutoAttack);
     // What a player sees of the HUD: every drawn rectangle of its canvases, leaving out the
     // passing message and pick-up lines.
-    std::vector<uint8_t> covered(1280 * 720, 0);
+    auto measure = [&](int& drawn) {
+        std::vector<uint8_t> covered(1280 * 720, 0);
+        drawn = 0;
+        for (const char* canvas : {"CharaStatusUIAll", "FeedCanvas", "PickUpCanvas"}) {
+            GameObject* root = Find(canvas);
+            EXPECT_TRUE(root && root->activeInHierarchy()) << canvas;
+            if (!root) continue;
+            root->ForEachInTree([&](GameObject* g) {
+                if (!g->activeInHierarchy() || g->name() == "MessagePoint" || g->name() == "PickUpPoint")
+                    return false;
+                auto* text = g->GetComponent<RichText>();
+                const bool visible = g->GetComponent<Image>() || (text && !text->GetText().empty());
+                if (g == root || !visible || !g->GetComponent<RectTransform>()) return true;
+                const ScreenBox b = BoxOf(g);
+                ++drawn;
+                for (int y = std::max(0, int(b.y0)); y < std::min(720, int(b.y1)); ++y)
+                    for (int x = std::max(0, int(b.x0)); x < std::min(1280, int(b.x1)); ++x)
+                        covered[y * 1280 + x] = 1;
+                return true;
+            });
+        }
+        return std::count(covered.begin(), covered.end(), 1) / (1280.0 * 720.0);
+    };
     int drawn = 0;
-    for (const char* canvas : {"CharaStatusUIAll", "FeedCanvas", "PickUpCanvas"}) {
-        GameObject* root = Find(canvas);
-        ASSERT_TRUE(root && root->activeInHierarchy()) << canvas;
-        root->ForEachInTree([&](GameObject* g) {
-            if (!g->activeInHierarchy() || g->name() == "MessagePoint" || g->name() == "PickUpPoint")
-                return false;
-            auto* text = g->GetComponent<RichText>();
-            const bool visible = g->GetComponent<Image>() || (text && !text->GetText().empty());
-            if (g == root || !visible || !g->GetComponent<RectTransform>()) return true;
-            const ScreenBox b = BoxOf(g);
-            ++drawn;
-            for (int y = std::max(0, int(b.y0)); y < std::min(720, int(b.y1)); ++y)
-                for (int x = std::max(0, int(b.x0)); x < std::min(1280, int(b.x1)); ++x)
-                    covered[y * 1280 + x] = 1;
-            return true;
-        });
-    }
+    const double atStart = measure(drawn);
     ASSERT_GT(drawn, 20) << "the counters, gauges, panels and buttons";
-    const double share = std::count(covered.begin(), covered.end(), 1) / (1280.0 * 720.0);
-    EXPECT_LE(share, 0.15) << "the HUD covers " << share * 100 << " % of the frame";
+    EXPECT_LE(atStart, 0.15) << "at the start the HUD covers " << atStart * 100 << " % of the frame";
+
+    // Every evolution adds a weapon point and its panel: evolve to the last form.
+    auto* run = C_PlayerDataManager::Instance();
+    auto* status = player->GetComponent<C_CharaStatus>();
+    for (int i = 0; i < 8; ++i) {
+        run->m_Purronomin = run->m_PurronominEvolutionCount;
+        Seconds(0.5f);
+    }
+    Seconds(3);  // the panels settle where they stack
+    ASSERT_EQ(status->m_WeaponPointList.size(), 5u) << "three evolutions to the last form";
+    const double evolved = measure(drawn);
+    EXPECT_GT(evolved, atStart) << "the panels are counted";
+    EXPECT_LE(evolved, 0.15) << "with five weapon panels the HUD covers " << evolved * 100
+                             << " % of the frame";
 }
 
 TEST(TouchReplayRun, TapsOnTheHUDsButtonsActWithTheTouchControlsShown) {

@@ -227,7 +227,6 @@ private:
     std::vector<Particle> particles_;
     bool playing_ = false;
     bool emitting_ = false;
-    bool awakePlayed_ = false;
     bool cycleFresh_ = false;  // the next emission step starts a cycle (bursts at 0 fire)
     float time_ = 0;
     float delayLeft_ = 0;

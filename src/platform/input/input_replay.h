@@ -25,6 +25,9 @@ public:
     // Bounds of a replay file: far above any scripted run, far below what would exhaust memory.
     static constexpr size_t kMaxReplayBytes = 64u << 20;
     static constexpr size_t kMaxReplayLine = 4096;
+    // The devices replayed events come from: a pad and a touch screen of their own.
+    static constexpr SDL_JoystickID kReplayPadId = 1000;
+    static constexpr SDL_TouchID kReplayTouchId = 1000;
 
     bool LoadFile(const std::string& file, ContentErrors& errors);
     bool LoadText(const std::string& text, const std::string& label, ContentErrors& errors);
@@ -34,8 +37,6 @@ public:
     size_t size() const { return events_.size(); }
 
 private:
-    static constexpr SDL_JoystickID kReplayPadId = 1000;
-    static constexpr SDL_TouchID kReplayTouchId = 1000;  // a touch screen of its own
     struct Timed {
         float time;
         SDL_Event event;

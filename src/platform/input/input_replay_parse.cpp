@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/core/echo.h"
 #include "platform/input/input_replay.h"
@@ -52,6 +54,185 @@ size_t ControlByte(std::string_view line) {
     return std::string_view::npos;
 }
 
+// What one line says: an event at a time, nothing (a blank or comment line), or why it is
+// refused.
+struct LineRead {
+    std::string error;
+    bool hasEvent = false;
+    float time = 0;
+    SDL_Event event{};
+};
+
+LineRead Refused(std::string why) {
+    LineRead read;
+    read.error = std::move(why);
+    return read;
+}
+
+// The line without its comment, or why it is refused: too long, a control byte, an open quote.
+std::string LineBody(std::string_view line, std::string_view& body) {
+    if (line.size() > InputReplay::kMaxReplayLine)
+        return "a line of " + std::to_string(line.size()) + " bytes (at most " +
+               std::to_string(InputReplay::kMaxReplayLine) + ")";
+    if (const size_t at = ControlByte(line); at != std::string_view::npos)
+        return "control byte " + Echo(line.substr(at, 1)) + " at column " + std::to_string(at + 1) +
+               " (a replay line is printable text)";
+    // '#' starts a comment, except inside a quoted key name.
+    bool quoted = false;
+    size_t comment = line.size();
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted) {
+            comment = i;
+            break;
+        }
+    }
+    if (quoted) return "a quoted key name needs its closing '\"'";
+    body = line.substr(0, comment);
+    return "";
+}
+
+// Each device's reader fills `e` from the words after the action and returns why the line is
+// refused, or "" when it reads.
+
+std::string ReadKey(std::string_view action, std::string_view& rest, SDL_Event& e) {
+    // The name is the rest of the line ("Left Shift"), or one quoted name ("#").
+    std::string_view name = Trim(rest);
+    if (!name.empty() && name.front() == '"') {
+        const size_t close = name.find('"', 1);
+        if (!Trim(name.substr(close + 1)).empty())
+            return "unexpected " + EchoQuoted(Trim(name.substr(close + 1))) + " after the quoted key name";
+        name = name.substr(1, close - 1);
+    }
+    if (name.empty()) return "expected: TIME key down|up KEYNAME";
+    const SDL_Scancode sc = SDL_GetScancodeFromName(std::string(name).c_str());
+    if (sc == SDL_SCANCODE_UNKNOWN)
+        return "unknown key name " + EchoQuoted(name) + " (SDL key names; quote names holding '#')";
+    if (action != "down" && action != "up") return "key action must be down or up";
+    e.type = action == "down" ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = sc;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
+    return "";
+}
+
+std::string ReadPadAxis(std::string_view& rest, SDL_Event& e) {
+    const std::string_view axis = NextWord(rest), valueText = NextWord(rest);
+    if (axis.empty() || valueText.empty()) return "expected: TIME pad axis AXIS VALUE";
+    const SDL_GameControllerAxis a = SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
+    if (a == SDL_CONTROLLER_AXIS_INVALID) return "unknown pad axis " + EchoQuoted(axis);
+    const auto v = Number(valueText);
+    if (!v || *v < -1 || *v > 1)
+        return "bad pad axis value " + EchoQuoted(valueText) + " (a number from -1 to 1)";
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = InputReplay::kReplayPadId;
+    e.caxis.axis = static_cast<Uint8>(a);
+    e.caxis.value = static_cast<Sint16>(std::clamp(*v, -1.0, 1.0) * 32767.0);
+    return "";
+}
+
+std::string ReadPad(std::string_view action, std::string_view& rest, SDL_Event& e) {
+    if (action == "axis") return ReadPadAxis(rest, e);
+    if (action != "down" && action != "up") return "pad action must be down, up or axis";
+    const std::string_view button = NextWord(rest);
+    if (button.empty()) return "expected: TIME pad down|up BUTTON";
+    const SDL_GameControllerButton b = SDL_GameControllerGetButtonFromString(std::string(button).c_str());
+    if (b == SDL_CONTROLLER_BUTTON_INVALID) return "unknown pad button " + EchoQuoted(button);
+    e.type = action == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = InputReplay::kReplayPadId;
+    e.cbutton.button = static_cast<Uint8>(b);
+    e.cbutton.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
+    return "";
+}
+
+// A position in reference pixels for the mouse ("pointer") or a finger ("touch").
+std::string ReadPosition(std::string_view device, std::string_view& rest, double& x, double& y) {
+    const std::string_view xText = NextWord(rest), yText = NextWord(rest);
+    if (xText.empty() || yText.empty())
+        return device == "pointer" ? "expected: TIME pointer down|up|move X Y"
+                                   : "expected: TIME touch down|up|move X Y [FINGER]";
+    const auto px = Number(xText), py = Number(yText);
+    if (!px || !py || std::fabs(*px) > kMaxPointer || std::fabs(*py) > kMaxPointer)
+        return "bad " + std::string(device) + " position " + EchoQuoted(xText) + " " + EchoQuoted(yText) +
+               " (reference pixels, numbers from -100000 to 100000)";
+    x = *px;
+    y = *py;
+    return "";
+}
+
+std::string ReadPointer(std::string_view action, std::string_view& rest, SDL_Event& e) {
+    double x = 0, y = 0;
+    if (std::string why = ReadPosition("pointer", rest, x, y); !why.empty()) return why;
+    const auto px = static_cast<Sint32>(x), py = static_cast<Sint32>(y);
+    if (action == "move") {
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = px;
+        e.motion.y = py;
+        e.motion.state = 0;
+    } else if (action == "down" || action == "up") {
+        e.type = action == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = px;
+        e.button.y = py;
+    } else {
+        return "pointer action must be down, up or move";
+    }
+    return "";
+}
+
+// A finger on a touch screen; several fingers carry their own ids.
+std::string ReadTouch(std::string_view action, std::string_view& rest, SDL_Event& e) {
+    double x = 0, y = 0;
+    if (std::string why = ReadPosition("touch", rest, x, y); !why.empty()) return why;
+    long finger = 0;
+    if (const std::string_view fingerText = NextWord(rest); !fingerText.empty()) {
+        const auto f = Number(fingerText);
+        if (!f || *f < 0 || *f > 1000 || *f != std::floor(*f))
+            return "bad finger id " + EchoQuoted(fingerText) + " (a whole number from 0 to 1000)";
+        finger = static_cast<long>(*f);
+    }
+    if (action == "down") e.type = SDL_FINGERDOWN;
+    else if (action == "up") e.type = SDL_FINGERUP;
+    else if (action == "move") e.type = SDL_FINGERMOTION;
+    else return "touch action must be down, up or move";
+    e.tfinger.touchId = InputReplay::kReplayTouchId;
+    e.tfinger.fingerId = finger;
+    e.tfinger.x = static_cast<float>(x / 1280.0);
+    e.tfinger.y = static_cast<float>(y / 720.0);
+    e.tfinger.pressure = action == "up" ? 0.f : 1.f;
+    return "";
+}
+
+LineRead ReadLine(std::string_view line) {
+    std::string_view rest;
+    if (std::string why = LineBody(line, rest); !why.empty()) return Refused(std::move(why));
+    const std::string_view timeText = NextWord(rest);
+    if (timeText.empty()) return {};
+    const auto time = Number(timeText);
+    if (!time || *time < 0 || *time > kMaxTime)
+        return Refused("bad time " + EchoQuoted(timeText) +
+                       " (seconds from the start, a number from 0 to 1000000)");
+    const std::string_view device = NextWord(rest), action = NextWord(rest);
+    if (device.empty() || action.empty()) return Refused("expected: TIME DEVICE ACTION ...");
+    LineRead read;
+    std::string why;
+    if (device == "key") why = ReadKey(action, rest, read.event);
+    else if (device == "pad") why = ReadPad(action, rest, read.event);
+    else if (device == "pointer") why = ReadPointer(action, rest, read.event);
+    else if (device == "touch") why = ReadTouch(action, rest, read.event);
+    else why = "unknown device " + EchoQuoted(device) + " (key, pad, pointer or touch)";
+    if (!why.empty()) return Refused(std::move(why));
+    // A key name runs to the end of the line; every other device's words are counted.
+    if (device != "key")
+        if (const std::string_view extra = NextWord(rest); !extra.empty())
+            return Refused("unexpected " + EchoQuoted(extra) + " at the end of the line");
+    read.hasEvent = true;
+    read.time = static_cast<float>(*time);
+    return read;
+}
+
 }  // namespace
 
 bool InputReplay::LoadText(const std::string& text, const std::string& label, ContentErrors& errors) {
@@ -72,193 +253,9 @@ bool InputReplay::LoadText(const std::string& text, const std::string& label, Co
         start = end + 1;
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        auto fail = [&](const std::string& msg) { errors.push_back({label, lineNo, "", "", "", msg}); };
-        if (line.size() > kMaxReplayLine) {
-            fail("a line of " + std::to_string(line.size()) + " bytes (at most " +
-                 std::to_string(kMaxReplayLine) + ")");
-            continue;
-        }
-
-        if (const size_t at = ControlByte(line); at != std::string_view::npos) {
-            fail("control byte " + Echo(line.substr(at, 1)) + " at column " + std::to_string(at + 1) +
-                 " (a replay line is printable text)");
-            continue;
-        }
-        // '#' starts a comment, except inside a quoted key name.
-        bool quoted = false;
-        size_t comment = line.size();
-        for (size_t i = 0; i < line.size(); ++i) {
-            if (line[i] == '"') quoted = !quoted;
-            if (line[i] == '#' && !quoted) {
-                comment = i;
-                break;
-            }
-        }
-        if (quoted) {
-            fail("a quoted key name needs its closing '\"'");
-            continue;
-        }
-        std::string_view rest = line.substr(0, comment);
-        const std::string_view timeText = NextWord(rest);
-        if (timeText.empty()) continue;
-        const auto time = Number(timeText);
-        if (!time || *time < 0 || *time > kMaxTime) {
-            fail("bad time " + EchoQuoted(timeText) +
-                 " (seconds from the start, a number from 0 to 1000000)");
-            continue;
-        }
-        const std::string_view device = NextWord(rest), action = NextWord(rest);
-        if (device.empty() || action.empty()) {
-            fail("expected: TIME DEVICE ACTION ...");
-            continue;
-        }
-        SDL_Event e{};
-        if (device == "key") {
-            // The name is the rest of the line ("Left Shift"), or one quoted name ("#").
-            std::string_view name = Trim(rest);
-            if (!name.empty() && name.front() == '"') {
-                const size_t close = name.find('"', 1);
-                if (!Trim(name.substr(close + 1)).empty()) {
-                    fail("unexpected " + EchoQuoted(Trim(name.substr(close + 1))) +
-                         " after the quoted key name");
-                    continue;
-                }
-                name = name.substr(1, close - 1);
-            }
-            if (name.empty()) {
-                fail("expected: TIME key down|up KEYNAME");
-                continue;
-            }
-            const SDL_Scancode sc = SDL_GetScancodeFromName(std::string(name).c_str());
-            if (sc == SDL_SCANCODE_UNKNOWN) {
-                fail("unknown key name " + EchoQuoted(name) + " (SDL key names; quote names holding '#')");
-                continue;
-            }
-            if (action != "down" && action != "up") {
-                fail("key action must be down or up");
-                continue;
-            }
-            e.type = action == "down" ? SDL_KEYDOWN : SDL_KEYUP;
-            e.key.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
-            e.key.keysym.scancode = sc;
-            e.key.keysym.sym = SDL_GetKeyFromScancode(sc);
-        } else if (device == "pad") {
-            if (action == "axis") {
-                const std::string_view axis = NextWord(rest), valueText = NextWord(rest);
-                if (axis.empty() || valueText.empty()) {
-                    fail("expected: TIME pad axis AXIS VALUE");
-                    continue;
-                }
-                const SDL_GameControllerAxis a =
-                    SDL_GameControllerGetAxisFromString(std::string(axis).c_str());
-                if (a == SDL_CONTROLLER_AXIS_INVALID) {
-                    fail("unknown pad axis " + EchoQuoted(axis));
-                    continue;
-                }
-                const auto v = Number(valueText);
-                if (!v || *v < -1 || *v > 1) {
-                    fail("bad pad axis value " + EchoQuoted(valueText) + " (a number from -1 to 1)");
-                    continue;
-                }
-                e.type = SDL_CONTROLLERAXISMOTION;
-                e.caxis.which = kReplayPadId;
-                e.caxis.axis = static_cast<Uint8>(a);
-                e.caxis.value = static_cast<Sint16>(std::clamp(*v, -1.0, 1.0) * 32767.0);
-            } else if (action == "down" || action == "up") {
-                const std::string_view button = NextWord(rest);
-                if (button.empty()) {
-                    fail("expected: TIME pad down|up BUTTON");
-                    continue;
-                }
-                const SDL_GameControllerButton b =
-                    SDL_GameControllerGetButtonFromString(std::string(button).c_str());
-                if (b == SDL_CONTROLLER_BUTTON_INVALID) {
-                    fail("unknown pad button " + EchoQuoted(button));
-                    continue;
-                }
-                e.type = action == "down" ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-                e.cbutton.which = kReplayPadId;
-                e.cbutton.button = static_cast<Uint8>(b);
-                e.cbutton.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
-            } else {
-                fail("pad action must be down, up or axis");
-                continue;
-            }
-        } else if (device == "pointer") {
-            const std::string_view xText = NextWord(rest), yText = NextWord(rest);
-            if (xText.empty() || yText.empty()) {
-                fail("expected: TIME pointer down|up|move X Y");
-                continue;
-            }
-            const auto x = Number(xText), y = Number(yText);
-            if (!x || !y || std::fabs(*x) > kMaxPointer || std::fabs(*y) > kMaxPointer) {
-                fail("bad pointer position " + EchoQuoted(xText) + " " + EchoQuoted(yText) +
-                     " (reference pixels, numbers from -100000 to 100000)");
-                continue;
-            }
-            const auto px = static_cast<Sint32>(*x), py = static_cast<Sint32>(*y);
-            if (action == "move") {
-                e.type = SDL_MOUSEMOTION;
-                e.motion.x = px;
-                e.motion.y = py;
-                e.motion.state = 0;
-            } else if (action == "down" || action == "up") {
-                e.type = action == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.state = action == "down" ? SDL_PRESSED : SDL_RELEASED;
-                e.button.clicks = 1;
-                e.button.x = px;
-                e.button.y = py;
-            } else {
-                fail("pointer action must be down, up or move");
-                continue;
-            }
-        } else if (device == "touch") {
-            // A finger on a touch screen; several fingers carry their own ids.
-            const std::string_view xText = NextWord(rest), yText = NextWord(rest);
-            if (xText.empty() || yText.empty()) {
-                fail("expected: TIME touch down|up|move X Y [FINGER]");
-                continue;
-            }
-            const auto x = Number(xText), y = Number(yText);
-            if (!x || !y || std::fabs(*x) > kMaxPointer || std::fabs(*y) > kMaxPointer) {
-                fail("bad touch position " + EchoQuoted(xText) + " " + EchoQuoted(yText) +
-                     " (reference pixels, numbers from -100000 to 100000)");
-                continue;
-            }
-            long finger = 0;
-            if (const std::string_view fingerText = NextWord(rest); !fingerText.empty()) {
-                const auto f = Number(fingerText);
-                if (!f || *f < 0 || *f > 1000 || *f != std::floor(*f)) {
-                    fail("bad finger id " + EchoQuoted(fingerText) + " (a whole number from 0 to 1000)");
-                    continue;
-                }
-                finger = static_cast<long>(*f);
-            }
-            if (action == "down") e.type = SDL_FINGERDOWN;
-            else if (action == "up") e.type = SDL_FINGERUP;
-            else if (action == "move") e.type = SDL_FINGERMOTION;
-            else {
-                fail("touch action must be down, up or move");
-                continue;
-            }
-            e.tfinger.touchId = kReplayTouchId;
-            e.tfinger.fingerId = finger;
-            e.tfinger.x = static_cast<float>(*x / 1280.0);
-            e.tfinger.y = static_cast<float>(*y / 720.0);
-            e.tfinger.pressure = action == "up" ? 0.f : 1.f;
-        } else {
-            fail("unknown device " + EchoQuoted(device) + " (key, pad, pointer or touch)");
-            continue;
-        }
-        if (device != "key") {
-            const std::string_view extra = NextWord(rest);
-            if (!extra.empty()) {
-                fail("unexpected " + EchoQuoted(extra) + " at the end of the line");
-                continue;
-            }
-        }
-        events_.push_back({static_cast<float>(*time), e});
+        LineRead read = ReadLine(line);
+        if (!read.error.empty()) errors.push_back({label, lineNo, "", "", "", std::move(read.error)});
+        else if (read.hasEvent) events_.push_back({read.time, read.event});
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const Timed& a, const Timed& b) { return a.time < b.time; });

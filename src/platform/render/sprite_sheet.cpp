@@ -92,6 +92,16 @@ private:
 
     std::optional<Sprite> ReadSprite(const YAML::Node& n, float defaultPpu);
     std::optional<Shape> ReadShape(const YAML::Node& n, const std::string& prefix);
+    bool Need(const YAML::Node& n, const std::string& prefix, const char* key, const std::string& what);
+    const KindInfo* ReadKind(const YAML::Node& n, const std::string& prefix);
+    // The outline of a polygon or line, the size of a circle or ring; false when no shape can
+    // be made. `ok` goes false on a field that is wrong but leaves the shape whole.
+    bool ReadPath(const YAML::Node& n, const std::string& prefix, const std::string& what, Shape& s,
+                  bool& ok);
+    bool ReadRound(const YAML::Node& n, const std::string& prefix, const std::string& what, Shape& s);
+    // Segments, colours, blending and glow.
+    void ReadLooks(const YAML::Node& n, const std::string& prefix, const std::string& what, Shape& s,
+                   bool& ok);
     bool ReadGlow(const YAML::Node& n, const std::string& prefix, const Shape& s, Glow& out);
     bool ReadImage(const YAML::Node& n, Sprite& sprite);
 
@@ -264,91 +274,87 @@ bool SheetReader::ReadGlow(const YAML::Node& n, const std::string& prefix, const
     return true;
 }
 
-std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::string& prefix) {
+bool SheetReader::Need(const YAML::Node& n, const std::string& prefix, const char* key,
+                       const std::string& what) {
+    if (n[key]) return true;
+    Error(n, prefix + key, std::string("missing ") + key + " for " + what);
+    return false;
+}
+
+const KindInfo* SheetReader::ReadKind(const YAML::Node& n, const std::string& prefix) {
     if (!n.IsMap()) {
         Error(n, prefix.substr(0, prefix.size() - 1), "expected a shape mapping, got " + Describe(n));
-        return std::nullopt;
+        return nullptr;
     }
-    Shape s;
     YAML::Node type = n["type"];
     if (!type) {
         Error(n, prefix + "type", "missing type (polygon, circle, ring or line)");
-        return std::nullopt;
+        return nullptr;
     }
     const KindInfo* kind = nullptr;
     for (const auto& k : kKinds)
         if (type.IsScalar() && type.Scalar() == k.name) kind = &k;
-    if (!kind) {
+    if (!kind)
         Error(type, prefix + "type",
               "unknown shape kind " + Describe(type) + " (polygon, circle, ring, line)");
-        return std::nullopt;
-    }
-    s.kind = kind->kind;
-    std::string what = std::string("a ") + KindName(s.kind);
-    bool ok = CheckKeys(n, prefix, FieldsOf(s.kind), what);
+    return kind;
+}
 
-    auto need = [&](const char* key) {
-        if (n[key]) return true;
-        Error(n, prefix + key, std::string("missing ") + key + " for " + what);
+bool SheetReader::ReadPath(const YAML::Node& n, const std::string& prefix, const std::string& what, Shape& s,
+                           bool& ok) {
+    size_t least = s.kind == ShapeKind::Polygon ? 3 : 2;
+    if (!Need(n, prefix, "points", what) || !Points(n["points"], prefix + "points", s.points)) return false;
+    std::vector<Vec2> distinct = WithoutRepeats(s.points, s.kind == ShapeKind::Polygon);
+    if (distinct.size() < least) {
+        Error(n["points"], prefix + "points",
+              what + " needs at least " + std::to_string(least) + " distinct points, got " +
+                  std::to_string(distinct.size()));
         return false;
-    };
-    auto opt = [&](const char* key) { return YAML::Node(n[key]); };
-
-    switch (s.kind) {
-        case ShapeKind::Polygon:
-        case ShapeKind::Line: {
-            size_t least = s.kind == ShapeKind::Polygon ? 3 : 2;
-            if (!need("points") || !Points(n["points"], prefix + "points", s.points)) return std::nullopt;
-            std::vector<Vec2> distinct = WithoutRepeats(s.points, s.kind == ShapeKind::Polygon);
-            if (distinct.size() < least) {
-                Error(n["points"], prefix + "points",
-                      what + " needs at least " + std::to_string(least) + " distinct points, got " +
-                          std::to_string(distinct.size()));
-                return std::nullopt;
-            }
-            if (s.kind == ShapeKind::Polygon && !IsSimplePolygon(distinct)) {
-                Error(n["points"], prefix + "points", "the polygon's edges cross or fold onto each other");
-                return std::nullopt;
-            }
-            if (s.kind == ShapeKind::Line) {
-                if (!need("width") || !Positive(n["width"], prefix + "width", s.width)) return std::nullopt;
-                if (auto c = opt("closed"); c && !Boolean(c, prefix + "closed", s.closed)) ok = false;
-                int cap = 0;
-                if (auto c = opt("cap"); c) {
-                    if (Word(c, prefix + "cap", {"butt", "round", "square"}, cap))
-                        s.cap = static_cast<LineCap>(cap);
-                    else ok = false;
-                }
-                if (s.closed && distinct.size() < 3) {
-                    Error(n["points"], prefix + "points", "a closed line needs at least 3 distinct points");
-                    return std::nullopt;
-                }
-            }
-            int join = 0;
-            if (auto j = opt("join"); j) {
-                if (Word(j, prefix + "join", {"miter", "bevel", "round"}, join))
-                    s.join = static_cast<LineJoin>(join);
-                else ok = false;
-            }
-            break;
-        }
-        case ShapeKind::Circle:
-            if (auto c = opt("center"); c && !Point(c, prefix + "center", s.center)) return std::nullopt;
-            if (!need("radius") || !Positive(n["radius"], prefix + "radius", s.radius)) return std::nullopt;
-            break;
-        case ShapeKind::Ring:
-            if (auto c = opt("center"); c && !Point(c, prefix + "center", s.center)) return std::nullopt;
-            if (!need("inner") || !need("outer")) return std::nullopt;
-            if (!Positive(n["inner"], prefix + "inner", s.inner, true) ||
-                !Positive(n["outer"], prefix + "outer", s.outer))
-                return std::nullopt;
-            if (s.outer <= s.inner) {
-                Error(n["outer"], prefix + "outer", "must be more than inner (" + n["inner"].Scalar() + ")");
-                return std::nullopt;
-            }
-            break;
     }
-    if (auto seg = opt("segments"); seg) {
+    if (s.kind == ShapeKind::Polygon && !IsSimplePolygon(distinct)) {
+        Error(n["points"], prefix + "points", "the polygon's edges cross or fold onto each other");
+        return false;
+    }
+    if (s.kind == ShapeKind::Line) {
+        if (!Need(n, prefix, "width", what) || !Positive(n["width"], prefix + "width", s.width)) return false;
+        if (auto c = n["closed"]; c && !Boolean(c, prefix + "closed", s.closed)) ok = false;
+        int cap = 0;
+        if (auto c = n["cap"]; c) {
+            if (Word(c, prefix + "cap", {"butt", "round", "square"}, cap)) s.cap = static_cast<LineCap>(cap);
+            else ok = false;
+        }
+        if (s.closed && distinct.size() < 3) {
+            Error(n["points"], prefix + "points", "a closed line needs at least 3 distinct points");
+            return false;
+        }
+    }
+    int join = 0;
+    if (auto j = n["join"]; j) {
+        if (Word(j, prefix + "join", {"miter", "bevel", "round"}, join)) s.join = static_cast<LineJoin>(join);
+        else ok = false;
+    }
+    return true;
+}
+
+bool SheetReader::ReadRound(const YAML::Node& n, const std::string& prefix, const std::string& what,
+                            Shape& s) {
+    if (auto c = n["center"]; c && !Point(c, prefix + "center", s.center)) return false;
+    if (s.kind == ShapeKind::Circle)
+        return Need(n, prefix, "radius", what) && Positive(n["radius"], prefix + "radius", s.radius);
+    if (!Need(n, prefix, "inner", what) || !Need(n, prefix, "outer", what)) return false;
+    if (!Positive(n["inner"], prefix + "inner", s.inner, true) ||
+        !Positive(n["outer"], prefix + "outer", s.outer))
+        return false;
+    if (s.outer <= s.inner) {
+        Error(n["outer"], prefix + "outer", "must be more than inner (" + n["inner"].Scalar() + ")");
+        return false;
+    }
+    return true;
+}
+
+void SheetReader::ReadLooks(const YAML::Node& n, const std::string& prefix, const std::string& what, Shape& s,
+                            bool& ok) {
+    if (auto seg = n["segments"]; seg) {
         if (!Integer(seg, prefix + "segments", s.segments)) {
             ok = false;
         } else if (s.segments < 3 || s.segments > 256) {
@@ -356,14 +362,13 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
             ok = false;
         }
     }
-
     Color c;
     const char* bodyKey = s.kind == ShapeKind::Line ? "color" : "fill";
-    if (auto f = opt(bodyKey); f) {
+    if (auto f = n[bodyKey]; f) {
         if (ColorValue(f, prefix + bodyKey, c)) s.fill = c;
         else ok = false;
     }
-    if (auto o = opt("outline"); o) {
+    if (auto o = n["outline"]; o) {
         if (ColorValue(o, prefix + "outline", c)) {
             s.outline = c;
             s.outlineWidth = 2;
@@ -371,7 +376,7 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
             ok = false;
         }
     }
-    if (auto w = opt("outlineWidth"); w) {
+    if (auto w = n["outlineWidth"]; w) {
         if (!s.outline && ok) {
             Error(w, prefix + "outlineWidth", "outlineWidth without an outline colour");
             ok = false;
@@ -380,11 +385,11 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
         }
     }
     int blend = 0;
-    if (auto b = opt("blend"); b) {
+    if (auto b = n["blend"]; b) {
         if (Word(b, prefix + "blend", {"normal", "add"}, blend)) s.blend = static_cast<Blend>(blend);
         else ok = false;
     }
-    if (auto g = opt("glow"); g) {
+    if (auto g = n["glow"]; g) {
         Glow glow;
         if (ReadGlow(g, prefix, s, glow)) s.glow = glow;
         else ok = false;
@@ -393,6 +398,20 @@ std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::stri
         Error(n, prefix + bodyKey, what + " that draws nothing: give it " + bodyKey + ", outline or glow");
         ok = false;
     }
+}
+
+// A broken kind or geometry leaves no shape and stops at its first error; the fields of its
+// look are each checked, so one pass names every broken one.
+std::optional<Shape> SheetReader::ReadShape(const YAML::Node& n, const std::string& prefix) {
+    const KindInfo* kind = ReadKind(n, prefix);
+    if (!kind) return std::nullopt;
+    Shape s;
+    s.kind = kind->kind;
+    const std::string what = std::string("a ") + KindName(s.kind);
+    bool ok = CheckKeys(n, prefix, FieldsOf(s.kind), what);
+    const bool path = s.kind == ShapeKind::Polygon || s.kind == ShapeKind::Line;
+    if (!(path ? ReadPath(n, prefix, what, s, ok) : ReadRound(n, prefix, what, s))) return std::nullopt;
+    ReadLooks(n, prefix, what, s, ok);
     if (!ok) return std::nullopt;
     return s;
 }

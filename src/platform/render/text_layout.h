@@ -53,6 +53,7 @@ struct TextRun {
 struct TextLine {
     std::vector<TextRun> runs;
     float x = 0, top = 0, width = 0, height = 0;
+    bool wrapped = false;  // begins where the line above ran out of room, not at a line break
     std::u32string Text() const;
 };
 
@@ -64,10 +65,17 @@ struct TextLayout {
 
 // Lays the label out in a box of `boxWidth` x `boxHeight` pixels with its top-left at (0, 0).
 // No wrapping when boxWidth <= 0 or label.wrap is off; boxHeight <= 0 aligns to the top.
-// Japanese breaks between any two characters, Latin text between words (a word longer than
-// the line breaks anywhere); no line starts with closing punctuation such as 、。」）！？ー
-// nor ends with an opening bracket.
+// Latin text breaks between words (a word longer than the line breaks anywhere). Japanese
+// breaks between phrases where it can: after punctuation, where kana meet kanji, katakana or
+// letters, after を and after a particle that follows a word; else inside a word, and last
+// of all inside the final two characters of a clause (so "ます。" never leaves "す。" alone).
+// No line starts with closing punctuation such as 、。」）！？ー nor ends with an opening
+// bracket.
 TextLayout LayoutText(const Label& label, float boxWidth, float boxHeight, FontMetrics& metrics);
+
+// A wrapped line that holds only the last one or two characters of a clause and its closing
+// punctuation ("す。"): what a layout should never leave.
+bool IsLoneTail(const TextLine& line);
 
 // Kinsoku classes, exposed for tests.
 bool IsNoLineStart(char32_t cp);

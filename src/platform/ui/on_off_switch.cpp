@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/time.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -47,12 +48,14 @@ void OnOffSwitch::Toggle() { SetOn(!isOn_, true); }
 
 void OnOffSwitch::OnPointerClick(PointerEventData& e) {
     if (e.button != PointerButton::Left || !IsInteractable()) return;
+    UISystem::Report(UISystem::Cue::Submit);
     Toggle();
 }
 
 void OnOffSwitch::OnSubmit() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
     FlashPressed();
+    UISystem::Report(UISystem::Cue::Submit);
     Toggle();
 }
 

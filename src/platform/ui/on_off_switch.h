@@ -75,7 +75,6 @@ private:
     void Advance(float dt);
     bool isOn_ = false;
     float knob_ = 0;
-    float lastAdvance_ = -1;  // real time the knob last moved
     ui_draw::MeshCache track_;
 };
 

@@ -16,6 +16,7 @@ struct TextFit {
     bool fits = true;
     float width = 0, height = 0;        // of the laid-out text
     float boxWidth = 0, boxHeight = 0;  // inside the label's margins
+    std::string loneTail;               // a wrapped line holding only a clause's end ("す。")
 };
 
 // `size` is the label's rectangle at 1280 x 720; a side of 0 or less is not limited.

@@ -219,6 +219,10 @@ void CheckTexts(ContentErrors& errors) {
             std::string text = it->second;
             for (const auto& [name, value] : args) text = Texts::FillIn(text, {{name, SampleArg(t, value)}});
             const TextFit fit = MeasureTextFit(*r, label, size, text);
+            if (!fit.loneTail.empty())
+                errors.push_back({file, 0, object, "RichText", "textId",
+                                  "the " + t.language + " text of \"" + id + "\" leaves \"" + fit.loneTail +
+                                      "\" alone on a line: break it by hand or widen the label"});
             if (fit.fits) continue;
             errors.push_back({file, 0, object, "RichText", "textId",
                               "the " + t.language + " text of \"" + id + "\" does not fit its " +
@@ -290,6 +294,8 @@ TextFit MeasureTextFit(render::TextRenderer& r, const RichText& label, Vector2 s
     const render::TextLayout layout = r.Layout(l, fit.boxWidth, fit.boxHeight);
     fit.width = layout.width;
     fit.height = layout.height;
+    for (const render::TextLine& line : layout.lines)
+        if (render::IsLoneTail(line)) fit.loneTail = EncodeUtf8(line.Text());
     // A pixel of slack: layout sums rounded glyph advances.
     const bool wide = fit.boxWidth > 0 && layout.width > fit.boxWidth + 1;
     const bool tall = fit.boxHeight > 0 && layout.height > fit.boxHeight + 1;

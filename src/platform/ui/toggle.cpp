@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ui_draw.h"
+#include "platform/ui/ui_system.h"
 
 namespace eng {
 
@@ -111,6 +112,7 @@ void Toggle::Set(bool on, bool sendCallback) {
 
 void Toggle::InternalToggle() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    UISystem::Report(UISystem::Cue::Submit);
     SetIsOn(!isOn_);
 }
 

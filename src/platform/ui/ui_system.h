@@ -82,6 +82,16 @@ public:
     float repeatDelay = 0.4f;
     float repeatInterval = 0.12f;
 
+    // ---- cues, for the game's menu sounds ----
+    enum class Cue : uint8_t { Move, Submit, Cancel };
+    // What the player did to the UI in this frame, in order: the focus or a slider moved by keys
+    // or pad (Move), a control was pressed or switched (Submit), a back button was pressed
+    // (Cancel). Screens that take input without controls add theirs. Cleared after each frame.
+    const std::vector<Cue>& cues() const { return cues_; }
+    void AddCue(Cue c) { cues_.push_back(c); }
+    // Adds the cue to the running world's UI system, when there is one.
+    static void Report(Cue c);
+
     // ---- registration (canvases and controls do this themselves) ----
     void AddCanvas(Canvas* c);
     void RemoveCanvas(Canvas* c);
@@ -134,6 +144,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Selectable*> selectables_;
     std::vector<QueuedEvent> queue_;
+    std::vector<Cue> cues_;
     std::vector<std::unique_ptr<PointerState>> pointers_;
     // The element list of the last build: every active UI object of every root canvas, in
     // draw order.

@@ -57,6 +57,10 @@ const ShippedEffect kEffects[] = {
     {"PickUp_Coin", 0.05, 1},
     {"PickUp_Purronomin", 0.05, 1},
     {"PickUp_Portion", 0.05, 1},
+    // Menus: short enough that holding a direction does not pile them up.
+    {"UI_Cursor", 0.02, 0.1},
+    {"UI_Confirm", 0.05, 0.4},
+    {"UI_Cancel", 0.05, 0.4},
 };
 const char* const kMusic[] = {"title",          "stage1",       "stage2",   "stage_stream",
                               "stage_firewall", "stage_kernel", "boss_eye", "boss_ghost"};

@@ -155,6 +155,25 @@ TEST_F(TextCheckTest, FailsOnATextWiderThanItsLabelInEitherLanguage) {
         << p[0];
 }
 
+// A wrapping label so narrow that only a clause's last characters can go down is reported;
+// the same words broken by hand are not.
+TEST_F(TextCheckTest, FailsOnAWrappedLineThatLeavesAClauseEndAlone) {
+    Write("x.label: ました。\nx.hand: \"まし\\nた。\"\n", "x.label: Done.\nx.hand: Done.\n");
+    dir_.Write("Scenes/S_X.yaml",
+               "name: S_X\nobjects:\n  - name: Canvas\n    components:\n      - type: Canvas\n    children:\n"
+               "      - name: Label\n        components:\n          - type: RectTransform\n"
+               "            sizeDelta: [60, 80]\n          - type: RichText\n            textId: x.label\n"
+               "            fontSize: 24\n"
+               "      - name: Hand\n        components:\n          - type: RectTransform\n"
+               "            sizeDelta: [60, 80]\n          - type: RichText\n            textId: x.hand\n"
+               "            fontSize: 24\n");
+    const auto p = Problems();
+    ASSERT_EQ(p.size(), 1u) << ::testing::PrintToString(p);
+    EXPECT_NE(p[0].find("Canvas/Label"), std::string::npos) << p[0];
+    EXPECT_NE(p[0].find("the ja text of \"x.label\" leaves \"た。\" alone on a line"), std::string::npos)
+        << p[0];
+}
+
 TEST_F(TextCheckTest, FailsOnALabelNamingAnIdNoTableHas) {
     Write("x.other: ほか\n", "x.other: Other\n");
     const auto p = Problems();

@@ -108,18 +108,54 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"JapaneseAnywhere", "ネットに侵入成功", 80, {"ネットに", "侵入成功"}},
                       // Four kana fit in 80. "ー" may not start a line: "ワ" moves down with it.
                       WrapCase{"KinsokuProlongedSound", "ネットワーク", 80, {"ネット", "ワーク"}},
-                      WrapCase{"KinsokuFullStop", "しました。", 80, {"しまし", "た。"}},
-                      WrapCase{"KinsokuClosingBracket", "「はい」です", 60, {"「は", "い」で", "す"}},
+                      WrapCase{"KinsokuClosingBracket", "「はい」です", 60, {"「は", "い」", "です"}},
                       WrapCase{"KinsokuSmallKana", "ほらっと", 40, {"ほ", "らっ", "と"}},
                       // "「" may not end a line.
                       WrapCase{"OpeningBracketMovesDown", "あいう「え」", 80, {"あいう", "「え」"}},
-                      WrapCase{"MixedScripts", "OKネットワーク", 60, {"OKネッ", "トワー", "ク"}},
+                      // Letters and katakana meet at a phrase's edge.
+                      WrapCase{"MixedScripts", "OKネットワーク", 60, {"OK", "ネット", "ワーク"}},
+                      // Greedy filling would leave "す。" or "せん。" alone on the last line.
+                      WrapCase{
+                          "PhraseBeforeTheVerb", "データを消去します。", 160, {"データを", "消去します。"}},
+                      WrapCase{"NoLoneSen", "もとにはもどせません。", 200, {"もとにはもどせ", "ません。"}},
+                      // A particle after katakana ends the phrase; the kana that follow stay whole.
+                      WrapCase{"ParticleEndsAPhrase", "ゲートがひらいた", 100, {"ゲートが", "ひらいた"}},
+                      WrapCase{"AfterTheComma", "ひとつ、ふたつみっつ", 160, {"ひとつ、", "ふたつみっつ"}},
+                      // A phrase edge that leaves the line almost empty gives way to a fuller one.
+                      WrapCase{"ShortPhraseGivesWay", "あアイウエオカキ", 100, {"あアイウエ", "オカキ"}},
+                      // A short line rather than "た。" alone.
+                      WrapCase{"ShortLineBeforeALoneTail", "しました。", 80, {"し", "ました。"}},
+                      // Only a clause's last characters are left to break at: taken as a last resort.
+                      WrapCase{"TailWhenNothingElse", "ました。", 60, {"まし", "た。"}},
                       WrapCase{"LatinWordBeforeKana", "ab cdネ", 40, {"ab", "cdネ"}},
                       WrapCase{"TrailingBreak", "a\n", 100, {"a", ""}},
                       WrapCase{"HardBreaks", "a\n\nb", 100, {"a", "", "b"}},
                       WrapCase{"NoWidthNoWrap", "the quick brown fox", 0, {"the quick brown fox"}},
                       WrapCase{"PunctuationHangsWhenNothingElseFits", "あ。", 20, {"あ。"}}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST(TextLayout, ALoneClauseEndIsToldApartFromAHandBreak) {
+    FixedMetrics m;
+    r::Label label;
+    label.fontSize = 10;
+    struct Case {
+        const char* text;
+        float width;
+        bool lone;
+    } cases[] = {
+        {"ました。", 60, true},      // "た。" wrapped alone
+        {"しまし\nた。", 0, false},  // set by hand
+        {"データを消去します。", 160, false},
+        {"the end of it.", 120, false},  // Latin words are not a Japanese tail
+    };
+    for (const Case& c : cases) {
+        label.text = c.text;
+        r::TextLayout l = r::LayoutText(label, c.width, 0, m);
+        bool lone = false;
+        for (const auto& line : l.lines) lone = lone || r::IsLoneTail(line);
+        EXPECT_EQ(lone, c.lone) << c.text;
+    }
+}
 
 TEST(TextLayout, AlignsLinesAndRunsInTheBox) {
     FixedMetrics m;

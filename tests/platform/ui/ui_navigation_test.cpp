@@ -51,7 +51,55 @@ std::string MoveName(const Move& m) {
 
 class NavigationTable : public UIFixture, public ::testing::WithParamInterface<Move> {};
 
+// Keeps every cue the UI gives, frame by frame, as letters: m(ove), s(ubmit), c(ancel).
+struct CueLog : Component {
+    PURRO_COMPONENT(CueLog)
+public:
+    std::string seen;
+    template <class V>
+    void Fields(V&) {}
+    void LateUpdate() override {
+        for (UISystem::Cue c : UISystem::Current()->cues())
+            seen += c == UISystem::Cue::Move ? 'm' : c == UISystem::Cue::Submit ? 's' : 'c';
+    }
+};
+PURRO_REGISTER_COMPONENT(CueLog)
+
 }  // namespace
+
+// What a menu's sounds hear: a focus or slider move, a press, a back press; a move that goes
+// nowhere and a switched-off control give nothing; each frame starts with none.
+TEST_F(UIFixture, NavigationPressesAndBackPressesGiveTheirCues) {
+    std::string menu = Menu();
+    menu.replace(menu.find("  - name: Back\n    components:\n"), 31,
+                 "  - name: Back\n    components:\n      - { type: BackButton }\n");
+    ASSERT_NE(Load(menu), nullptr);
+    auto* log = Find("Canvas")->AddComponent<CueLog>();
+    Frame();
+    struct Step {
+        SDL_Scancode key;
+        const char* cues;  // what the key adds
+    } steps[] = {
+        {SDL_SCANCODE_RIGHT, "m"},    // B11 -> B12
+        {SDL_SCANCODE_RIGHT, ""},     // nothing further right
+        {SDL_SCANCODE_RETURN, "s"},   // presses B12
+        {SDL_SCANCODE_DOWN, "m"},     // B22
+        {SDL_SCANCODE_DOWN, "m"},     // the slider
+        {SDL_SCANCODE_LEFT, "m"},     // the slider's value
+        {SDL_SCANCODE_ESCAPE, "cc"},  // the back press, and the back button's own press
+    };
+    std::string expected;
+    for (const Step& st : steps) {
+        Key(st.key);
+        expected += st.cues;
+        EXPECT_EQ(log->seen, expected) << SDL_GetScancodeName(st.key);
+    }
+    Get<Button>("Canvas/B00")->interactable = false;
+    Get<Button>("Canvas/B00")->Press();
+    Frame();
+    EXPECT_EQ(log->seen, expected) << "a switched-off button gives no cue";
+    EXPECT_TRUE(ui()->cues().empty()) << "cleared at the end of each frame";
+}
 
 TEST_P(NavigationTable, FocusGoesToTheNearestControlInThatDirection) {
     ASSERT_NE(Load(Menu()), nullptr);
