@@ -123,6 +123,54 @@ void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
     }
 }
 
+void Painter::DrawMeshes(const Mesh& mesh, const std::vector<MeshCopy>& copies) {
+    if (mesh.Empty() || copies.empty()) return;
+    const MeshRun& first = mesh.runs.front();
+    const bool oneWay = std::all_of(mesh.runs.begin(), mesh.runs.end(), [&](const MeshRun& r) {
+        return r.blend == first.blend && r.opaque == first.opaque;
+    });
+    if (!oneWay) {
+        for (const MeshCopy& c : copies) DrawMesh(mesh, c.toScreen, c.tint);
+        return;
+    }
+    const std::size_t n = mesh.positions.size();
+    scratch_.clear();
+    batchIndices_.clear();
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    auto flush = [&] {
+        if (batchIndices_.empty()) return;
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+        stats_.triangles += static_cast<int>(batchIndices_.size() / 3);
+        ++stats_.calls;
+        scratch_.clear();
+        batchIndices_.clear();
+    };
+    for (const MeshCopy& copy : copies) {
+        const Color tint = copy.tint;
+        if (tint.a <= 0) continue;
+        const bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1;
+        const int fr = TintFactor(tint.r), fg = TintFactor(tint.g), fb = TintFactor(tint.b),
+                  fa = TintFactor(tint.a);
+        const SDL_BlendMode m = ToSDL(first.blend, first.opaque && fa == 255);
+        if (m != mode || scratch_.size() + n > 65536) flush();
+        mode = m;
+        const int base = static_cast<int>(scratch_.size());
+        const Affine2& t = copy.toScreen;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 p = mesh.positions[i];
+            SDL_Color c = mesh.colors[i];
+            if (!white) c = {Scale8(c.r, fr), Scale8(c.g, fg), Scale8(c.b, fb), Scale8(c.a, fa)};
+            scratch_.push_back({{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty}, c, {0, 0}});
+        }
+        for (const MeshRun& run : mesh.runs)
+            for (int i = 0; i < run.indexCount; ++i)
+                batchIndices_.push_back(base + mesh.indices[run.firstIndex + i]);
+    }
+    flush();
+}
+
 void Painter::DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint) {
     if (mesh.Empty() || tint.a <= 0) return;
     if (picturesOn_ && DrawPicture(content, mesh, toScreen, tint)) return;
