@@ -404,6 +404,24 @@ std::shared_ptr<const SceneAsset> Resources::LoadScene(const std::string& sceneN
     return s;
 }
 
+namespace {
+
+// Worlds load their scenes from the scene files, with what each can bring into play preloaded.
+class FileScenes final : public SceneSource {
+public:
+    bool SceneExists(const std::string& name) const override { return Resources::SceneExists(name); }
+    std::shared_ptr<const SceneAsset> LoadScene(const std::string& name) const override {
+        auto scene = Resources::LoadScene(name);
+        if (scene) Resources::Preload(*scene);
+        return scene;
+    }
+};
+
+const FileScenes g_fileScenes;
+[[maybe_unused]] const bool g_fileScenesInstalled = (SceneSource::Install(&g_fileScenes), true);
+
+}  // namespace
+
 bool Resources::ReadText(const fs::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;

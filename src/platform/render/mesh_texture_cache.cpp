@@ -99,10 +99,14 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         ++stats_.refused;
         return nullptr;
     }
+    return Keep(std::move(e));
+}
+
+const BakedMesh* MeshTextureCache::Keep(Entry e) {
     ++stats_.bakes;
+    stats_.bytes += e.bytes;
     order_.push_front(std::move(e));
-    index_[key] = order_.begin();
-    stats_.bytes += order_.front().bytes;
+    index_[order_.front().key] = order_.begin();
     EvictOver();
     stats_.entries = order_.size();
     return &order_.front().baked;
@@ -137,13 +141,7 @@ const BakedMesh* MeshTextureCache::GetPart(std::uint64_t content, const Mesh& me
         ++stats_.refused;
         return nullptr;
     }
-    ++stats_.bakes;
-    order_.push_front(std::move(e));
-    index_[key] = order_.begin();
-    stats_.bytes += order_.front().bytes;
-    EvictOver();
-    stats_.entries = order_.size();
-    return &order_.front().baked;
+    return Keep(std::move(e));
 }
 
 float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {
