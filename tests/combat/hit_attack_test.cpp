@@ -328,6 +328,28 @@ TEST_F(HazardTest, TheMapWallHurtsOnlyWhileItRuns) {
     EXPECT_FLOAT_EQ(hp - Hp(player), 200);
 }
 
+// The run's last hit tells the map wall apart from any other hazard.
+TEST_F(HazardTest, TheLastHitNamesTheMapWallApartFromOtherHazards) {
+    using Kind = purro::PlayerHit::Kind;
+    MakePlayer({0, 0});
+    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 5000;
+    player->GetComponent<C_ObjectStatus>()->m_HitPointMAX = 5000;
+    struct Case {
+        float x;
+        bool wall;
+        Kind noted;
+    } cases[] = {{10, false, Kind::Hazard}, {20, true, Kind::Wall}};
+    for (const Case& c : cases) {
+        purro::PlayerHit::Last() = {};
+        GameObject* h = Hazard({c.x, 0}, {1, 1}, true);
+        h->AddComponent<C_HitDamage>();
+        if (c.wall) h->AddComponent<C_WallObj>();
+        player->transform()->SetPosition({c.x, 0, 0});
+        Steps(3);
+        EXPECT_EQ(purro::PlayerHit::Last().kind, c.noted) << (c.wall ? "the wall" : "a hazard");
+    }
+}
+
 TEST_F(HazardTest, WalkingIntoADamagingAreaCostsTwentyOncePerEntry) {
     MakePlayer({-3, 0});
     Hazard({0, 0}, {1, 3}, true)->AddComponent<C_HitDamage>();

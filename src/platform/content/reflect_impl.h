@@ -231,6 +231,10 @@ private:
 inline constexpr double kContentNumberLimit = 1e6;
 inline constexpr long long kContentIntegerLimit = 1000000000;
 
+// What is wrong with `x` (written `scalar` in the file) under the rule above; empty when nothing.
+// Readers of their own (sprite sheets) report it as they report their other problems.
+std::string ContentNumberProblem(double x, const std::string& scalar);
+
 // False (with a content error at `at`) when `x` breaks the rule above.
 bool CheckContentNumber(double x, const YAML::Node& at, LoadContext& ctx);
 
@@ -599,7 +603,7 @@ constexpr uint8_t FrameHooksOf() {
 }
 
 template <class T>
-const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFile) {
+const TypeInfo& RegisterComponentType(const char* cppName, const char* sourceFile) {
     auto info = std::make_unique<TypeInfo>();
     info->name = ContentTypeName(cppName);
     info->sourceFile = sourceFile ? sourceFile : "";
@@ -642,7 +646,7 @@ const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFi
     info->frameHooks = FrameHooksOf<T>();
     info->contactHooks = ContactHooksOf<T>();
     info->handlesContacts = info->contactHooks != 0;
-    return Add(std::move(info));
+    return TypeRegistry::Add(std::move(info));
 }
 
 }  // namespace eng
