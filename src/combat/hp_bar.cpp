@@ -45,8 +45,17 @@ void C_HPBar::Update() {
         return;
     }
     // Shown from the next frame on, once a live one has the name.
-    if (eng::GameObject* chara = purro::FindCharaByName(m_CharaName))
-        m_ObjectStatus = chara->GetComponent<C_ObjectStatus>();
+    if (!m_CharaName.empty()) {
+        if (eng::GameObject* chara = purro::FindCharaByName(m_CharaName))
+            m_ObjectStatus = chara->GetComponent<C_ObjectStatus>();
+        return;
+    }
+    // Without a name, a bar inside a character's template shows the character it hangs under.
+    for (eng::GameObject* up = gameObject()->parent(); up; up = up->parent())
+        if (auto* st = up->GetComponent<C_ObjectStatus>()) {
+            m_ObjectStatus = st;
+            return;
+        }
 }
 
 void C_HPBarSystem::Update() {

@@ -19,7 +19,8 @@ struct C_StatusGaugeObj {
     }
 };
 
-// A slider showing one character's hit points; found by its registry name when not given.
+// A slider showing one character's hit points; found by its registry name when not given, or
+// without a name, the character the bar hangs under.
 class C_HPBar : public eng::Component {
     PURRO_COMPONENT(C_HPBar)
 public:
