@@ -223,6 +223,8 @@ void PrintUnusedComponents() {
 }
 
 int RunCheck() {
+    // Recordings are decoded to be checked, never played: no sound device is opened for them.
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     eng::ContentErrors errors = eng::Resources::CheckAll();
     PrintErrors(errors);
     PrintUnusedComponents();

@@ -71,7 +71,7 @@ public:
         void Fields(V& v) {
             PURRO_FIELD(m_ArmorHitPointObj);
             PURRO_FIELD(m_BodyHitPointObj);
-            PURRO_FIELD(m_HitPointMax);
+            PURRO_FIELD(m_HitPointMax, eng::checks::NotNegative("m_HitPointMax"));
             PURRO_FIELD(m_ArmorBreakFlg);
             PURRO_FIELD(m_ArmorPartBreakEffect);
             PURRO_FIELD(m_ArmorMeshNameList);

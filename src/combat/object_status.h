@@ -44,8 +44,9 @@ public:
         PURRO_FIELD(m_ParentObj);
         PURRO_FIELD(m_UseParentHP);
         PURRO_FIELD(m_PushFlg);
-        PURRO_FIELD(m_HitPointMAX);
-        PURRO_FIELD(m_HitPoint);
+        // Negative hit points would be a character dead before it is hit.
+        PURRO_FIELD(m_HitPointMAX, eng::checks::NotNegative("m_HitPointMAX"));
+        PURRO_FIELD(m_HitPoint, eng::checks::NotNegative("m_HitPoint"));
         PURRO_FIELD(m_HitPointRecoveryPoint);
         PURRO_FIELD(m_SpiritualPointMAX);
         PURRO_FIELD(m_SpiritualPoint);

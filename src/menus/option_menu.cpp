@@ -8,6 +8,7 @@
 #include "messages/pickup_message_manager.h"
 #include "platform/app/application.h"
 #include "platform/content/settings.h"
+#include "platform/content/settings_check.h"
 #include "platform/content/texts.h"
 #include "platform/graphics/render_system.h"
 #include "platform/save/save_data.h"
@@ -231,6 +232,16 @@ void C_OptionAction::ShowLanguage() {
 }
 
 // ---------------------------------------------------------------- links
+
+namespace {
+// The check refuses a link in settings.yaml that no button opens.
+[[maybe_unused]] const bool g_linkNames = [] {
+    for (const char* key :
+         {C_OptionAction::kStoreLinkKey, C_OptionAction::kTwitterLinkKey, C_OptionAction::kPrivacyLinkKey})
+        eng::RegisterLinkName(std::string(key).substr(std::string("links.").size()));
+    return true;
+}();
+}  // namespace
 
 bool C_OptionAction::OpenLink(const char* settingKey) {
     std::string url = eng::Settings::String(settingKey);

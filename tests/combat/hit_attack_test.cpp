@@ -231,16 +231,44 @@ TEST_F(HitTest, HittingThePlayerPlaysTheEffectAndShakesByTheOption) {
         EXPECT_EQ(Count("TestBoom"), before + 1);
         EXPECT_EQ(follow->IsShaking(), k.shakes) << "option " << k.shakeOption;
 
-        // The player's own shots shake too (lightly), by the same option; the effect is only
-        // for hits on the player.
+        // The player's own shots shake too (lightly), by the same option.
         follow->StopShaking();
         GameObject* target = Character("Chara_Enemy", kEnemyLayer);
         C_ObjectHitAttack* mine = Attack(player, false, 10);
-        mine->m_HitEffectObject = PrefabRef("Prefab/Effect/TestBoom");
         Frame();
         Touch(mine, target);
         EXPECT_EQ(follow->IsShaking(), k.shakes);
-        EXPECT_EQ(Count("TestBoom"), before + 1);
+    }
+}
+
+TEST_F(HitTest, TheHitEffectShowsWhereAHitHurtsAndIsCountedForThePlayer) {
+    struct Case {
+        const char* master;  // tag of the attack's owner
+        const char* target;  // tag of what it touches
+        bool trigger;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Chara_Player", "Chara_Enemy", true, true},
+        {"Chara_Player", "Map_HitGimmick", true, true},  // the player breaks gimmicks
+        {"Chara_Enemy", "Chara_Player", true, true},
+        {"Chara_Enemy", "Map_HitGimmick", true, false},  // enemies leave gimmicks alone
+        {"Chara_Enemy", "Chara_Companion", true, false},
+        {"Chara_Player", "Chara_Enemy", false, true},  // a solid hit always hurts
+    };
+    for (const Case& k : cases) {
+        C_ObjectHitAttack::PlayerHitEffects() = 0;
+        bool byPlayer = std::string(k.master) == "Chara_Player";
+        GameObject* master = Character(k.master, byPlayer ? kPlayerLayer : kEnemyLayer);
+        GameObject* target = Character(k.target, byPlayer ? kEnemyLayer : kPlayerLayer);
+        C_ObjectHitAttack* a = Attack(master, k.trigger, 10);
+        a->m_HitEffectObject = PrefabRef("Prefab/Effect/TestBoom");
+        int before = Count("TestBoom");
+        Frame();
+        Touch(a, target);
+        const std::string what = std::string(k.master) + " on " + k.target;
+        EXPECT_EQ(Count("TestBoom"), before + (k.shown ? 1 : 0)) << what;
+        EXPECT_EQ(C_ObjectHitAttack::PlayerHitEffects(), k.shown && byPlayer ? 1 : 0) << what;
     }
 }
 

@@ -18,16 +18,19 @@ using testing_support::RunPurro;
 struct HostileCase {
     const char* name;     // what the value breaks
     const char* file;     // in the assets folder
-    const char* find;     // the first occurrence of this is replaced...
-    const char* replace;  // ...by this
-    int lineOffset;       // the problem's line from the replaced text's first line
+    const char* find;     // the first occurrence of this is replaced... (null: `file` is written anew)
+    std::string replace;  // ...by this (or the new file's bytes)
+    int lineOffset;       // the problem's line from the replaced text's first line (kNoLine: none)
     const char* message;  // in the check's report
     enum Start {
         Refuses,      // the main scene's start reads it and refuses to start
         LogsAndPlays  // a load during the run refuses it with the same message, and the run goes on
     } start;
     const char* scene = "S_PurroMain";  // the scene started
+    const char* remove = nullptr;       // a file taken away for the case (the clip a new one replaces)
 };
+// A problem of a whole file (a recording), said with its name only.
+constexpr int kNoLine = -1000000;
 using enum HostileCase::Start;
 
 class HostileContent : public ::testing::Test {
@@ -45,16 +48,30 @@ protected:
     void Run(const HostileCase& c) {
         SCOPED_TRACE(c.name);
         const fs::path file = Assets() / c.file;
-        const std::string original = testing_support::ReadText(file);
-        const size_t at = original.find(c.find);
-        ASSERT_NE(at, std::string::npos) << c.file << " no longer holds: " << c.find;
-        const int line =
-            1 + static_cast<int>(std::count(original.begin(), original.begin() + at, '\n')) + c.lineOffset;
-        std::string edited = original;
-        edited.replace(at, std::string(c.find).size(), c.replace);
-        testing_support::WriteText(file, edited);
+        const bool existed = fs::exists(file);
+        const std::string original = existed ? testing_support::ReadText(file) : std::string();
+        int line = 0;
+        if (c.find) {
+            const size_t at = original.find(c.find);
+            ASSERT_NE(at, std::string::npos) << c.file << " no longer holds: " << c.find;
+            line = 1 + static_cast<int>(std::count(original.begin(), original.begin() + at, '\n')) +
+                   c.lineOffset;
+            std::string edited = original;
+            edited.replace(at, std::string(c.find).size(), c.replace);
+            testing_support::WriteText(file, edited);
+        } else {
+            testing_support::WriteText(file, c.replace);
+        }
+        std::string removed;
+        if (c.remove) {
+            ASSERT_TRUE(fs::exists(Assets() / c.remove)) << c.remove;
+            removed = testing_support::ReadText(Assets() / c.remove);
+            fs::remove(Assets() / c.remove);
+        }
 
-        const std::string where = std::string(c.file) + ":" + std::to_string(line) + ":";
+        const std::string where =
+            std::string(c.file) +
+            (c.lineOffset == kNoLine ? std::string(": ") : ":" + std::to_string(line) + ":");
         const std::string assetsArg = " --assets '" + Assets().string() + "'";
         auto check = RunPurro("check" + assetsArg);
         EXPECT_EQ(check.exitCode, 1) << check.output;
@@ -72,7 +89,9 @@ protected:
         if (c.start == Refuses)
             EXPECT_NE(start.output.find("not starting"), std::string::npos) << start.output;
         else EXPECT_NE(start.output.find("ran 240 frames"), std::string::npos) << start.output;
-        testing_support::WriteText(file, original);
+        if (existed) testing_support::WriteText(file, original);
+        else fs::remove(file);
+        if (c.remove) testing_support::WriteText(Assets() / c.remove, removed);
     }
 
     static testing_support::TempDir* assets_;
@@ -119,6 +138,64 @@ TEST_F(HostileContent, NumbersPhysicsTransformsAndTimersCannotTake) {
          LogsAndPlays},
         {"HitPointsNaN", kPlayer, "    m_HitPoint: 100", "    m_HitPoint: .nan", 0, kNotFinite, LogsAndPlays},
         {"ColourNaN", kMain, "color: \"#ffffff80\"", "color: [.nan, 1, 1]", 0, kNotFinite, Refuses},
+    };
+    for (const auto& c : cases) Run(c);
+}
+
+const char* kSheet = "Resources/Sprites/Floors.yaml";
+const char* kSettings = "settings.yaml";
+const char* kStageMusic = "Resources/Audio/BGM/stage1.mml";
+const char* kTitleMusic = "Resources/Audio/BGM/title.mml";
+// A RIFF header with nothing of a WAVE after it; an Ogg page header cut short.
+const std::string kBrokenWav("RIFF\x24\x00\x00\x00WAVEjunk", 16);
+const std::string kBrokenOgg("OggS\x00\x02\x00\x00garbage", 15);
+
+// Content that loads but that the game cannot use as meant: the check refuses it where the
+// game's own loads do, or where the game would only find out while playing.
+TEST_F(HostileContent, TheCheckRefusesWhatTheGameCannotUse) {
+    const std::string hugeLink = "https://purro.example/" + std::string(100 * 1024, 'a');
+    const HostileCase cases[] = {
+        {"StageMusicWavBroken", "Resources/Audio/BGM/stage1.wav", nullptr, kBrokenWav, kNoLine,
+         "not a readable WAV file", LogsAndPlays, "S_PurroMain", kStageMusic},
+        {"TitleMusicOggBroken", "Resources/Audio/BGM/title.ogg", nullptr, kBrokenOgg, kNoLine,
+         "cannot decode", LogsAndPlays, "S_Title", kTitleMusic},
+        // The effect comes first in the lookup, so both name it.
+        {"StageMusicHasTwoFiles", "Resources/Audio/BGM/stage1.sfx", nullptr, "wave: sine\n", kNoLine,
+         "several files for the clip 'Audio/BGM/stage1'", LogsAndPlays},
+        {"SheetPixelsPerUnitZero", kSheet, "pixelsPerUnit: 100", "pixelsPerUnit: 0", 0, "must be more than 0",
+         LogsAndPlays},
+        {"SheetPixelsPerUnitTiny", kSheet, "pixelsPerUnit: 100", "pixelsPerUnit: 1e-30", 0,
+         "gives 1e-30 pixels per unit", LogsAndPlays},
+        {"SheetPixelsPerUnitNaN", kSheet, "pixelsPerUnit: 100", "pixelsPerUnit: .nan", 0, kNotFinite,
+         LogsAndPlays},
+        {"WeaponSlotOfTheWrongType", kPlayer, "m_WeaponSlot: { component: C_WeaponSlot }",
+         "m_WeaponSlot: { component: Rigidbody2D }", 0, "component Rigidbody2D is not of the field's type",
+         LogsAndPlays},
+        {"HitPointsNegative", kPlayer, "    m_HitPoint: 100", "    m_HitPoint: -5", 0, "must not be negative",
+         LogsAndPlays},
+        {"MaxHitPointsNegative", kPlayer, "    m_HitPointMAX: 100", "    m_HitPointMAX: -1", 0,
+         "must not be negative", LogsAndPlays},
+        {"CameraSizeNaN", kMain, "orthographicSize: 5", "orthographicSize: .nan", 0, kNotFinite, Refuses},
+        {"CameraSizeZero", kMain, "orthographicSize: 5", "orthographicSize: 0", 0, "must be between",
+         Refuses},
+        {"CameraSizeNegative", kMain, "orthographicSize: 5", "orthographicSize: -3", 0, "must be between",
+         Refuses},
+        {"CameraPositionInfinite", kMain, "position: [0, 0, -10]", "position: [.inf, 0, -10]", 0, kNotFinite,
+         Refuses},
+        {"StartSceneNotListed", kSettings, "scenes: [S_Manager, S_Title, ", "scenes: [S_Manager, ", -2,
+         "\"S_Title\" is not in the list of scenes", Refuses},
+        {"SceneListedTwice", kSettings, "S_PurroMain, S_CustomMenu", "S_PurroMain, S_PurroMain, S_CustomMenu",
+         0, "\"S_PurroMain\" is listed twice", Refuses},
+        {"LinkOfUnknownName", kSettings, "  privacy: https", "  privcy: https", 0, "unknown link \"privcy\"",
+         Refuses},
+        {"LinkOf100kB", kSettings, "  store: https://purro.example/store/", "  store: " + hugeLink, 0,
+         "an address of 102422 bytes", Refuses},
+        {"DebugCollidersMaybe", kSettings, "debug_colliders: false", "debug_colliders: maybe", 0,
+         "expected true or false", Refuses},
+        {"AppNameControlBytes", kSettings, "name: Purro", "name: \"Pu\\x1b[2Jrro\"", 0,
+         "the name holds control characters", Refuses},
+        {"AppNameInvalidUtf8", kSettings, "name: Purro", "name: Pu\xff\xferro", 0,
+         "the name is not valid UTF-8", Refuses},
     };
     for (const auto& c : cases) Run(c);
 }

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/raw_input.h"
 #include "platform/content/settings.h"
+#include "platform/content/settings_check.h"
 
 namespace eng::ads {
 
@@ -166,6 +167,13 @@ bool AdService::Close() {
     shown_.reset();
     return true;
 }
+
+namespace {
+[[maybe_unused]] const bool g_storeLink = [] {
+    RegisterLinkName("store");  // an ad's "leave the game" goes to the store page
+    return true;
+}();
+}  // namespace
 
 void AdService::LeaveApplication() {
     if (!shown_) return;

@@ -48,6 +48,18 @@ std::vector<std::string> Extensions() {
     return out;
 }
 
+}  // namespace
+
+std::vector<std::string> ClipExtensions() { return Extensions(); }
+
+std::string SeveralClipFiles(const std::string& resourcePath, const std::vector<std::string>& files) {
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+    return "several files for the clip '" + resourcePath + "': " + list + " (keep one)";
+}
+
+namespace {
+
 ClipDecoder FindDecoder(const std::string& ext) {
     std::lock_guard lock(Reg().mutex);
     for (const auto& [e, decoder] : Reg().decoders)
@@ -197,9 +209,7 @@ ClipResult SynthCache::Get(const std::string& assetsDir, const std::string& reso
     if (found.empty()) {
         result = Fail(base, "no clip for '" + resourcePath + "' (looked for .sfx, .mml, .wav, .ogg)");
     } else if (found.size() > 1) {
-        std::string list;
-        for (const std::string& f : found) list += (list.empty() ? "" : ", ") + f;
-        result = Fail(found.front(), "several files for one clip key: " + list);
+        result = Fail(found.front(), SeveralClipFiles(resourcePath, found));
     } else {
         result = LoadClipFile(assetsDir, found.front());
     }

@@ -37,6 +37,13 @@ void RegisterClipDecoder(const std::string& extension, ClipDecoder decoder);
 // mixing more than two channels down to stereo.
 bool LoadWavFile(const std::string& path, PcmClip& out, std::string& error);
 
+// The extensions a clip's file may have, in lookup order (".sfx", ".mml", ".wav", ".ogg", ...).
+std::vector<std::string> ClipExtensions();
+
+// The problem of a clip key with more than one file (`files` in lookup order), as the check and
+// the game's load both say it.
+std::string SeveralClipFiles(const std::string& resourcePath, const std::vector<std::string>& files);
+
 // Loads one file by its extension, uncached. `relativeFile` is relative to `assetsDir`.
 ClipResult LoadClipFile(const std::string& assetsDir, const std::string& relativeFile);
 

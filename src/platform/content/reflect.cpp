@@ -185,11 +185,17 @@ bool ReadColor(const YAML::Node& n, Color& out, LoadContext& ctx) {
     return false;
 }
 
+std::string ContentNumberProblem(double x, const std::string& scalar) {
+    if (std::isfinite(x) && std::fabs(x) <= kContentNumberLimit) return {};
+    return std::isfinite(x) ? "number out of range: " + Echo(scalar) + " (from -1000000 to 1000000)"
+                            : "expected a finite number, got '" + Echo(scalar) + "'";
+}
+
 bool CheckContentNumber(double x, const YAML::Node& at, LoadContext& ctx) {
-    if (ctx.anyFloat || (std::isfinite(x) && std::fabs(x) <= kContentNumberLimit)) return true;
-    ctx.Error(at, std::isfinite(x)
-                      ? "number out of range: " + Echo(at.Scalar()) + " (from -1000000 to 1000000)"
-                      : "expected a finite number, got '" + Echo(at.Scalar()) + "'");
+    if (ctx.anyFloat) return true;
+    std::string problem = ContentNumberProblem(x, at.Scalar());
+    if (problem.empty()) return true;
+    ctx.Error(at, problem);
     return false;
 }
 

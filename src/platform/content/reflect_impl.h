@@ -231,6 +231,10 @@ private:
 inline constexpr double kContentNumberLimit = 1e6;
 inline constexpr long long kContentIntegerLimit = 1000000000;
 
+// What is wrong with `x` (written `scalar` in the file) under the rule above; empty when nothing.
+// Readers of their own (sprite sheets) report it as they report their other problems.
+std::string ContentNumberProblem(double x, const std::string& scalar);
+
 // False (with a content error at `at`) when `x` breaks the rule above.
 bool CheckContentNumber(double x, const YAML::Node& at, LoadContext& ctx);
 

@@ -10,6 +10,7 @@
 #include "platform/content/yaml_limits.h"
 #include "platform/core/echo.h"
 #include "platform/core/url.h"
+#include "platform/core/utf8.h"
 
 namespace eng {
 
@@ -20,7 +21,23 @@ constexpr size_t kMaxLinkLength = 2048;
 
 int LineOf(const YAML::Node& n) { return n.Mark().is_null() || n.Mark().line < 0 ? 0 : n.Mark().line + 1; }
 
+std::vector<std::string>& LinkNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+bool HasControlBytes(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F) return true;
+    return false;
+}
+
 }  // namespace
+
+void RegisterLinkName(const std::string& name) {
+    if (std::find(LinkNames().begin(), LinkNames().end(), name) == LinkNames().end())
+        LinkNames().push_back(name);
+}
 
 void CheckSettingsReferences(const std::string& yamlText, const std::string& label, ContentErrors& errors) {
     YAML::Node root;
@@ -71,6 +88,18 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
             d && (!d.IsScalar() || (d.Scalar() != "true" && d.Scalar() != "false")))
             error(d, "display.debug_colliders", "expected true or false");
     }
+    // The name is shown by the system (window title, task list): text, not bytes.
+    if (const YAML::Node app = root["application"]; app && app.IsMap()) {
+        if (const YAML::Node name = app["name"]) {
+            if (!name.IsScalar() || name.Scalar().empty())
+                error(name, "application.name", "expected the application's name");
+            else if (!IsValidUtf8(name.Scalar()))
+                error(name, "application.name", "the name is not valid UTF-8: " + EchoQuoted(name.Scalar()));
+            else if (HasControlBytes(name.Scalar()))
+                error(name, "application.name",
+                      "the name holds control characters: " + EchoQuoted(name.Scalar()));
+        }
+    }
     if (const YAML::Node links = root["links"]) {
         if (!links.IsMap()) {
             error(links, "links", "expected a map of link names to addresses");
@@ -78,7 +107,13 @@ void CheckSettingsReferences(const std::string& yamlText, const std::string& lab
             for (const auto& kv : links) {
                 const std::string name = kv.first.IsScalar() ? kv.first.Scalar() : std::string("?");
                 const std::string field = "links." + Echo(name);
-                if (!kv.second.IsScalar()) {
+                const auto& known = LinkNames();
+                if (std::find(known.begin(), known.end(), name) == known.end()) {
+                    std::string list;
+                    for (const std::string& k : known) list += (list.empty() ? "" : ", ") + k;
+                    error(kv.first, field,
+                          "unknown link " + EchoQuoted(name) + " (the game opens " + list + ")");
+                } else if (!kv.second.IsScalar()) {
                     error(kv.second, field, "expected an http:// or https:// address");
                 } else if (kv.second.Scalar().size() > kMaxLinkLength) {
                     error(kv.second, field,

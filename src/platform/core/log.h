@@ -1,5 +1,6 @@
 #pragma once
-// The engine log: leveled lines to stderr, capturable by tests.
+// The engine log: leveled lines to stderr, capturable by tests. A warning or error written again
+// is printed once with a count, not once per time.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ public:
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
     // Lines below this level are not printed (they are still captured).
+    // Prints the counts of warnings and errors repeated since they were last shown (the process
+    // does this when it ends).
+    static void FlushRepeats();
+
     static void SetPrintLevel(LogLevel level);
     static LogLevel PrintLevel();
 };

@@ -18,7 +18,7 @@ std::vector<Ref<Camera>>& Enabled() {
 void Prune() {
     std::erase_if(Enabled(), [](const Ref<Camera>& r) { return !r; });
 }
-constexpr float kMinSize = 1e-3f;
+constexpr float kMinSize = Camera::kMinOrthographicSize;
 }  // namespace
 
 void Camera::SetOrthographicSize(float size) {

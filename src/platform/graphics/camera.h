@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/content/field_checks.h"
 #include "platform/content/reflect.h"
 
 namespace eng {
@@ -16,10 +17,15 @@ class Camera final : public Component {
 public:
     static constexpr float kReferenceWidth = 1280.f;
     static constexpr float kReferenceHeight = 720.f;
+    // Half heights the view can take: below, a unit would cover more pixels than a float
+    // carries; above, the world would shrink to a dot.
+    static constexpr float kMinOrthographicSize = 1e-3f;
+    static constexpr float kMaxOrthographicSize = 1e4f;
 
     template <class V>
     void Fields(V& v) {
-        v("orthographicSize", orthographicSize_);
+        checks::CheckedField(v, "orthographicSize", orthographicSize_,
+                             checks::Range(kMinOrthographicSize, kMaxOrthographicSize));
         v("backgroundColor", backgroundColor_);
         v("depth", depth_);
     }

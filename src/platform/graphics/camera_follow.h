@@ -16,6 +16,7 @@
 
 #include "platform/graphics/camera.h"
 #include "platform/core/math.h"
+#include "platform/content/field_checks.h"
 #include "platform/content/reflect.h"
 #include "platform/core/transform.h"
 
@@ -65,16 +66,20 @@ public:
     // Follow in real time (keeps moving while the game is paused).
     bool ignoreTimeScale = false;
 
+    static constexpr float kMaxZoomFactor = 1000.f;
+
     template <class V>
     void Fields(V& v) {
         v("cameraTargets", targets_);  // initial targets
-        PURRO_FIELD(followSmoothness);
-        PURRO_FIELD(sizeSmoothness);
-        PURRO_FIELD(minSize);
-        PURRO_FIELD(maxSize);
+        PURRO_FIELD(followSmoothness, checks::NotNegative("followSmoothness"));
+        PURRO_FIELD(sizeSmoothness, checks::NotNegative("sizeSmoothness"));
+        // The sizes become the camera's, so they keep to its range.
+        PURRO_FIELD(minSize, checks::Range(Camera::kMinOrthographicSize, Camera::kMaxOrthographicSize));
+        PURRO_FIELD(maxSize, checks::Range(Camera::kMinOrthographicSize, Camera::kMaxOrthographicSize));
         PURRO_FIELD(padding);
-        PURRO_FIELD(minZoomFactor);
-        PURRO_FIELD(maxZoomFactor);
+        // 0 leaves the zoom unbounded; a zoom divides the view's size.
+        PURRO_FIELD(minZoomFactor, checks::Range(0.f, kMaxZoomFactor));
+        PURRO_FIELD(maxZoomFactor, checks::Range(0.f, kMaxZoomFactor));
         PURRO_FIELD(cameraWindow);
         PURRO_FIELD(useLeftBoundary);
         PURRO_FIELD(useRightBoundary);

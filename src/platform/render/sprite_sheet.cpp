@@ -9,12 +9,18 @@
 #include <set>
 #include <sstream>
 
+#include "platform/content/field_checks.h"
+#include "platform/content/reflect_impl.h"
 #include "platform/content/yaml_limits.h"
 #include "platform/render/sprite_image.h"
 
 namespace eng::render {
 
 namespace {
+
+// A sprite's scale: below this it would cover the world, above it shrink to nothing.
+constexpr float kMinPixelsPerUnit = 0.1f;
+constexpr float kMaxPixelsPerUnit = 10000.f;
 
 int LineOf(const YAML::Node& n) { return n.IsDefined() && n.Mark().line >= 0 ? n.Mark().line + 1 : 0; }
 
@@ -87,6 +93,7 @@ private:
     bool Word(const YAML::Node& n, const std::string& field, std::initializer_list<const char*> choices,
               int& index);
     bool Positive(const YAML::Node& n, const std::string& field, float& out, bool allowZero = false);
+    bool PixelsPerUnit(const YAML::Node& n, const std::string& field, float ppu);
     bool CheckKeys(const YAML::Node& map, const std::string& prefix, const std::set<std::string>& allowed,
                    const std::string& what);
 
@@ -115,12 +122,27 @@ private:
 bool SheetReader::Number(const YAML::Node& n, const std::string& field, float& out) {
     if (n.IsScalar()) {
         try {
-            out = n.as<float>();
-            if (std::isfinite(out)) return true;
+            // Read wide, so that 1e39 is out of range rather than an infinite float.
+            const double x = n.as<double>();
+            if (std::string problem = ContentNumberProblem(x, n.Scalar()); !problem.empty()) {
+                Error(n, field, problem);
+                return false;
+            }
+            out = static_cast<float>(x);
+            return true;
         } catch (const YAML::Exception&) {
         }
     }
     Error(n, field, "expected a number, got " + Describe(n));
+    return false;
+}
+
+bool SheetReader::PixelsPerUnit(const YAML::Node& n, const std::string& field, float ppu) {
+    if (ppu >= kMinPixelsPerUnit && ppu <= kMaxPixelsPerUnit) return true;
+    Error(n, field,
+          "gives " + checks::FormatLimit(ppu) + " pixels per unit; from " +
+              checks::FormatLimit(kMinPixelsPerUnit) + " to " + checks::FormatLimit(kMaxPixelsPerUnit) +
+              " are drawn");
     return false;
 }
 
@@ -509,15 +531,20 @@ std::optional<Sprite> SheetReader::ReadSprite(const YAML::Node& n, float default
         Error(n["size"], "size", "give pixelsPerUnit or size, not both");
         ok = false;
     } else if (auto ppu = n["pixelsPerUnit"]; ppu) {
-        if (!Positive(ppu, "pixelsPerUnit", sprite.pixelsPerUnit)) ok = false;
+        if (!Positive(ppu, "pixelsPerUnit", sprite.pixelsPerUnit) ||
+            !PixelsPerUnit(ppu, "pixelsPerUnit", sprite.pixelsPerUnit)) {
+            sprite.pixelsPerUnit = defaultPpu;
+            ok = false;
+        }
     } else if (auto size = n["size"]; size) {
         float worldSize = 0;
         Rect2 b = isImage ? Rect2{{0, 0}, {float(sprite.rect.w), float(sprite.rect.h)}}
                           : ShapeBounds(sprite.shapes);
         float extent = b.Empty() ? 0 : std::max(b.max.x - b.min.x, b.max.y - b.min.y);
         if (Positive(size, "size", worldSize)) {
-            if (extent > 0) sprite.pixelsPerUnit = extent / worldSize;
-            else if (ok) Error(size, "size", "the sprite has no extent to size");
+            if (extent > 0 && PixelsPerUnit(size, "size", extent / worldSize))
+                sprite.pixelsPerUnit = extent / worldSize;
+            else if (extent <= 0 && ok) Error(size, "size", "the sprite has no extent to size");
         } else {
             ok = false;
         }
@@ -535,7 +562,9 @@ SpriteSheet SheetReader::Read(const YAML::Node& root) {
     }
     CheckKeys(root, "", {"sprites", "pixelsPerUnit"}, "a sprite sheet");
     float ppu = 100;
-    if (auto p = root["pixelsPerUnit"]; p && !Positive(p, "pixelsPerUnit", ppu)) ppu = 100;
+    if (auto p = root["pixelsPerUnit"];
+        p && (!Positive(p, "pixelsPerUnit", ppu) || !PixelsPerUnit(p, "pixelsPerUnit", ppu)))
+        ppu = 100;
     YAML::Node sprites = root["sprites"];
     if (!sprites) {
         Error(root, "sprites", "missing 'sprites' list", 1);

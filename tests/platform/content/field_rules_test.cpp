@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -134,4 +135,37 @@ TEST(FieldRules, EveryNumberIsFiniteAndBounded) {
                   "probe.yaml", errors),
               nullptr);
     EXPECT_TRUE(errors.empty()) << errors[0].ToString();
+}
+
+// The view's sizes divide what is drawn: a camera and its follow take only sizes it can show.
+TEST(FieldRules, CameraSizesKeepToWhatTheViewCanShow) {
+    struct Case {
+        const char* component;
+        const char* field;  // "key: value"
+        bool loads;
+    };
+    const Case cases[] = {
+        {"Camera", "orthographicSize: 0", false},       {"Camera", "orthographicSize: -5", false},
+        {"Camera", "orthographicSize: 0.0009", false},  {"Camera", "orthographicSize: 10001", false},
+        {"Camera", "orthographicSize: 0.001", true},    {"Camera", "orthographicSize: 10000", true},
+        {"CameraFollow", "minSize: 0", false},          {"CameraFollow", "maxSize: -1", false},
+        {"CameraFollow", "maxSize: 20000", false},      {"CameraFollow", "maxSize: 11", true},
+        {"CameraFollow", "minZoomFactor: -0.5", false}, {"CameraFollow", "maxZoomFactor: 1001", false},
+        {"CameraFollow", "minZoomFactor: 0", true},     {"CameraFollow", "followSmoothness: -0.1", false},
+        {"CameraFollow", "sizeSmoothness: 0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.component) + " " + c.field);
+        eng::ContentErrors errors;
+        const std::string text =
+            std::string("name: X\ncomponents:\n  - type: ") + c.component + "\n    " + c.field + "\n";
+        const bool loaded = eng::Resources::ParseTemplate(text, "probe.yaml", errors) != nullptr;
+        EXPECT_EQ(loaded, c.loads);
+        if (c.loads) {
+            EXPECT_TRUE(errors.empty()) << errors[0].ToString();
+        } else {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].line, 4) << errors[0].ToString();
+        }
+    }
 }
