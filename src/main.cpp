@@ -249,8 +249,9 @@ int RunBenchStress(const Options& o) {
     return 0;
 }
 
-int RunGame(const Options& o) {
-    if (o.headless) {
+// SDL with sound and pads, and video for the windowed game; 0 when it started, else the exit code.
+int StartSdl(bool headless) {
+    if (headless) {
         // No window and no sound device: SDL's dummy drivers stand in.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -263,12 +264,98 @@ int RunGame(const Options& o) {
             return 1;
         }
     }
-    if (!o.headless) {
+    if (!headless) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return NoWindow(SDL_GetError());
         if (DrawsNowhere(SDL_GetCurrentVideoDriver()))
             return NoWindow(std::string("no display found (SDL video driver '") +
                             (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "')");
     }
+    return 0;
+}
+
+eng::WorldConfig WorldConfigFor(const Options& o) {
+    eng::WorldConfig cfg;
+    cfg.headless = o.headless;
+    cfg.fixedDeltaTime = static_cast<float>(o.dt);
+    cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : SDL_GetPerformanceCounter());
+    cfg.drawHeadless = o.render;
+    return cfg;
+}
+
+void PrintSceneChanges(eng::World& world) {
+    world.AddActiveSceneChanged([](eng::Scene*, eng::Scene* next) {
+        std::printf("scene %s active at frame %lld\n", next ? next->name().c_str() : "?",
+                    static_cast<long long>(eng::Time::frameCount()));
+        std::fflush(stdout);
+    });
+}
+
+// The player would otherwise learn that progress is not kept only when it is gone.
+void ShowSavingOff() {
+    if (eng::DataDir::SavingOff().empty()) return;
+    eng::ShowScreenNotice(eng::DataDir::InUseElsewhere() ? eng::Texts::Get("notice.data_in_use")
+                                                         : eng::Texts::Get("notice.data_unusable"),
+                          eng::DataDir::SavingOff());
+}
+
+// The fixed-step run: its frames, then the screenshot, the report and a summary line.
+int RunHeadless(eng::World& world, const Options& o) {
+    int rc = 0;
+    long n = 0;
+    for (; n < o.frames && !StopRequested(world) && !world.quitRequested(); ++n)
+        world.Frame(static_cast<float>(o.dt));
+    if (!o.screenshot.empty()) {
+        if (world.CaptureScreenshot(o.screenshot)) std::printf("screenshot %s\n", o.screenshot.c_str());
+        else {
+            std::fprintf(stderr, "purro: could not write the screenshot %s\n", o.screenshot.c_str());
+            rc = 1;
+        }
+    }
+    if (!o.report.empty()) {
+        std::string why;
+        if (purro::WriteRunReport(o.report, &why)) std::printf("report %s\n", o.report.c_str());
+        else {
+            std::fprintf(stderr, "purro: could not write the report %s: %s\n", o.report.c_str(), why.c_str());
+            rc = 1;
+        }
+    }
+    if (world.hookErrors() > 0) {
+        std::printf("ran %ld frames with %lld errors\n", n, static_cast<long long>(world.hookErrors()));
+        rc = 1;
+    } else {
+        std::printf("ran %ld frames\n", n);
+    }
+    return rc;
+}
+
+// The game window's loop at real time, paced to the target frame rate, until the player quits.
+int RunWindowed(eng::World& world) {
+    int rc = 0;
+    SDL_Window* plainWindow = nullptr;
+    if (!world.WindowOwned()) {
+        plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                                       SDL_WINDOW_RESIZABLE);
+        if (!plainWindow) {
+            std::fprintf(stderr, "purro: cannot open the game window: %s\n", SDL_GetError());
+            rc = 1;
+            world.RequestQuit();
+        }
+    }
+    Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
+    eng::FramePacer pacer;
+    while (!StopRequested(world) && !world.quitRequested()) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        world.Frame(dt);
+        pacer.Wait(eng::FramePacer::RateFor(eng::App::TargetFrameRate()));
+    }
+    if (plainWindow) SDL_DestroyWindow(plainWindow);
+    return rc;
+}
+
+int RunGame(const Options& o) {
+    if (int rc = StartSdl(o.headless)) return rc;
     eng::InputReplay replay;
     if (!o.input.empty()) {
         eng::ContentErrors errors;
@@ -280,80 +367,17 @@ int RunGame(const Options& o) {
     }
     int rc = 0;
     {
-        eng::WorldConfig cfg;
-        cfg.headless = o.headless;
-        cfg.fixedDeltaTime = static_cast<float>(o.dt);
-        cfg.seed = o.seedGiven ? o.seed : (o.headless ? 0 : SDL_GetPerformanceCounter());
-        cfg.drawHeadless = o.render;
-        eng::World world(cfg);
+        eng::World world(WorldConfigFor(o));
         if (!o.input.empty()) world.SetReplay(&replay);
-        if (o.headless) {
-            world.AddActiveSceneChanged([](eng::Scene*, eng::Scene* next) {
-                std::printf("scene %s active at frame %lld\n", next ? next->name().c_str() : "?",
-                            static_cast<long long>(eng::Time::frameCount()));
-                std::fflush(stdout);
-            });
-        }
-        SDL_Window* plainWindow = nullptr;
+        if (o.headless) PrintSceneChanges(world);
         eng::RuntimeInit::RunBeforeSceneLoad();
         std::string first = o.scene.empty() ? eng::Settings::StartScene() : o.scene;
-        if (!eng::DataDir::SavingOff().empty()) {
-            // The player would otherwise learn it only when the progress is gone.
-            eng::ShowScreenNotice(eng::DataDir::InUseElsewhere() ? eng::Texts::Get("notice.data_in_use")
-                                                                 : eng::Texts::Get("notice.data_unusable"),
-                                  eng::DataDir::SavingOff());
-        }
+        ShowSavingOff();
         if (!world.LoadFirstScene(first)) {
             std::fprintf(stderr, "purro: cannot load the scene '%s'\n", first.c_str());
             rc = 1;
-        } else if (o.headless) {
-            long n = 0;
-            for (; n < o.frames && !StopRequested(world) && !world.quitRequested(); ++n)
-                world.Frame(static_cast<float>(o.dt));
-            if (!o.screenshot.empty()) {
-                if (world.CaptureScreenshot(o.screenshot))
-                    std::printf("screenshot %s\n", o.screenshot.c_str());
-                else {
-                    std::fprintf(stderr, "purro: could not write the screenshot %s\n", o.screenshot.c_str());
-                    rc = 1;
-                }
-            }
-            if (!o.report.empty()) {
-                std::string why;
-                if (purro::WriteRunReport(o.report, &why)) std::printf("report %s\n", o.report.c_str());
-                else {
-                    std::fprintf(stderr, "purro: could not write the report %s: %s\n", o.report.c_str(),
-                                 why.c_str());
-                    rc = 1;
-                }
-            }
-            if (world.hookErrors() > 0) {
-                std::printf("ran %ld frames with %lld errors\n", n,
-                            static_cast<long long>(world.hookErrors()));
-                rc = 1;
-            } else {
-                std::printf("ran %ld frames\n", n);
-            }
         } else {
-            if (!world.WindowOwned()) {
-                plainWindow = SDL_CreateWindow("Purro", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280,
-                                               720, SDL_WINDOW_RESIZABLE);
-                if (!plainWindow) {
-                    std::fprintf(stderr, "purro: cannot open the game window: %s\n", SDL_GetError());
-                    rc = 1;
-                    world.RequestQuit();
-                }
-            }
-            Uint64 freq = SDL_GetPerformanceFrequency(), last = SDL_GetPerformanceCounter();
-            eng::FramePacer pacer;
-            while (!StopRequested(world) && !world.quitRequested()) {
-                Uint64 now = SDL_GetPerformanceCounter();
-                float dt = static_cast<float>(static_cast<double>(now - last) / freq);
-                last = now;
-                world.Frame(dt);
-                pacer.Wait(eng::FramePacer::RateFor(eng::App::TargetFrameRate()));
-            }
-            if (plainWindow) SDL_DestroyWindow(plainWindow);
+            rc = o.headless ? RunHeadless(world, o) : RunWindowed(world);
         }
     }
     SDL_Quit();

@@ -56,6 +56,15 @@ AudioSource* AudioUtil::NewSource(GameObject* target, const std::string& clipPat
     return source;
 }
 
+bool AudioUtil::PlaySEAtMostEvery(const std::string& key, float minGap) {
+    const float now = eng::Time::time();
+    auto last = _lastPlayedAt.find(key);
+    if (last != _lastPlayedAt.end() && now - last->second < minGap) return false;
+    _lastPlayedAt[key] = now;
+    Play(key, AudioType::SE, nullptr, false, false);
+    return true;
+}
+
 void AudioUtil::PlaySE(const std::string& key, GameObject* obj, bool is3d, bool isLoop) {
     GameObject* target = obj ? obj : gameObject();
     AudioData* data = nullptr;

@@ -5,6 +5,7 @@
 // first play, routed through the mixer's effects or music group, and that source is reused on
 // every later play. Volumes are the mixer's decibel parameters; the stored setting "Mute" = 1
 // silences everything through "MASTER".
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     std::shared_ptr<eng::AudioMixerGroup> _bgmMixerGroupe;
     std::vector<AudioData> _audioDataLst;
     std::string _nowPlayBgmKey;
+    std::map<std::string, float> _lastPlayedAt;  // game time of each rate-limited effect's last play
 
     template <class V>
     void Fields(V&) {}
@@ -51,6 +53,9 @@ public:
     void Play(const std::string& key, AudioType audioType, eng::GameObject* obj = nullptr, bool is3d = false,
               bool isLoop = false);
     void PlaySE(const std::string& key, eng::GameObject* obj, bool is3d, bool isLoop);
+    // Plays an effect unless the same key started less than minGap seconds of game time ago, so
+    // that a burst of quick events sounds once rather than stacking. True when it played.
+    bool PlaySEAtMostEvery(const std::string& key, float minGap);
     void PlayBGM(const std::string& key);
     void Stop(const std::string& key, AudioType audioType);
     void StopAudioType(AudioType s_StopAudioType, const std::string& s_exckey);

@@ -64,6 +64,7 @@ public:
         PURRO_FIELD(m_LastCheckpoint);
         PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
         PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
         PURRO_FIELD(m_NowInputMode);
     }
 

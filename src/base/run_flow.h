@@ -31,6 +31,8 @@ public:
     eng::Ref<eng::GameObject> m_LastCheckpoint;
     float m_TargetLevelPowerUpHitPoint = 0;
     float m_TargetBossLevelPowerUpHitPoint = 0;
+    // Percent added to the attacks of key targets and enemies per game level.
+    float m_TargetLevelPowerUpAttackRate = 0;
     // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
     std::vector<C_RankingEntry> m_Ranking;
     int m_RankingThisRun = -1;

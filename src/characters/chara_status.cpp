@@ -4,6 +4,7 @@
 #include "characters/chara_obj.h"
 #include "characters/weapon_status.h"
 #include "combat/object_hit_attack.h"
+#include "combat/object_status.h"
 
 using WS = TovrelEditer::C_WeaponStatus;
 
@@ -70,6 +71,16 @@ void C_CharaStatus::CharaWeaponADD(int s_SetSlot, const std::string& s_SetPointN
     else slot->m_WeaponObjList.push_back(entry);
 }
 
+void C_CharaStatus::SetAttackRate(float percent) {
+    if (percent < 0) percent = 0;
+    for (auto& p : m_WeaponPointList) {
+        if (!p.m_WeaponObj || m_AttackRate <= 0) continue;
+        if (auto* ws = p.m_WeaponObj->GetComponent<C_ObjectStatus>())
+            ws->m_AttackPoint *= percent / m_AttackRate;
+    }
+    m_AttackRate = percent;
+}
+
 void C_CharaStatus::CharaWeaponSet() {
     WeaponAllUnEquipment();
     C_WeaponSlot::C_Slot* slot = Slot(m_NowCharaWeapon);
@@ -126,6 +137,8 @@ eng::GameObject* C_CharaStatus::WeaponEqulipmentName(const std::string& s_Weapon
         flip = body->m_FlipChara->transform()->localScale().x;
     eng::Vector3 ls = w->transform()->localScale();
     w->transform()->SetLocalScale({flip * ls.x * p->m_Scale.x, ls.y * p->m_Scale.y, ls.z * p->m_Scale.z});
+    if (m_AttackRate != 100)
+        if (auto* ws = w->GetComponent<C_ObjectStatus>()) ws->m_AttackPoint *= m_AttackRate / 100;
     if (auto* carried = w->GetComponent<CarriedWeapon>()) carried->Character = gameObject();
     if (auto* hit = w->GetComponent<C_ObjectHitAttack>()) hit->m_MasterObject = gameObject();
     auto* st = w->GetComponent<WS>();

@@ -113,6 +113,9 @@ public:
     std::vector<C_ArmorPart> m_ArmorPartList;
     int m_NowCharaWeapon = 0;
     bool m_Npc = false;
+    // Percent of their own attack that the weapons this character mounts deal (raised with the
+    // game level for enemies).
+    float m_AttackRate = 100;
     eng::Vector3 m_AttackVec;
 
     template <class V>
@@ -151,6 +154,7 @@ public:
         PURRO_FIELD(m_NowCharaWeapon);
         PURRO_FIELD(m_Npc);
         PURRO_FIELD(m_AttackVec);
+        PURRO_FIELD(m_AttackRate, eng::checks::Range(0.0f, 100000.0f));
     }
 
     void Start() override;
@@ -166,6 +170,8 @@ public:
     void CharaWeaponADD(int s_SetSlot, const std::string& s_SetPointName, const WeaponEntry& s_WeaponObj);
     // Unmounts every weapon, then mounts the weapons of the current slot (m_NowCharaWeapon).
     void CharaWeaponSet();
+    // Sets m_AttackRate; the weapons already mounted take the new rate at once.
+    void SetAttackRate(float percent);
     bool GetNowCharaWeaponCheck(int s_SetSlot, const std::string& s_SetPointName);
     eng::GameObject* GetNowCharaWeaponObj(int s_SetSlot, const std::string& s_SetPointName);
     void SlotInit();

@@ -11,9 +11,44 @@
 
 namespace TovrelEditer {
 
+// The figures of a weapon that the generator draws, declared once for both of their forms: the
+// values of a weapon's record (Number float, Count int) and the ranges of the generator's
+// (both Vector2: x the lower end, y the upper; a count's range holds whole numbers).
+template <class Number, class Count>
+struct WeaponFigures {
+    Number m_Deflection{};
+    Number m_Range{};
+    Number m_ShotPowoer{};
+    Number m_ShotRotateSpeed{};
+    Number m_ShotParFrame{};
+    bool m_NoMagazineFlg = false;
+    Count m_MagazineCountMax{};
+    Number m_ReloadCountMax{};
+    Number m_KnockBack{};
+    eng::PrefabRef m_TargetCursorObj;
+    std::string m_AttackAnimeName;
+    Number m_AttackAnimeSpeed{};
+
+    template <class V>
+    void FigureFields(V& v) {
+        PURRO_FIELD(m_Deflection);
+        PURRO_FIELD(m_Range);
+        PURRO_FIELD(m_ShotPowoer);
+        PURRO_FIELD(m_ShotRotateSpeed);
+        PURRO_FIELD(m_ShotParFrame);
+        PURRO_FIELD(m_NoMagazineFlg);
+        PURRO_FIELD(m_MagazineCountMax);
+        PURRO_FIELD(m_ReloadCountMax);
+        PURRO_FIELD(m_KnockBack);
+        PURRO_FIELD(m_TargetCursorObj);
+        PURRO_FIELD(m_AttackAnimeName);
+        PURRO_FIELD(m_AttackAnimeSpeed);
+    }
+};
+
 // What a weapon is and how it shoots: the values a weapon template sets and a generated
 // weapon is given. The weapon object's record and the generated weapon's record share it.
-struct WeaponValues {
+struct WeaponValues : WeaponFigures<float, int> {
     // Shared with the character step, which compares them (numbered unlike the button state
     // C_ObjectStatus::PushFlg: the two match by name only).
     using AttackTiming = ::weapon_kinds::AttackTiming;
@@ -121,18 +156,6 @@ struct WeaponValues {
 
     std::string m_WeaponNameJp;
     std::string m_WeaponNameEng;
-    float m_Deflection = 0;
-    float m_Range = 0;
-    float m_ShotPowoer = 0;
-    float m_ShotRotateSpeed = 0;
-    float m_ShotParFrame = 0;
-    bool m_NoMagazineFlg = false;
-    int m_MagazineCountMax = 0;
-    float m_ReloadCountMax = 0;
-    float m_KnockBack = 0;
-    eng::PrefabRef m_TargetCursorObj;
-    std::string m_AttackAnimeName;
-    float m_AttackAnimeSpeed = 0;
     ComboActionList m_ComboActionList;
     BulletObjList m_BulletObjList;
     en_WeaponType m_WeaponType = en_WeaponType::LongRangeWeapon;
@@ -144,18 +167,7 @@ struct WeaponValues {
     void ValueFields(V& v) {
         PURRO_FIELD(m_WeaponNameJp);
         PURRO_FIELD(m_WeaponNameEng);
-        PURRO_FIELD(m_Deflection);
-        PURRO_FIELD(m_Range);
-        PURRO_FIELD(m_ShotPowoer);
-        PURRO_FIELD(m_ShotRotateSpeed);
-        PURRO_FIELD(m_ShotParFrame);
-        PURRO_FIELD(m_NoMagazineFlg);
-        PURRO_FIELD(m_MagazineCountMax);
-        PURRO_FIELD(m_ReloadCountMax);
-        PURRO_FIELD(m_KnockBack);
-        PURRO_FIELD(m_TargetCursorObj);
-        PURRO_FIELD(m_AttackAnimeName);
-        PURRO_FIELD(m_AttackAnimeSpeed);
+        FigureFields(v);
         PURRO_FIELD(m_ComboActionList);
         PURRO_FIELD(m_BulletObjList);
         PURRO_FIELD(m_WeaponType);

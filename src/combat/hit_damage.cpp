@@ -9,13 +9,11 @@ PURRO_REGISTER_COMPONENT(C_HitDamage)
 
 namespace {
 
-void HurtPlayer(const eng::GameObject* self, eng::GameObject* other) {
+void HurtPlayer(purro::PlayerHit::Kind cause, eng::GameObject* other) {
     if (!other || !other->CompareTag(purro::kPlayerTag)) return;
     auto* st = other->GetComponent<C_ObjectStatus>();
     if (!st) return;
-    const eng::TypeInfo* wallType = eng::TypeRegistry::Find("C_WallObj");
-    const bool wall = wallType && self->GetComponent(*wallType);
-    purro::PlayerHit::Note(wall ? purro::PlayerHit::Kind::Wall : purro::PlayerHit::Kind::Hazard);
+    purro::PlayerHit::Note(cause);
     st->m_HitPoint -= C_HitDamage::kDamage;
 }
 
@@ -29,9 +27,9 @@ bool C_HitDamage::WallAllowsContact() const {
 
 void C_HitDamage::OnCollisionStay2D(const eng::Collision2D& c) {
     if (!c.collider || !WallAllowsContact()) return;
-    HurtPlayer(gameObject(), c.collider->gameObject());
+    HurtPlayer(m_Cause, c.collider->gameObject());
 }
 
 void C_HitDamage::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (other) HurtPlayer(gameObject(), other->gameObject());
+    if (other) HurtPlayer(m_Cause, other->gameObject());
 }

@@ -18,13 +18,6 @@ std::string FormatF0(float value) {
     return std::to_string(std::lround(value));
 }
 
-void LightSegments(const std::vector<C_StatusGaugeObj>& segments, float value, float max) {
-    // A maximum of 0 shows an empty gauge rather than a division by zero.
-    float p = max > 0 ? value / max * 100 : 0;
-    for (const auto& s : segments)
-        if (s.m_Obj) s.m_Obj->SetActive(p >= s.m_Proportion);
-}
-
 }  // namespace purro
 
 namespace {
@@ -45,8 +38,17 @@ void C_HPBar::Update() {
         return;
     }
     // Shown from the next frame on, once a live one has the name.
-    if (eng::GameObject* chara = purro::FindCharaByName(m_CharaName))
-        m_ObjectStatus = chara->GetComponent<C_ObjectStatus>();
+    if (!m_CharaName.empty()) {
+        if (eng::GameObject* chara = purro::FindCharaByName(m_CharaName))
+            m_ObjectStatus = chara->GetComponent<C_ObjectStatus>();
+        return;
+    }
+    // Without a name, a bar inside a character's template shows the character it hangs under.
+    for (eng::GameObject* up = gameObject()->parent(); up; up = up->parent())
+        if (auto* st = up->GetComponent<C_ObjectStatus>()) {
+            m_ObjectStatus = st;
+            return;
+        }
 }
 
 void C_HPBarSystem::Update() {

@@ -5,21 +5,12 @@
 #include <vector>
 
 #include "combat/object_status.h"
+#include "combat/status_gauge.h"
 #include "platform/engine.h"
 #include "platform/ui/ui_slider.h"
 
-// One segment of a segmented gauge: lit from this percentage of the maximum on.
-struct C_StatusGaugeObj {
-    eng::Ref<eng::GameObject> m_Obj;
-    float m_Proportion = 0;
-    template <class V>
-    void Fields(V& v) {
-        PURRO_FIELD(m_Obj);
-        PURRO_FIELD(m_Proportion);
-    }
-};
-
-// A slider showing one character's hit points; found by its registry name when not given.
+// A slider showing one character's hit points; found by its registry name when not given, or
+// without a name, the character the bar hangs under.
 class C_HPBar : public eng::Component {
     PURRO_COMPONENT(C_HPBar)
 public:
@@ -35,12 +26,9 @@ public:
     void Update() override;
 };
 
-// A value, its maximum and the segments lit by their ratio.
 namespace purro {
 // "F0": no decimals, rounded.
 std::string FormatF0(float value);
-// Lights each segment whose percentage the value reaches.
-void LightSegments(const std::vector<C_StatusGaugeObj>& segments, float value, float max);
 }  // namespace purro
 
 class C_HPBarSystem : public eng::Component {

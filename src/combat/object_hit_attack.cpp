@@ -40,11 +40,17 @@ float C_ObjectHitAttack::RollDamage(float attackPoint, float deflectionPoint) {
     return std::max(0.f, attackPoint + static_cast<float>(r));
 }
 
-void C_ObjectHitAttack::HitEffect(eng::GameObject* other) {
-    if (!m_HitEffectObject.get() || !other->CompareTag(purro::kPlayerTag)) return;
-    if (auto* audio = AudioUtil::Instance())
-        audio->Play(kHitSound, AudioUtil::AudioType::SE, nullptr, false, false);
+int64_t& C_ObjectHitAttack::PlayerHitEffects() {
+    static int64_t shown = 0;
+    return shown;
+}
+
+void C_ObjectHitAttack::HitEffect() {
+    // Where the hit hurts, whoever deals it: the player's strikes ring as the enemies' do.
+    if (!m_HitEffectObject.get()) return;
+    if (auto* audio = AudioUtil::Instance()) audio->PlaySEAtMostEvery(kHitSound, kHitSoundGap);
     eng::Instantiate(m_HitEffectObject, transform()->position(), 0);
+    if (m_MasterObject && m_MasterObject->CompareTag(purro::kPlayerTag)) PlayerHitEffects() += 1;
 }
 
 void C_ObjectHitAttack::Shake(float k) const {
@@ -79,8 +85,11 @@ void C_ObjectHitAttack::OnTriggerEnter2D(eng::Collider2D* otherCollider) {
                     {"Chara_Enemy", purro::kPlayerTag, "Chara_Companion", "Map_HitGimmick", "Chara_Armor"}))
         return;
 
-    HitEffect(other);
     const bool byPlayer = m_MasterObject->CompareTag(purro::kPlayerTag);
+    const bool hurts = other->CompareTag("Map_HitGimmick")
+                           ? byPlayer
+                           : TagIsOneOf(other, {purro::kPlayerTag, "Chara_Enemy", "Chara_Armor"});
+    if (hurts) HitEffect();
     if (byPlayer && ShakeOption()) Shake(0.001f);
 
     if (other->CompareTag("Map_HitGimmick")) {
@@ -107,7 +116,7 @@ void C_ObjectHitAttack::OnCollisionEnter2D(const eng::Collision2D& c) {
     m_HitObjectST = status;
     if (!m_MasterObject || other->layer() == m_MasterObject->layer()) return;
 
-    HitEffect(other);
+    HitEffect();
     // The screen-shake option holds here too: a player who turned shaking off gets none.
     if (m_MasterObject->CompareTag(purro::kPlayerTag) && ShakeOption()) Shake(0.005f);
     if (other->CompareTag(purro::kPlayerTag))

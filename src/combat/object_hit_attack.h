@@ -3,6 +3,8 @@
 // Sides come from physics layers: the attack takes its master's layer and spares that layer.
 // In trigger mode the tag of what it touches also decides who is hurt; in collision mode
 // every status on another layer is.
+#include <cstdint>
+
 #include "combat/object_status.h"
 #include "platform/engine.h"
 
@@ -11,7 +13,7 @@ class C_ObjectHitAttack : public eng::Component {
 public:
     eng::Ref<C_ObjectStatus> m_ObjectStatus;   // whose attack values apply
     eng::Ref<eng::GameObject> m_MasterObject;  // the owning character
-    eng::PrefabRef m_HitEffectObject;          // spawned on hitting the player; may be empty
+    eng::PrefabRef m_HitEffectObject;          // spawned, with a bell, where a hit hurts; may be empty
     bool m_HitMeDestroy = false;
     bool m_IsTriggerMode = false;            // trigger area, else solid collisions
     eng::Ref<C_ObjectStatus> m_HitObjectST;  // last target
@@ -27,6 +29,12 @@ public:
     }
 
     static constexpr const char* kHitSound = "SE7_Bell1";
+    // Quick attacks hit many times a second: the bell rings at most this often (game seconds);
+    // the effect shows at every hit.
+    static constexpr float kHitSoundGap = 0.25f;
+
+    // Hit effects shown by the player's attacks since the last reset (the run report's).
+    static int64_t& PlayerHitEffects();
 
     void Start() override;
     void OnTriggerEnter2D(eng::Collider2D* other) override;
@@ -37,7 +45,7 @@ public:
     static float RollDamage(float attackPoint, float deflectionPoint);
 
 private:
-    void HitEffect(eng::GameObject* other);
+    void HitEffect();
     void Shake(float k) const;
     void DamageRoll();
     float AttackPoint() const { return m_ObjectStatus ? m_ObjectStatus->m_AttackPoint : 0; }

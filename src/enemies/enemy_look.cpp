@@ -4,22 +4,27 @@
 #include <cmath>
 
 #include "characters/chara_status.h"
+#include "combat/hp_bar.h"
+#include "combat/object_move.h"
 #include "enemies/enemy_report.h"
+#include "platform/ui/world_canvas.h"
 
 PURRO_REGISTER_COMPONENT(C_EnemyLook)
 PURRO_REGISTER_COMPONENT(C_TurretAim)
 
 void C_TurretAim::Update() {
-    auto* ai = GetComponent<C_CharaAISystem>();
-    if (!m_Barrel || !ai || !ai->m_TargetChara) return;
-    const eng::Vector3 from = m_Barrel->transform()->position();
-    const eng::Vector3 to = ai->m_TargetChara->transform()->position() + eng::Vector3{0, 0.4f, 0};
-    // The picture points along -x: measure the turn from there, so level-left is 0.
-    float a = std::atan2(to.y - from.y, -(to.x - from.x)) * eng::kRad2Deg;
-    const bool right = to.x > from.x;
-    a = std::clamp(a, m_MinAngle, m_MaxAngle);
+    auto* move = GetComponent<C_ObjectMove>();
+    if (!m_Barrel || !move) return;
+    const eng::Vector2 d = move->m_MoveVec;
+    // No direction (nothing aimed at yet, or the target on the turret itself): the barrel stays.
+    if (d.x == 0 && d.y == 0) return;
+    // The picture points along -x and is mirrored to aim right; the turn is the elevation above
+    // level on the side it aims at.
+    const bool right = d.x > 0;
+    const float elevation =
+        std::clamp(std::atan2(d.y, std::fabs(d.x)) * eng::kRad2Deg, m_MinAngle, m_MaxAngle);
     m_Barrel->transform()->SetLocalScale({right ? -1.f : 1.f, 1, 1});
-    m_Barrel->transform()->SetLocalRotationZ(right ? a : -a);
+    m_Barrel->transform()->SetLocalRotationZ(right ? elevation : -elevation);
 }
 
 void C_EnemyLook::Start() {
@@ -30,6 +35,8 @@ void C_EnemyLook::Start() {
     lastAttacks_ = ai_ ? ai_->attackCount() : 0;
     for (auto* r : gameObject()->GetComponentsInChildren<eng::SpriteRenderer>(true))
         tints_.push_back({r, r->color()});
+    for (C_HPBar* bar : gameObject()->GetComponentsInChildren<C_HPBar>(true)) bars_.emplace_back(bar);
+    barNoted_ = bars_.empty();
     purro::enemies::WatchRunStarts();
     purro::enemies::NoteSpawn(kind_);
     counted_ = true;
@@ -74,6 +81,19 @@ void C_EnemyLook::Update() {
     }
     SetFlash(flashTimer_ > 0);
     flashTimer_ -= eng::Time::deltaTime();
+    if (!barNoted_) NoteBar();
+}
+
+void C_EnemyLook::NoteBar() {
+    for (auto& bar : bars_) {
+        if (!bar) continue;
+        auto* placed = bar->GetComponent<eng::WorldCanvas>();
+        if (bar->m_ObjectStatus.get() == status_.get() && placed && placed->placed()) {
+            purro::enemies::NoteBarShown(kind_);
+            barNoted_ = true;
+            return;
+        }
+    }
 }
 
 void C_EnemyLook::OnDestroy() {

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "combat/hp_bar.h"
 #include "combat/object_status.h"
 #include "enemies/chara_ai_system.h"
 #include "platform/animation/animator.h"
 #include "platform/engine.h"
 #include "platform/graphics/sprite_renderer.h"
 
-// Turns a turret's barrel towards where its AI aims.
+// Turns a turret's barrel along its object's movement vector (C_ObjectMove), which the target
+// rotator (C_TargetRotate) points at where the turret aims, within the barrel's limits.
 class C_TurretAim : public eng::Component {
     PURRO_COMPONENT(C_TurretAim)
 public:
@@ -67,6 +69,10 @@ public:
 
 private:
     void SetFlash(bool on);
+    // Counts the enemy once its hit-point bar shows over it.
+    void NoteBar();
+    bool barNoted_ = false;
+    std::vector<eng::Ref<C_HPBar>> bars_;
     std::string kind_;
     bool counted_ = false;
     eng::Ref<C_ObjectStatus> status_;

@@ -32,6 +32,7 @@ void NoteGone(const std::string& kind, bool defeated) {
     if (defeated) ++k.defeated;
 }
 void NoteAttack(const std::string& kind) { ++KindMap()[kind].attacks; }
+void NoteBarShown(const std::string& kind) { ++KindMap()[kind].barsShown; }
 void NoteBoss(const eng::GameObject* boss, int phase, float hitPoints) {
     if (!boss) return;
     auto& b = BossMap()[boss->name()];
@@ -56,6 +57,7 @@ const bool kEnemiesReport = purro::RegisterRunReport(50, [](YAML::Node& root) {
         enemies[kind]["live"] = k.live();
         enemies[kind]["defeated"] = k.defeated;
         enemies[kind]["attacks"] = k.attacks;
+        enemies[kind]["bars_shown"] = k.barsShown;
     }
     root["enemies"] = enemies;
 });

@@ -15,6 +15,7 @@ struct KindStats {
     int gone = 0;
     int defeated = 0;
     int attacks = 0;
+    int barsShown = 0;  // ones whose hit-point bar was placed over them on the screen
     int live() const { return spawned - gone; }
 };
 
@@ -29,6 +30,7 @@ void WatchRunStarts();
 void NoteSpawn(const std::string& kind);
 void NoteGone(const std::string& kind, bool defeated);
 void NoteAttack(const std::string& kind);
+void NoteBarShown(const std::string& kind);
 void NoteBoss(const eng::GameObject* boss, int phase, float hitPoints);
 
 const std::map<std::string, KindStats>& Kinds();

@@ -66,6 +66,8 @@ void PlayerEvolutionStatusNowEvoSet(C_PlayerDataManager& data) {
     if (!status->GetWeaponPointCheck(point)) {
         status->AddWeaponPoint(point);
         PlaceLikeFirstPoint(*status, data.m_CharaEvolutionCount);
+        // The weapon panel calls the point after the form that brought its weapon.
+        status->m_WeaponPointList.back().m_DisplayName = purro::FormName(form->m_Name, form->m_NameJP);
     }
     C_WeaponManager* weapons = C_WeaponManager::Instance();
     const C_WeaponManager::WeaponObj* weapon =

@@ -9,6 +9,7 @@
 #include "base/player_data_manager.h"
 #include "characters/chara_manager.h"
 #include "characters/chara_obj.h"
+#include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "floors/floor_stats.h"
 #include "floors/map_obj.h"
@@ -67,32 +68,43 @@ void PlaySE(const char* key) {
 
 // ---------------------------------------------------------------- rolls
 
-float C_MapBattleSystem::OpenWeight(const std::vector<C_SelectEnemy>& list, float score) {
+float C_MapBattleSystem::C_SelectEnemy::Weight(float score, int level) const {
+    if (m_NeedScore > score || level < m_NeedLevel) return 0;
+    return std::max(0.f, m_PopRate + m_LevelPopRate * static_cast<float>(level));
+}
+
+float C_MapBattleSystem::OpenWeight(const std::vector<C_SelectEnemy>& list, float score, int level) {
     float sum = 0;
-    for (const C_SelectEnemy& e : list)
-        if (e.m_NeedScore <= score) sum += e.m_PopRate;
+    for (const C_SelectEnemy& e : list) sum += e.Weight(score, level);
     return sum;
 }
 
 const C_MapBattleSystem::C_SelectEnemy* C_MapBattleSystem::PickEntry(const std::vector<C_SelectEnemy>& list,
-                                                                     float score, float r) {
+                                                                     float score, float r, int level) {
     for (const C_SelectEnemy& e : list) {
-        if (e.m_NeedScore > score) continue;
-        r -= e.m_PopRate;
+        if (e.m_NeedScore > score || level < e.m_NeedLevel) continue;
+        r -= e.Weight(score, level);
         if (r <= 0 && !e.m_PopObj.empty()) return &e;
     }
     return nullptr;
 }
 
+C_MapBattleSystem::C_CountRange C_MapBattleSystem::RollRange(const C_SelectSet& set, int level) {
+    const int extra = static_cast<int>(set.m_LevelCreateCount * static_cast<float>(std::max(level, 0)));
+    return {set.m_CreateCount.x + extra, set.m_CreateCount.y + extra};
+}
+
 void C_MapBattleSystem::CreateEnemy() {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     float score = data ? static_cast<float>(data->m_Score) : 0.f;
+    const int level = data ? data->m_GameLevel : 0;
     for (const C_SelectSet& set : m_SelectSetList) {
-        int rolls = eng::Random::Range(set.m_CreateCount.x, set.m_CreateCount.y);
+        const C_CountRange range = RollRange(set, level);
+        int rolls = eng::Random::Range(range.x, range.y);
         for (int i = 0; i < rolls; ++i) {
-            float sum = OpenWeight(set.m_SelectEnemyList, score);
+            float sum = OpenWeight(set.m_SelectEnemyList, score, level);
             float r = eng::Random::Range(0.f, sum);
-            const C_SelectEnemy* chosen = PickEntry(set.m_SelectEnemyList, score, r);
+            const C_SelectEnemy* chosen = PickEntry(set.m_SelectEnemyList, score, r, level);
             if (!chosen) continue;
             eng::Vector3 point = transform()->position();
             if (!chosen->m_PopPointList.empty()) {
@@ -109,9 +121,16 @@ void C_MapBattleSystem::CreateEnemy() {
 void C_MapBattleSystem::LevelScale(C_ObjectStatus* st) {
     C_PlayerDataManager* data = C_PlayerDataManager::Instance();
     if (!st || !data) return;
+    const float level = static_cast<float>(data->m_GameLevel);
     float step = st->m_BossFlg ? data->m_TargetBossLevelPowerUpHitPoint : data->m_TargetLevelPowerUpHitPoint;
-    st->m_HitPointMAX += step * static_cast<float>(data->m_GameLevel);
+    st->m_HitPointMAX += step * level;
     st->m_HitPoint = st->m_HitPointMAX;
+    // Its attacks rise by a share a level: its body's, and those of every weapon it mounts
+    // (shots take their damage from the weapon, not from the character).
+    const float rate = 1 + data->m_TargetLevelPowerUpAttackRate * level / 100;
+    if (rate == 1) return;
+    st->m_AttackPoint *= rate;
+    if (auto* chara = st->GetComponent<C_CharaStatus>()) chara->SetAttackRate(chara->m_AttackRate * rate);
 }
 
 // ---------------------------------------------------------------- the frame

@@ -42,6 +42,8 @@ public:
         eng::PrefabRef m_PopEffect;
         std::vector<eng::Ref<eng::Transform>> m_PopPointList;  // empty: the battle's own place
         float m_PopPointdeflection = 0;                        // half-width of the x jitter
+        int m_NeedLevel = 0;                                   // takes part only from this game level on
+        float m_LevelPopRate = 0;  // added to the weight per game level (a weight never goes below 0)
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_NeedScore);
@@ -50,15 +52,21 @@ public:
             PURRO_FIELD(m_PopEffect);
             PURRO_FIELD(m_PopPointList);
             PURRO_FIELD(m_PopPointdeflection);
+            PURRO_FIELD(m_NeedLevel, eng::checks::Range(0, 1000));
+            PURRO_FIELD(m_LevelPopRate);
         }
+        // The weight in a roll with the run at `score` and game level `level`; 0 when closed.
+        float Weight(float score, int level) const;
     };
     struct C_SelectSet {
         C_CountRange m_CreateCount;
         std::vector<C_SelectEnemy> m_SelectEnemyList;
+        float m_LevelCreateCount = 0;  // rolls added per game level (the whole part of the product)
         template <class V>
         void Fields(V& v) {
             PURRO_FIELD(m_CreateCount);
             PURRO_FIELD(m_SelectEnemyList);
+            PURRO_FIELD(m_LevelCreateCount, eng::checks::Range(0.0f, 100.0f));
         }
     };
     struct C_CreatePlanEnemy {
@@ -130,11 +138,15 @@ public:
     // Plans the floor's enemies: every set's rolls, in order.
     void CreateEnemy();
 
-    // The entry a roll of `r` over `list` picks with the run at `score`, or null.
-    static const C_SelectEnemy* PickEntry(const std::vector<C_SelectEnemy>& list, float score, float r);
-    // The total weight of the entries open at `score`.
-    static float OpenWeight(const std::vector<C_SelectEnemy>& list, float score);
-    // Adds the per-level hit points to a key target or enemy.
+    // The entry a roll of `r` over `list` picks with the run at `score` and game `level`, or null.
+    static const C_SelectEnemy* PickEntry(const std::vector<C_SelectEnemy>& list, float score, float r,
+                                          int level = 0);
+    // The total weight of the entries open at `score` and `level`.
+    static float OpenWeight(const std::vector<C_SelectEnemy>& list, float score, int level = 0);
+    // The rolls a set makes at game level `level`, before the random draw: [x, y) plus the
+    // set's per-level rolls.
+    static C_CountRange RollRange(const C_SelectSet& set, int level);
+    // Adds the per-level hit points and attack to a key target or enemy.
     static void LevelScale(C_ObjectStatus* status);
 
 private:

@@ -3,6 +3,7 @@
 #include "base/player_names.h"
 #include "audio/audio_util.h"
 #include "base/uni_util.h"
+#include "floors/floor_stats.h"
 #include "platform/graphics/camera_follow.h"
 #include "platform/physics/physics.h"
 
@@ -44,7 +45,10 @@ void C_ObjectSpawn::Start() {
 }
 
 void C_ObjectSpawn::OnTriggerEnter2D(eng::Collider2D* other) {
-    if (other && other->gameObject()->CompareTag(purro::kPlayerTag)) m_HitFlg = true;
+    if (!other || !other->gameObject()->CompareTag(purro::kPlayerTag)) return;
+    if (!m_HitFlg && m_SpawnFlg && m_HitTriggerStart && !m_AllWaveEndFlg)
+        ++FloorStats::Run().spawnersTriggered;
+    m_HitFlg = true;
 }
 
 void C_ObjectSpawn::CreateChests(const C_TreasureChestObjList& chests) {
@@ -72,6 +76,7 @@ void C_ObjectSpawn::SpawnStep() {
                     follow->AddCameraTarget(m_CreateEffectObject->transform(), 1, 1, 0, {0, 0});
         }
         eng::GameObject* chara = eng::Instantiate(e.m_Obj, at, 0);
+        if (chara) ++FloorStats::Run().spawnerSpawns;
         if (e.m_KeyChara) {
             if (chara) m_CreateKeyObjList.emplace_back(chara);
             --m_CreateWaveCount;
@@ -98,6 +103,7 @@ void C_ObjectSpawn::Update() {
                 }
             }
             m_AllWaveEndFlg = true;
+            if (m_SpawnFlg) ++FloorStats::Run().spawnersCleared;
         }
     }
     if (m_SpawnFlg && (!m_HitTriggerStart || m_HitFlg)) {

@@ -16,9 +16,13 @@ void C_WallObj::SetMoveFlg(bool on) {
         if (auto* anim = child->GetComponent<eng::Animator>()) anim->SetBool("MoveFlg", on);
 }
 
-// The wall's hurting (C_HitDamage on the same object) counts only while the wall runs.
+// The wall's hurting (C_HitDamage on the same object) counts only while the wall runs, and
+// the player's hit record says it was the wall.
 void C_WallObj::Awake() {
-    if (auto* hit = GetComponent<C_HitDamage>()) hit->m_ContactGate = this;
+    if (auto* hit = GetComponent<C_HitDamage>()) {
+        hit->m_ContactGate = this;
+        hit->m_Cause = purro::PlayerHit::Kind::Wall;
+    }
 }
 
 void C_WallObj::OnEnable() { SetMoveFlg(true); }

@@ -168,7 +168,10 @@ void C_InputManager::PlayerInputControl() {
         if (m_LongPushTimer > m_LongPushTimerMax || (attackPressed && !status->m_AutoAttackModeFlg))
             objStatus->m_PushFlg = Push::PushLong;
     } else if (attackReleased || act.AttackButton->WasReleased()) {
-        objStatus->m_PushFlg = objStatus->m_PushFlg != Push::NonPush ? Push::PushEnd : Push::PushStart;
+        // A long press ends in a release though the character spent its state every frame
+        // (the weapons fired on release wait for it); a shorter one is a tap.
+        const bool held = m_LongPushTimer > m_LongPushTimerMax || objStatus->m_PushFlg != Push::NonPush;
+        objStatus->m_PushFlg = held ? Push::PushEnd : Push::PushStart;
     } else {
         m_LongPushTimer = 0;
     }

@@ -55,13 +55,16 @@ void C_HitItemPickUp::CollectionPass() {
         eng::Vector3 at = item->transform()->position();
         float distance = eng::Vector2::Distance({at.x, at.y}, {here.x, here.y});
         eng::DOMove(item->transform(), here, kMoveSeconds);
-        if (distance <= m_ItemPickUpRange) Collect(item);
+        if (distance <= m_ItemPickUpRange) Collect(item, gameObject());
     }
 }
 
-void C_HitItemPickUp::Collect(eng::GameObject* item) {
+void C_HitItemPickUp::Collect(eng::GameObject* item, eng::GameObject* collector) {
     auto* obj = item->GetComponent<C_ItemObj>();
-    if (obj) obj->ItemAction();
+    if (obj) {
+        obj->ItemAction();
+        obj->TakeWeapon(collector);
+    }
     if (auto* messages = C_PickUpItemMessageManager::Instance()) messages->CreatePickUpItemMessage(item);
     if (obj && !obj->m_PickUpSE.empty())
         if (auto* audio = AudioUtil::Instance()) audio->Play(obj->m_PickUpSE, AudioUtil::AudioType::SE);

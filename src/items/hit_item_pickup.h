@@ -29,8 +29,9 @@ public:
     // One pass: every listed item moves on towards the area; those already in range are
     // collected.
     void CollectionPass();
-    // Gives an item's reward, queues its pick-up line, plays its sound and destroys it.
-    static void Collect(eng::GameObject* item);
+    // Gives an item's reward (a weapon chip's weapon goes to the character owning collector, the
+    // pick-up area), queues its pick-up line, plays its sound and destroys it.
+    static void Collect(eng::GameObject* item, eng::GameObject* collector);
 
 private:
     eng::Routine PickUpLoop();

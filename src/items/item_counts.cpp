@@ -31,6 +31,7 @@ const bool kReport = purro::RegisterRunReport(70, [](YAML::Node& root) {
     items["coins"] = c.coins;
     items["purronomin"] = c.purronomin;
     items["potions"] = c.potions;
+    items["weapon_chips"] = c.weaponChips;
     root["items"] = items;
 });
 }  // namespace

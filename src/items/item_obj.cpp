@@ -38,8 +38,22 @@ void C_ItemObj::ItemAction() {
             data->AddScore(m_GetPurronomin * 1000);
             ItemCounts::Add(m_ItemType, m_GetPurronomin);
             break;
-        case en_ItemType::Portion: ItemCounts::Add(m_ItemType, 1); break;
+        case en_ItemType::Portion:
+            // A weapon chip (a potion by kind) is counted when it hands over its weapon.
+            if (!IsWeaponChip()) ItemCounts::Add(m_ItemType, 1);
+            break;
     }
+}
+
+C_ItemObj::WeaponChipTakeFn& C_ItemObj::WeaponChipTake() {
+    static WeaponChipTakeFn fn;
+    return fn;
+}
+
+void C_ItemObj::TakeWeapon(eng::GameObject* collector) {
+    if (!IsWeaponChip() || !WeaponChipTake()) return;
+    m_TakenWeaponName = WeaponChipTake()(collector, m_SelectWeapon);
+    if (!m_TakenWeaponName.empty()) ItemCounts::Run().weaponChips += 1;
 }
 
 std::string C_ItemObj::PickUpLine(const std::string& amount) const {
@@ -48,6 +62,8 @@ std::string C_ItemObj::PickUpLine(const std::string& amount) const {
 }
 
 std::string C_ItemObj::CreatePickUpMessage() const {
+    if (!m_TakenWeaponName.empty())
+        return eng::Texts::Format("pickup.weapon", {{"weapon", m_TakenWeaponName}});
     switch (m_ItemType) {
         case en_ItemType::Coin: return PickUpLine(std::to_string(m_GetCoinAll));
         case en_ItemType::Purronomin: return PickUpLine(std::to_string(m_GetPurronomin));

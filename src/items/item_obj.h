@@ -2,6 +2,7 @@
 // A collectable item (coin, Purronomin, potion): it becomes collectable after a short delay,
 // gives its reward when the player's pick-up area collects it, and names what it gave for the
 // pick-up window.
+#include <functional>
 #include <string>
 
 #include "platform/engine.h"
@@ -26,6 +27,14 @@ public:
     };
 
     static constexpr float kPreviewScale = 2;
+
+    // What collecting a weapon chip does: mounts the chip's weapon on the character that owns
+    // the pick-up area (collector is that area's object) and returns the weapon's shown name,
+    // empty when nothing was mounted. Set at start-up by the weapons folder, which this one
+    // sits below.
+    using WeaponChipTakeFn =
+        std::function<std::string(eng::GameObject* collector, const C_SelectWeapon& weapon)>;
+    static WeaponChipTakeFn& WeaponChipTake();
 
     std::string m_ItemNameJp;
     float m_PickUpTimer = 0;
@@ -64,10 +73,17 @@ public:
     // Gives the reward: coins to the bag and the score, Purronomin to the count and the score
     // (1000 a piece); a potion gives nothing.
     void ItemAction();
-    // The pick-up line ("コイン5を入手") for coins and Purronomin; empty for potions.
+    // A weapon chip is an item with a selected weapon: collected, it hands that weapon to the
+    // collector (see WeaponChipTake) and its pick-up line names the weapon.
+    bool IsWeaponChip() const { return !m_SelectWeapon.m_ObjName.empty(); }
+    void TakeWeapon(eng::GameObject* collector);
+    // The pick-up line ("コイン5を入手") for coins and Purronomin, "<weapon>を入手" for a weapon
+    // chip that was taken; empty for potions.
     std::string CreatePickUpMessage() const;
 
 private:
+    std::string m_TakenWeaponName;  // the shown name of the weapon a chip handed over
+
     std::string PickUpLine(const std::string& amount) const;
 };
 

@@ -6,6 +6,7 @@
 #include "input/touch_controls.h"
 #include "messages/pickup_message_manager.h"
 #include "platform/content/texts.h"
+#include "platform/input/input_prompts.h"
 #include "platform/app/screen.h"
 
 PURRO_REGISTER_COMPONENT(C_TitleMain)
@@ -33,8 +34,14 @@ std::string C_TitleMain::StartTextId(bool touchScreen) const {
 void C_TitleMain::Start() {
     m_NowProc = en_NowProc::StartInit;
     HidePickUps();
-    if (std::string id = StartTextId(purro::TouchScreenPresent()); m_StartText && !id.empty())
+    if (std::string id = StartTextId(purro::TouchScreenPresent()); m_StartText && !id.empty()) {
         m_StartText->SetTextId(id);
+        // Keys, a pad or a finger: the line follows what the player picks up.
+        eng::GameObject* label = m_StartText->gameObject();
+        auto* prompt = label->GetComponent<eng::InputPromptText>();
+        if (!prompt) prompt = label->AddComponent<eng::InputPromptText>();
+        prompt->textId = id;
+    }
     if (auto* audio = AudioUtil::Instance())
         audio->StopAndPlay("title", AudioUtil::AudioType::BGM, nullptr, false, true);
     m_NowProc = en_NowProc::StartEndInit;

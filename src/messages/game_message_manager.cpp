@@ -5,6 +5,7 @@
 #include "base/player_data_manager.h"
 #include "base/player_names.h"
 #include "platform/content/texts.h"
+#include "platform/input/input_prompts.h"
 #include "platform/physics/physics.h"
 #include "platform/graphics/renderer.h"
 #include "platform/tween/tween.h"
@@ -106,8 +107,9 @@ void C_HitTalkGameMessage::OnTriggerEnter2D(eng::Collider2D* other) {
     if (!other || !other->CompareTag(purro::kPlayerTag)) return;
     if (auto* feed = C_GameMessageManager::Instance())
         for (const auto& line : Lines())
-            // A line may name a text of the tables, told in the current language.
-            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::Texts::Get(line) : line);
+            // A line may name a text of the tables, told in the current language and naming
+            // the player's own keys or buttons.
+            feed->CreateGameMessage(eng::Texts::Has(line) ? eng::InputPrompts::Text(line) : line);
     if (m_EndDestroy) eng::Destroy(gameObject());
 }
 

@@ -16,6 +16,12 @@ const bool kReport = purro::RegisterRunReport(60, [](YAML::Node& root) {
     YAML::Node objects(YAML::NodeType::Sequence);
     for (int n : s.battleStartObjects) objects.push_back(n);
     floors["objects_at_battle_start"] = objects;
+    YAML::Node spawners;
+    spawners["triggered"] = s.spawnersTriggered;
+    spawners["spawned"] = s.spawnerSpawns;
+    spawners["cleared"] = s.spawnersCleared;
+    floors["spawners"] = spawners;
+    floors["mover_units"] = s.moverUnits;
     root["floors"] = floors;
 });
 }  // namespace

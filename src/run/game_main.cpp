@@ -23,6 +23,7 @@
 #include "platform/graphics/camera_follow.h"
 #include "platform/core/raw_input.h"
 #include "platform/content/texts.h"
+#include "platform/input/input_prompts.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/ui.h"
 #include "weapons/weapon_manager.h"
@@ -94,7 +95,7 @@ void C_GameMain::Start() {
 std::string C_GameMain::Greeting() { return eng::Texts::Get("talk.greeting"); }
 
 std::string C_GameMain::ControlsHint(bool touchScreen) {
-    return eng::Texts::Get(touchScreen ? "talk.swipe_hint" : "talk.desktop_hint");
+    return touchScreen ? eng::Texts::Get("talk.swipe_hint") : eng::InputPrompts::Text("talk.desktop_hint");
 }
 
 void C_GameMain::Update() {

@@ -29,35 +29,12 @@ public:
 #undef PURRO_PART_RECORD
 
     // Value ranges of one rarity: x the lower end, y the upper.
-    struct C_BaseWeaponStatus {
-        eng::Vector2 m_Deflection;
-        eng::Vector2 m_Range;
-        eng::Vector2 m_ShotPowoer;
-        eng::Vector2 m_ShotRotateSpeed;
-        eng::Vector2 m_ShotParFrame;
-        bool m_NoMagazineFlg = false;
-        eng::Vector2 m_MagazineCountMax;  // whole numbers
-        eng::Vector2 m_ReloadCountMax;
-        eng::Vector2 m_KnockBack;
-        eng::PrefabRef m_TargetCursorObj;
-        std::string m_AttackAnimeName;
-        eng::Vector2 m_AttackAnimeSpeed;
+    struct C_BaseWeaponStatus : TovrelEditer::WeaponFigures<eng::Vector2, eng::Vector2> {
         eng::Vector2 m_AttackPoint;
         eng::Vector2 m_AttackDeflectionPoint;
         template <class V>
         void Fields(V& v) {
-            PURRO_FIELD(m_Deflection);
-            PURRO_FIELD(m_Range);
-            PURRO_FIELD(m_ShotPowoer);
-            PURRO_FIELD(m_ShotRotateSpeed);
-            PURRO_FIELD(m_ShotParFrame);
-            PURRO_FIELD(m_NoMagazineFlg);
-            PURRO_FIELD(m_MagazineCountMax);
-            PURRO_FIELD(m_ReloadCountMax);
-            PURRO_FIELD(m_KnockBack);
-            PURRO_FIELD(m_TargetCursorObj);
-            PURRO_FIELD(m_AttackAnimeName);
-            PURRO_FIELD(m_AttackAnimeSpeed);
+            FigureFields(v);
             PURRO_FIELD(m_AttackPoint);
             PURRO_FIELD(m_AttackDeflectionPoint);
         }

@@ -30,6 +30,11 @@ public:
         PURRO_FIELD(m_LifeTimeStopTimer);
         PURRO_FIELD(m_LifeTimeStopLimitTimer);
     }
+    // Animation events of a shot's own animator may pause its life (a shot that waits).
+    template <class V>
+    static void Methods(V& v) {
+        v("SetLifeTImeStopTime", &C_ShotObj::SetLifeTImeStopTime);
+    }
 
     void Start() override;
     void Update() override;

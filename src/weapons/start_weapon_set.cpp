@@ -3,6 +3,16 @@
 #include "platform/physics/physics.h"
 #include "weapons/weapon_obj.h"
 
+int64_t& C_NonActiveWeapon::Woken() {
+    static int64_t woken = 0;
+    return woken;
+}
+
+void C_NonActiveWeapon::SetActiveFlag(bool s_Active) {
+    if (Active && !s_Active) Woken() += 1;
+    Active = s_Active;
+}
+
 void C_NonActiveWeapon::Update() {
     if (!Active || !m_rigidbody2D) return;
     m_rigidbody2D->SetVelocity({0, 0});

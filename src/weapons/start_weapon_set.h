@@ -1,6 +1,7 @@
 #pragma once
 // Starting weapons of a character template, the mount points of weapon parts, and the
-// freezer of a dropped weapon's body.
+// freezer of a weapon's (or a guardian's) body.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,5 +95,14 @@ public:
         PURRO_FIELD(m_WeaponObj);
         PURRO_FIELD(m_rigidbody2D);
     }
+    // The flag is content's to drive: an animation event sets it (a guardian that sleeps, then
+    // wakes).
+    template <class V>
+    static void Methods(V& v) {
+        v("SetActiveFlag", &C_NonActiveWeapon::SetActiveFlag);
+    }
+    void SetActiveFlag(bool s_Active);
+    // Frozen objects let go since the last reset (the run report's "guardians woken").
+    static int64_t& Woken();
     void Update() override;
 };

@@ -3,7 +3,9 @@
 #include "characters/chara_manager.h"
 #include "base/player_names.h"
 #include "characters/chara_status.h"
+#include "combat/object_hit_attack.h"
 #include "run/run_report.h"
+#include "weapons/start_weapon_set.h"
 #include "weapons/weapon_manager.h"
 #include "weapons/weapon_obj.h"
 #include "weapons/weapon_stats.h"
@@ -86,6 +88,17 @@ const bool kReport = purro::RegisterRunReport(40, [](YAML::Node& root) {
         last["aim_y"] = f.lastAimY;
     }
     w["last_shot"] = last;
+    YAML::Node switched(YAML::NodeType::Sequence);
+    for (const auto& s : f.switched) {
+        YAML::Node one;
+        one["point"] = s.point;
+        one["weapon"] = s.weapon;
+        one["frame"] = s.frame;
+        switched.push_back(one);
+    }
+    w["switched_by_chips"] = switched;
+    w["hit_effects"] = C_ObjectHitAttack::PlayerHitEffects();
+    w["guardians_woken"] = C_NonActiveWeapon::Woken();
     root["weapons"] = w;
 });
 
@@ -96,5 +109,9 @@ Figures& Current() {
     static Figures f;
     return f;
 }
-void Reset() { Current() = Figures{}; }
+void Reset() {
+    Current() = Figures{};
+    C_ObjectHitAttack::PlayerHitEffects() = 0;
+    C_NonActiveWeapon::Woken() = 0;
+}
 }  // namespace weapon_stats

@@ -166,8 +166,32 @@ void C_WeaponObj::TargetAutoAttack() {
     if (c.m_AutoAttackTarget) {
         C_ObjectStatus& o = *CharaObjectStatus(Character);
         o.m_TargetPos = AimPoint(c.m_AutoAttackTarget.get());
-        o.m_PushFlg = PushFlg::PushLong;
+        // The button is held for the weapons that fire while it is; a press or a release
+        // that another weapon asked for in this frame stands.
+        PushFlg want = AutoPush();
+        if (o.m_PushFlg == PushFlg::NonPush ||
+            (o.m_PushFlg == PushFlg::PushLong && want != PushFlg::PushLong))
+            o.m_PushFlg = want;
     }
+}
+
+bool C_WeaponObj::ReadyToAttack() const {
+    const WS& s = *m_WeaponStatus;
+    const C_ObjectStatus* o = CharaObjectStatus(Character);
+    return m_MoveAttackCounter < 0 && o && !o->m_SetPosMoveFlg &&
+           (s.m_MagazineCount > 0 || s.m_NoMagazineFlg) && ShotCoolDown < 0;
+}
+
+PushFlg C_WeaponObj::AutoPush() {
+    // A weapon fired on a press or a release gets one as soon as it is ready, and the button
+    // is held in between: its own pace, not a fixed beat. Never two frames running, so that a
+    // press the weapon cannot take does not keep the others from their hold.
+    WS::AttackTiming timing = m_WeaponStatus->m_AttackTiming;
+    if (timing == WS::AttackTiming::PushLong) return PushFlg::PushLong;
+    const int64_t frame = eng::Time::frameCount();
+    if (!ReadyToAttack() || frame - m_AutoPushFrame < 2) return PushFlg::PushLong;
+    m_AutoPushFrame = frame;
+    return timing == WS::AttackTiming::PushStart ? PushFlg::PushStart : PushFlg::PushEnd;
 }
 
 eng::GameObject* C_WeaponObj::SearchGameObjectTag(eng::GameObject* nowObj, const std::string& tagName) const {
@@ -202,9 +226,7 @@ void C_WeaponObj::CharaAttack() {
     WS& s = *m_WeaponStatus;
     C_CharaStatus& c = *m_CharaStatus;
     C_ObjectStatus& o = *CharaObjectStatus(Character);
-    if (!(m_MoveAttackCounter < 0 && !o.m_SetPosMoveFlg && (s.m_MagazineCount > 0 || s.m_NoMagazineFlg) &&
-          ShotCoolDown < 0))
-        return;
+    if (!ReadyToAttack()) return;
     if (s.m_WeaponType == WS::en_WeaponType::LongRangeWeapon) {
         PlaySE(kLongRangeSE);
         eng::Transform* muzzle = s.m_ShotPoint ? s.m_ShotPoint.get() : transform();

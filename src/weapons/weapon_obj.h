@@ -1,14 +1,15 @@
 #pragma once
 // The behaviour of a weapon held by a character: aiming, attacking, magazine and reload.
+#include <cstdint>
 #include <string>
 
 #include "platform/engine.h"
 #include "platform/tween/tween.h"
 #include "characters/carried_weapons.h"
 #include "characters/weapon_status.h"
+#include "combat/object_status.h"
 
 class C_CharaStatus;
-class C_ObjectStatus;
 
 class C_WeaponObj : public CarriedWeapon {
     PURRO_COMPONENT(C_WeaponObj)
@@ -70,9 +71,15 @@ public:
     eng::GameObject* SearchGameObjectTag(eng::GameObject* nowObj, const std::string& tagName) const;
     // Drops the character's target when it is farther than s_Dis; true when dropped.
     bool OverDisCheck(float s_Dis);
+    // Whether an attack asked for now would be carried out (cool-down, magazine, blocks).
+    bool ReadyToAttack() const;
+    // The button state automatic attack asks for on this weapon's behalf: held, or a press or
+    // a release for a weapon fired so, once it is ready.
+    C_ObjectStatus::PushFlg AutoPush();
     void LongRangeShotEvent() {}
 
 private:
+    int64_t m_AutoPushFrame = -2;  // the frame of this weapon's last automatic press or release
     eng::GameObject* CreateShot(const eng::PrefabRef& prefab, eng::Vector3 pos);
 };
 

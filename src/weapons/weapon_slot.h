@@ -9,6 +9,7 @@
 #include "platform/engine.h"
 #include "platform/ui/ui.h"
 #include "characters/carried_weapons.h"
+#include "combat/status_gauge.h"
 #include "weapons/weapon_manager.h"
 
 // The on-screen button that switches the player between slot 0 and slot 1.
@@ -105,15 +106,7 @@ class C_UI_WeaponStatus : public eng::Component {
     PURRO_COMPONENT(C_UI_WeaponStatus)
 public:
     // One element of the magazine gauge: shown while the magazine is at least m_Proportion %.
-    struct C_StatusGaugeObj {
-        eng::Ref<eng::GameObject> m_Obj;
-        float m_Proportion = 0;
-        template <class V>
-        void Fields(V& v) {
-            PURRO_FIELD(m_Obj);
-            PURRO_FIELD(m_Proportion);
-        }
-    };
+    using C_StatusGaugeObj = ::C_StatusGaugeObj;
 
     eng::Ref<eng::GameObject> m_TypeIconPoint;
     eng::Ref<eng::GameObject> m_CategoryIconPoint;

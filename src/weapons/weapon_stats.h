@@ -1,6 +1,8 @@
 #pragma once
 // Figures of the player's weapons for the run report, reset when a run starts.
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace weapon_stats {
 
@@ -12,6 +14,14 @@ struct Figures {
     // point it was fired at.
     bool lastShot = false;
     float lastShotX = 0, lastShotY = 0, lastShotAngle = 0, lastAimX = 0, lastAimY = 0;
+    // Weapons the player took from weapon chips, in order: the point, the weapon's name and
+    // the frame.
+    struct Switch {
+        std::string point;
+        std::string weapon;
+        int64_t frame = 0;
+    };
+    std::vector<Switch> switched;
 };
 
 Figures& Current();

@@ -138,6 +138,19 @@ TEST_F(AudioUtilTest, ASoundEffectRestartsInsteadOfOverlapping) {
     EXPECT_EQ(util().gameObject()->GetComponents<eng::AudioSource>().size(), 1u);
 }
 
+TEST_F(AudioUtilTest, ARateLimitedEffectPlaysAgainOnlyAfterItsGap) {
+    // 60 frames a second: a play every frame for 0.5 s, each key with a gap of 0.2 s.
+    int played = 0, other = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        if (util().PlaySEAtMostEvery("SE4", 0.2f)) ++played;
+        if (frame % 10 == 0 && util().PlaySEAtMostEvery("SE7_Bell1", 0.2f)) ++other;
+        world->RunFrames(1);
+    }
+    EXPECT_EQ(played, 3) << "at 0, 0.2 and 0.4 s";
+    EXPECT_EQ(other, 2) << "keys keep their own gaps: 0 and 0.33 s, not 0.17 s";
+    EXPECT_TRUE(Playing("SE4", Type::SE));
+}
+
 TEST_F(AudioUtilTest, OneSourcePerSoundAndTargetObject) {
     eng::GameObject* a = world->CreateGameObject("A");
     eng::GameObject* b = world->CreateGameObject("B");

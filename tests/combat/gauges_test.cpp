@@ -186,6 +186,37 @@ TEST_F(GaugeTest, TheCharacterBarFindsItsCharacterByNameAndAgainAfterItIsGone) {
     EXPECT_FLOAT_EQ(slider->value(), 60) << "the new one with the name";
 }
 
+// Without a name, a bar in a character's tree shows the nearest character above it, even when
+// a part between them (an armour plate) has a status of its own below the bar.
+TEST_F(GaugeTest, ABarWithoutANameShowsTheCharacterItHangsUnder) {
+    GameObject* chara = world->CreateGameObject("Chara_Enemy04");
+    auto* own = chara->AddComponent<C_ObjectStatus>();
+    own->m_HitPointMAX = 80;
+    own->m_HitPoint = 30;
+    GameObject* plate = world->CreateGameObject("Plate");
+    plate->transform()->SetParent(chara->transform());
+    plate->AddComponent<C_ObjectStatus>()->m_HitPointMAX = 5;
+    GameObject* point = world->CreateGameObject("BarPoint");
+    point->transform()->SetParent(chara->transform());
+    GameObject* barGo = world->CreateGameObject("Bar");
+    barGo->transform()->SetParent(point->transform());
+    auto* bar = barGo->AddComponent<C_HPBar>();
+    auto* slider = barGo->AddComponent<Slider>();
+    bar->m_HPBar = slider;
+    world->RunFrames(2);
+    EXPECT_EQ(bar->m_ObjectStatus.get(), own);
+    EXPECT_FLOAT_EQ(slider->maxValue, 80);
+    EXPECT_FLOAT_EQ(slider->value(), 30);
+    own->m_HitPoint = 12;
+    world->RunFrames(1);
+    EXPECT_FLOAT_EQ(slider->value(), 12) << "it follows every loss";
+
+    GameObject* loose = world->CreateGameObject("LooseBar");
+    auto* lone = loose->AddComponent<C_HPBar>();
+    world->RunFrames(2);
+    EXPECT_FALSE(lone->m_ObjectStatus) << "a bar over nothing shows nothing";
+}
+
 TEST_F(GaugeTest, PurroPowerFollowsTheCountUntilTheFinalForm) {
     auto* bar = world->CreateGameObject("Power")->AddComponent<C_PURROPOWERBar>();
     auto* slider = world->CreateGameObject("Slider")->AddComponent<Slider>();

@@ -231,16 +231,44 @@ TEST_F(HitTest, HittingThePlayerPlaysTheEffectAndShakesByTheOption) {
         EXPECT_EQ(Count("TestBoom"), before + 1);
         EXPECT_EQ(follow->IsShaking(), k.shakes) << "option " << k.shakeOption;
 
-        // The player's own shots shake too (lightly), by the same option; the effect is only
-        // for hits on the player.
+        // The player's own shots shake too (lightly), by the same option.
         follow->StopShaking();
         GameObject* target = Character("Chara_Enemy", kEnemyLayer);
         C_ObjectHitAttack* mine = Attack(player, false, 10);
-        mine->m_HitEffectObject = PrefabRef("Prefab/Effect/TestBoom");
         Frame();
         Touch(mine, target);
         EXPECT_EQ(follow->IsShaking(), k.shakes);
-        EXPECT_EQ(Count("TestBoom"), before + 1);
+    }
+}
+
+TEST_F(HitTest, TheHitEffectShowsWhereAHitHurtsAndIsCountedForThePlayer) {
+    struct Case {
+        const char* master;  // tag of the attack's owner
+        const char* target;  // tag of what it touches
+        bool trigger;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"Chara_Player", "Chara_Enemy", true, true},
+        {"Chara_Player", "Map_HitGimmick", true, true},  // the player breaks gimmicks
+        {"Chara_Enemy", "Chara_Player", true, true},
+        {"Chara_Enemy", "Map_HitGimmick", true, false},  // enemies leave gimmicks alone
+        {"Chara_Enemy", "Chara_Companion", true, false},
+        {"Chara_Player", "Chara_Enemy", false, true},  // a solid hit always hurts
+    };
+    for (const Case& k : cases) {
+        C_ObjectHitAttack::PlayerHitEffects() = 0;
+        bool byPlayer = std::string(k.master) == "Chara_Player";
+        GameObject* master = Character(k.master, byPlayer ? kPlayerLayer : kEnemyLayer);
+        GameObject* target = Character(k.target, byPlayer ? kEnemyLayer : kPlayerLayer);
+        C_ObjectHitAttack* a = Attack(master, k.trigger, 10);
+        a->m_HitEffectObject = PrefabRef("Prefab/Effect/TestBoom");
+        int before = Count("TestBoom");
+        Frame();
+        Touch(a, target);
+        const std::string what = std::string(k.master) + " on " + k.target;
+        EXPECT_EQ(Count("TestBoom"), before + (k.shown ? 1 : 0)) << what;
+        EXPECT_EQ(C_ObjectHitAttack::PlayerHitEffects(), k.shown && byPlayer ? 1 : 0) << what;
     }
 }
 
@@ -298,6 +326,28 @@ TEST_F(HazardTest, TheMapWallHurtsOnlyWhileItRuns) {
     wall->SetEnabled(true);
     Steps(10);
     EXPECT_FLOAT_EQ(hp - Hp(player), 200);
+}
+
+// The run's last hit tells the map wall apart from any other hazard.
+TEST_F(HazardTest, TheLastHitNamesTheMapWallApartFromOtherHazards) {
+    using Kind = purro::PlayerHit::Kind;
+    MakePlayer({0, 0});
+    player->GetComponent<C_ObjectStatus>()->m_HitPoint = 5000;
+    player->GetComponent<C_ObjectStatus>()->m_HitPointMAX = 5000;
+    struct Case {
+        float x;
+        bool wall;
+        Kind noted;
+    } cases[] = {{10, false, Kind::Hazard}, {20, true, Kind::Wall}};
+    for (const Case& c : cases) {
+        purro::PlayerHit::Last() = {};
+        GameObject* h = Hazard({c.x, 0}, {1, 1}, true);
+        h->AddComponent<C_HitDamage>();
+        if (c.wall) h->AddComponent<C_WallObj>();
+        player->transform()->SetPosition({c.x, 0, 0});
+        Steps(3);
+        EXPECT_EQ(purro::PlayerHit::Last().kind, c.noted) << (c.wall ? "the wall" : "a hazard");
+    }
 }
 
 TEST_F(HazardTest, WalkingIntoADamagingAreaCostsTwentyOncePerEntry) {

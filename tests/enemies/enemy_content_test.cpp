@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "combat/hp_bar.h"
 #include "combat/object_hit_attack.h"
 #include "enemies/boss_action_change.h"
 #include "enemies/enemy_look.h"
@@ -13,6 +14,8 @@
 #include "platform/animation/animation.h"
 #include "platform/content/resources.h"
 #include "platform/graphics/graphics.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/world_canvas.h"
 
 using namespace eng;
 using namespace enemy_test;
@@ -23,19 +26,20 @@ struct Kind8 {
     const char* name;
     float attackDistance;  // where the player stands for the attack test
     bool boss;
+    bool bar;  // a tough one: its hit points show over its head
 };
 const Kind8 kKinds[] = {
-    {"Chara_Enemy01_Walker", 1.2f, false},
-    {"Chara_Enemy02_Hopper", 3, false},
-    {"Chara_Enemy03_Flyer", 3, false},
-    {"Chara_Enemy04_Charger", 4, false},
-    {"Chara_Enemy05_Turret", 5, false},
-    {"Chara_Enemy06_Shield", 1.8f, false},
-    {"Chara_Enemy07_Swarm", 2, false},
-    {"Chara_Enemy08_Sniper", 8, false},
-    {"Chara_Boss01", 4, true},
-    {"Chara_Boss02", 4, true},
-    {"Chara_Boss03", 4, true},
+    {"Chara_Enemy01_Walker", 1.2f, false, false},
+    {"Chara_Enemy02_Hopper", 3, false, false},
+    {"Chara_Enemy03_Flyer", 3, false, false},
+    {"Chara_Enemy04_Charger", 4, false, true},
+    {"Chara_Enemy05_Turret", 5, false, true},
+    {"Chara_Enemy06_Shield", 1.8f, false, true},
+    {"Chara_Enemy07_Swarm", 2, false, false},
+    {"Chara_Enemy08_Sniper", 8, false, false},
+    {"Chara_Boss01", 4, true, true},
+    {"Chara_Boss02", 4, true, true},
+    {"Chara_Boss03", 4, true, true},
 };
 
 class ShippedEnemyTest : public ::testing::TestWithParam<Kind8> {
@@ -160,6 +164,46 @@ TEST_P(ShippedEnemyTest, LeftAloneWithThePlayerItAttacks) {
     EXPECT_GE(visited.size(), 2u) << "a windup or a move before the attack";
 }
 
+// The tough ones and the bosses carry a bar over their heads that shows their own hit points
+// (not an armour plate's), placed above them on the screen; the others carry none.
+TEST_P(ShippedEnemyTest, ToughOnesShowTheirHitPointsOverTheirHeads) {
+    World world;
+    GameObject* cam = world.CreateGameObject("Main Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<Camera>()->SetOrthographicSize(5);
+    GameObject* tmpl = LoadKind();
+    ASSERT_NE(tmpl, nullptr);
+    purro::enemies::ResetStats();
+    GameObject* enemy = world.Instantiate(tmpl, Vector3{0, 0, 0}, 0);
+    auto bars = enemy->GetComponentsInChildren<C_HPBar>(true);
+    if (!GetParam().bar) {
+        EXPECT_TRUE(bars.empty()) << GetParam().name;
+        return;
+    }
+    ASSERT_EQ(bars.size(), 1u) << GetParam().name;
+    auto* st = enemy->GetComponent<C_ObjectStatus>();
+    st->m_HitPointMAX = 250;
+    st->m_HitPoint = 100;
+    world.RunFrames(3);
+    C_HPBar* bar = bars.front();
+    EXPECT_EQ(bar->m_ObjectStatus.get(), st);
+    ASSERT_TRUE(bar->m_HPBar);
+    EXPECT_FLOAT_EQ(bar->m_HPBar->maxValue, 250);
+    EXPECT_FLOAT_EQ(bar->m_HPBar->value(), 100);
+    auto* placed = bar->GetComponent<WorldCanvas>();
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(placed->placed());
+    // Over the head: above the top of every collider of the body.
+    float top = 0;
+    for (auto* c : enemy->GetComponents<Collider2D>()) top = std::max(top, c->bounds().max.y);
+    EXPECT_GT(placed->FollowedPoint().y, top) << GetParam().name;
+    if (!enemy->GetComponent<C_EnemyLook>()) return;
+    const auto& kinds = purro::enemies::Kinds();
+    auto it = kinds.find(GetParam().name);
+    ASSERT_NE(it, kinds.end());
+    EXPECT_EQ(it->second.barsShown, 1) << "the run report sees the bar shown, once";
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ShippedEnemyTest, ::testing::ValuesIn(kKinds),
                          [](const auto& param) { return std::string(param.param.name); });
 INSTANTIATE_TEST_SUITE_P(Bosses, ShippedBossTest, ::testing::ValuesIn(kKinds + 8, kKinds + 11),
@@ -237,3 +281,48 @@ TEST_F(LookTest, ADeathCountsAsDefeatedAndARemovalDoesNot) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the turret's barrel
+
+// The turret's barrel follows the player on either side: the target rotator points the
+// turret's movement vector at where its weapon aims, and the barrel turns along it, never
+// further than its limits from level.
+TEST(TurretAimTest, TheBarrelFollowsThePlayerOnEitherSideWithinItsLimits) {
+    Resources::SetAssetsDir(PURRO_SOURCE_ASSETS);
+    ContentErrors errors;
+    ASSERT_TRUE(Settings::Load(std::string(PURRO_SOURCE_ASSETS) + "/settings.yaml", errors));
+    auto tmpl = Resources::LoadTemplate("Prefab/Chara/Chara_Enemy05_Turret");
+    ASSERT_TRUE(tmpl);
+    struct Case {
+        const char* what;
+        Vector2 player;     // from the turret
+        float expectAngle;  // world direction of the barrel's tip, degrees
+    };
+    const Case cases[] = {
+        {"left, level", {-6, 0}, 180},
+        {"left and up", {-4, 4}, 135},
+        {"right, level", {6, 0}, 0},
+        {"right and up", {4, 4}, 45},
+        {"almost straight up: held at 80 from level", {0.5f, 8}, 80},
+    };
+    for (const Case& c : cases) {
+        World world;
+        GameObject* player = world.CreateGameObject("Chara_Player1");
+        player->SetTag("Chara_Player");
+        GameObject* turret = world.Instantiate(tmpl->root(), Vector3{0, 0, 0}, 0);
+        GameObject* barrel = turret->transform()->Find("Mount/Barrel")->gameObject();
+        for (int i = 0; i < 90; ++i) {
+            // The AI aims at the player's feet; keep the player where the case puts it.
+            Vector3 at = turret->transform()->position();
+            player->transform()->SetPosition({at.x + c.player.x, at.y + c.player.y, 0});
+            world.RunFrames(1);
+        }
+        const Vector2 base = barrel->transform()->TransformPoint({0, 0});
+        const Vector2 tip = barrel->transform()->TransformPoint({-1, 0});  // the picture points along -x
+        const float angle = std::atan2(tip.y - base.y, tip.x - base.x) * kRad2Deg;
+        float diff = std::fmod(angle - c.expectAngle + 540.f, 360.f) - 180.f;
+        EXPECT_NEAR(diff, 0, 8) << c.what << ": the barrel points at " << angle;
+    }
+    Resources::ClearCache();
+    Resources::SetAssetsDir("assets");
+}

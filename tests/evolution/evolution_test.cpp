@@ -274,6 +274,7 @@ TEST_F(EvolutionTest, AHandPointOfTheTemplateIsKeptAndLaterPointsHangNearIt) {
     point.m_Obj = hand;
     point.m_Pos = {0.05f, 0.42f, 0};
     point.m_Scale = {1.5f, 1.5f, 1};
+    point.m_DisplayName = "メイン";
     status->m_WeaponPointList.push_back(point);
     m.data->GameMainStart();
     ASSERT_EQ(status->m_WeaponPointList.size(), 1u) << "no second WeaponPoint0";
@@ -282,12 +283,17 @@ TEST_F(EvolutionTest, AHandPointOfTheTemplateIsKeptAndLaterPointsHangNearIt) {
     EXPECT_EQ(hand->transform()->childCount(), 1) << "the start form's weapon is in the hand";
 
     Collect(10);
+    std::string second = Now();
     Collect(15);
+    std::string third = Now();
     ASSERT_EQ(status->m_WeaponPointList.size(), 3u);
+    EXPECT_EQ(status->m_WeaponPointList[0].m_DisplayName, "メイン") << "the hand keeps its label";
     float lastY = 0.42f;
     for (size_t i = 1; i < 3; ++i) {
         const auto& added = status->m_WeaponPointList[i];
         EXPECT_EQ(added.m_Name, "WeaponPoint" + std::to_string(i));
+        EXPECT_EQ(added.m_DisplayName, (i == 1 ? second : third) + "プロ")
+            << "the panel calls it after the form that brought its weapon";
         EXPECT_FLOAT_EQ(added.m_Pos.x, 0.05f) << added.m_Name;
         EXPECT_GT(added.m_Pos.y, lastY) << added.m_Name << " a step above the one before";
         EXPECT_EQ(added.m_Scale, (Vector3{1.5f, 1.5f, 1})) << added.m_Name;

@@ -7,10 +7,13 @@
 #include <set>
 #include <string>
 
+#include "combat/object_move.h"
 #include "combat/object_status.h"
 #include "floor_world.h"
+#include "floors/floor_stats.h"
 #include "floors/hazard_move.h"
 #include "floors/map_obj.h"
+#include "floors/vector_move.h"
 #include "floors/wall_obj.h"
 #include "platform/animation/animator.h"
 #include "platform/physics/physics.h"
@@ -410,4 +413,52 @@ TEST_F(FloorObjectsTest, ATravellingHazardGoesThereAndBackAndSpins) {
     EXPECT_NEAR(saw->transform()->rotationZ(), 90, 2);
     move->m_Speed = 0;
     EXPECT_EQ(move->Along(3), 0) << "a hazard that does not travel stays put";
+}
+
+// A lift moves by its movement vector, waits at each end and comes back; the way's ends stay
+// where they are however the steps fall.
+TEST_F(FloorObjectsTest, ALiftGoesUpByItsVectorWaitsAndComesBack) {
+    GameObject* lift = Make(
+        "name: Lift\ncomponents:\n  - {type: C_ObjectMove, m_MoveVec: [0, 1]}\n"
+        "  - {type: C_VectorMove, m_TurnDistance: 2, m_TurnWait: 0.5}\n",
+        {3, 1, 0});
+    auto* mover = lift->GetComponent<C_VectorMove>();
+    struct Step {
+        float seconds;  // since the start
+        float y;
+        bool waiting;
+    };
+    // Up 2 units in 2 s, half a second at the top, down 2 in 2 s, half a second at the bottom.
+    const Step steps[] = {
+        {1, 2, false}, {2.2f, 3, true}, {3.5f, 2, false}, {4.7f, 1, true}, {5.5f, 1.5f, false}};
+    float t = 0;
+    for (const Step& s : steps) {
+        Seconds(s.seconds - t);
+        t = s.seconds;
+        // At an end exactly; on the way within a step or two of the pauses.
+        EXPECT_NEAR(lift->transform()->position().y, s.y, s.waiting ? 1e-3f : 0.08f) << s.seconds << " s";
+        EXPECT_NEAR(lift->transform()->position().x, 3, 1e-4f);
+        EXPECT_EQ(mover->waiting(), s.waiting) << s.seconds << " s";
+    }
+    lift->GetComponent<C_ObjectMove>()->m_MoveVec = {0, 0};
+    Vector3 at = lift->transform()->position();
+    Seconds(1);
+    EXPECT_EQ(lift->transform()->position(), at) << "without a vector it stays put";
+}
+
+// Through a kinematic body what stands on the lift rides up with it.
+TEST_F(FloorObjectsTest, WhatStandsOnALiftRidesUp) {
+    GameObject* lift = Make(
+        "name: Lift\ncomponents:\n  - {type: Rigidbody2D, bodyType: Kinematic}\n"
+        "  - {type: BoxCollider2D, size: [2, 0.3]}\n  - {type: C_ObjectMove, m_MoveVec: [0, 1]}\n"
+        "  - {type: C_VectorMove, m_TurnDistance: 3}\n");
+    GameObject* crate = Make(
+        "name: Crate\ncomponents:\n  - {type: Rigidbody2D}\n  - {type: BoxCollider2D, size: [0.5, 0.5]}\n",
+        {0, 0.4f, 0});
+    FloorStats::ResetForRun();
+    Seconds(2);
+    EXPECT_NEAR(lift->transform()->position().y, 2, 0.1f);
+    EXPECT_GT(crate->transform()->position().y, 2) << "carried up on top of the lift";
+    EXPECT_NEAR(FloorStats::Run().moverUnits, 2, 0.1f) << "the run report sees the lift travel";
+    EXPECT_NEAR(crate->transform()->position().x, 0, 0.1f);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "audio/audio_util.h"
+#include "characters/chara_status.h"
 #include "combat/object_status.h"
 #include "floor_world.h"
 #include "floors/floor_stats.h"
@@ -269,6 +270,60 @@ TEST(BattleRolls, WeightedPicksWalkTheOpenEntriesInOrder) {
     }
 }
 
+// The game level opens entries (m_NeedLevel) and moves their weights (m_LevelPopRate), never
+// below 0, on top of the score thresholds.
+TEST(BattleRolls, TheLevelOpensEntriesAndShiftsTheirWeights) {
+    struct Entry {
+        int needLevel;
+        float rate;
+        float perLevel;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Entry> entries;
+        int level;
+        float r;
+        int chosen;
+        float openWeight;
+    };
+    const Case cases[] = {
+        {"below its level an entry is closed", {{0, 1, 0}, {2, 5, 0}}, 1, 1.5f, -1, 1},
+        {"at its level it opens", {{0, 1, 0}, {2, 5, 0}}, 2, 1.5f, 1, 6},
+        {"a weight grows with the level", {{0, 2, 0}, {0, 0, 1}}, 3, 2.5f, 1, 5},
+        {"a weight shrinks with the level", {{0, 4, -1}, {0, 1, 0}}, 3, 1.5f, 1, 2},
+        {"and stops at 0", {{0, 4, -1}, {0, 1, 0}}, 6, 0.5f, 1, 1},
+        {"level 0 keeps the authored weights", {{0, 4, -1}, {0, 1, 2}}, 0, 3.5f, 0, 5},
+    };
+    for (const Case& c : cases) {
+        std::vector<Battle::C_SelectEnemy> list;
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            Battle::C_SelectEnemy e;
+            e.m_NeedLevel = c.entries[i].needLevel;
+            e.m_PopRate = c.entries[i].rate;
+            e.m_LevelPopRate = c.entries[i].perLevel;
+            e.m_PopObj = PrefabRef("Prefab/Test/E" + std::to_string(i));
+            list.push_back(e);
+        }
+        const Battle::C_SelectEnemy* got = Battle::PickEntry(list, 0, c.r, c.level);
+        EXPECT_EQ(got ? static_cast<int>(got - list.data()) : -1, c.chosen) << c.what;
+        EXPECT_FLOAT_EQ(Battle::OpenWeight(list, 0, c.level), c.openWeight) << c.what;
+    }
+}
+
+TEST(BattleRolls, ASetRollsMoreAsTheLevelRises) {
+    Battle::C_SelectSet set;
+    set.m_CreateCount = {2, 3};
+    set.m_LevelCreateCount = 0.5f;
+    const int extra[] = {0, 0, 1, 1, 2};
+    for (int level = 0; level < 5; ++level) {
+        Battle::C_CountRange r = Battle::RollRange(set, level);
+        EXPECT_EQ(r.x, 2 + extra[level]) << "level " << level;
+        EXPECT_EQ(r.y, 3 + extra[level]) << "level " << level;
+    }
+    set.m_LevelCreateCount = 0;
+    EXPECT_EQ(Battle::RollRange(set, 9).x, 2) << "without a per-level count the range is the authored one";
+}
+
 TEST_F(BattleTest, AnEntryAboveTheScoreIsNeverPlanned) {
     std::string plan =
         "          - m_CreateCount: {x: 40, y: 40}\n            m_SelectEnemyList:\n"
@@ -351,6 +406,59 @@ TEST_F(BattleTest, KeyTargetsAndEnemiesGainHitPointsWithTheLevel) {
     auto* boss = battle->m_KeyTargetObjList[2]->GetComponent<C_ObjectStatus>();
     EXPECT_FLOAT_EQ(boss->m_HitPointMAX, 100 + 60);
     EXPECT_FLOAT_EQ(boss->m_HitPoint, 160);
+}
+
+// Enemy attacks rise with the level: the body's own, and the weapons it mounts, whether they
+// are mounted before the scaling or after it (at its first frame, or when a boss changes its
+// slot), without growing again at each new mount.
+TEST_F(BattleTest, EnemyAttacksRiseWithTheLevelAlsoThroughTheirWeapons) {
+    WriteTemplate(
+        "Prefab/Test/Gunner",
+        "name: Gunner\ntag: Chara_Enemy\ncomponents:\n  - type: C_ObjectStatus\n"
+        "    m_HitPointMAX: 10\n    m_HitPoint: 10\n    m_AttackPoint: 8\n"
+        "  - type: C_CharaStatus\n    m_Npc: true\n    m_WeaponPointList: [{m_Name: Gun, m_Obj: Gun}]\n"
+        "children:\n  - name: Gun\n");
+    WriteTemplate("Prefab/Test/Gun",
+                  "name: Gun\ncomponents:\n  - type: C_ObjectStatus\n    m_AttackPoint: 5\n"
+                  "    m_AttackDeflectionPoint: 2\n");
+    struct Case {
+        const char* what;
+        int level;
+        float ratePerLevel;
+        float body, weapon;
+    };
+    const Case cases[] = {
+        {"level 3 at 10 % a level", 3, 10, 8 * 1.3f, 5 * 1.3f},
+        {"level 0 leaves them as authored", 0, 10, 8, 5},
+        {"no rate leaves them as authored", 4, 0, 8, 5},
+    };
+    const PrefabRef gun("Prefab/Test/Gun");
+    for (const Case& c : cases) {
+        m.data->m_GameLevel = c.level;
+        m.data->m_TargetLevelPowerUpAttackRate = c.ratePerLevel;
+        GameObject* early = Make(
+            "name: Early\ncomponents:\n  - {type: C_ObjectStatus, m_AttackPoint: 8}\n"
+            "  - type: C_CharaStatus\n    m_WeaponPointList: [{m_Name: Gun, m_Obj: Gun}]\n"
+            "children:\n  - name: Gun\n");
+        auto* earlyChara = early->GetComponent<C_CharaStatus>();
+        GameObject* mountedFirst = earlyChara->WeaponEqulipmentName("Gun", gun);
+        Battle::LevelScale(early->GetComponent<C_ObjectStatus>());
+        EXPECT_FLOAT_EQ(mountedFirst->GetComponent<C_ObjectStatus>()->m_AttackPoint, c.weapon)
+            << c.what << ": a weapon mounted before the scaling";
+
+        GameObject* enemy = world->Instantiate(Resources::LoadTemplate("Prefab/Test/Gunner")->root(), {}, 0);
+        Battle::LevelScale(enemy->GetComponent<C_ObjectStatus>());
+        EXPECT_FLOAT_EQ(enemy->GetComponent<C_ObjectStatus>()->m_AttackPoint, c.body) << c.what;
+        auto* chara = enemy->GetComponent<C_CharaStatus>();
+        for (int mount = 0; mount < 2; ++mount) {
+            chara->WeaponAllUnEquipment();
+            GameObject* w = chara->WeaponEqulipmentName("Gun", gun);
+            ASSERT_NE(w, nullptr);
+            auto* ws = w->GetComponent<C_ObjectStatus>();
+            EXPECT_FLOAT_EQ(ws->m_AttackPoint, c.weapon) << c.what << ", mount " << mount;
+            EXPECT_FLOAT_EQ(ws->m_AttackDeflectionPoint, 2) << "the spread stays as authored";
+        }
+    }
 }
 
 TEST_F(BattleTest, AtLevelZeroHitPointsStayAsAuthored) {

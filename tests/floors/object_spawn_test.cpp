@@ -6,6 +6,7 @@
 #include <string>
 
 #include "floor_world.h"
+#include "floors/floor_stats.h"
 #include "platform/physics/physics.h"
 
 using namespace eng;
@@ -180,4 +181,40 @@ TEST_F(SpawnTest, SpawnsThatAreNotKeysDoNotEndTheWave) {
     Seconds(1);
     EXPECT_FALSE(spawn->m_AllWaveEndFlg);
     EXPECT_TRUE(Named("Chest").empty());
+}
+
+// The run report counts what the player met: a trigger-started spawner the player walked into
+// (once, however often it walks in), its spawns, and its end; a spawner switched off by its
+// roll or one that runs from the start counts no trigger.
+TEST_F(SpawnTest, TheRunCountsTriggeredSpawnersTheirSpawnsAndTheirEnd) {
+    struct Case {
+        const char* what;
+        int activeRate;
+        bool hitTriggerStart;
+        int triggered, spawned, cleared;
+    };
+    const Case cases[] = {
+        {"walked into, runs its wave", 100, true, 1, 1, 1},
+        {"switched off by its roll", 0, true, 0, 0, 0},
+        {"runs from the start", 100, false, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        FloorStats::ResetForRun();
+        SpawnerSetup s;
+        s.activeRate = c.activeRate;
+        s.hitTriggerStart = c.hitTriggerStart;
+        s.spawnTime = 1;
+        s.waves = Wave(1, 1, true);
+        Build(s);
+        Enter();
+        Enter();
+        Seconds(1.5f);
+        for (GameObject* e : Named("Enemy")) world->DestroyImmediate(e);
+        Frames(2);
+        const FloorStats& f = FloorStats::Run();
+        EXPECT_EQ(f.spawnersTriggered, c.triggered) << c.what;
+        EXPECT_EQ(f.spawnerSpawns, c.spawned) << c.what;
+        EXPECT_EQ(f.spawnersCleared, c.cleared) << c.what;
+        world->DestroyImmediate(area);
+    }
 }

@@ -137,6 +137,32 @@ TEST_F(InputTest, FireButtonStateFromTapsAndHolds) {
     EXPECT_EQ(p.status->m_PushFlg, Push::PushEnd);
 }
 
+TEST_F(InputTest, AHoldEndsInAReleaseThoughTheCharacterSpendsItsStateEveryFrame) {
+    HoldCharacter();
+    // The character's step clears the state every frame, as in play: a hold past the long press
+    // must still end in PushEnd, which the weapons fired on release wait for; a tap after it is
+    // a tap again.
+    KeyDown(SDL_SCANCODE_Z);
+    for (int i = 0; i < 150; ++i) {
+        Frame();
+        if (i > 125) {
+            EXPECT_EQ(p.status->m_PushFlg, Push::PushLong) << "frame " << i;
+        }
+        p.status->m_PushFlg = Push::NonPush;
+    }
+    KeyUp(SDL_SCANCODE_Z);
+    Frame();
+    EXPECT_EQ(p.status->m_PushFlg, Push::PushEnd);
+    p.status->m_PushFlg = Push::NonPush;
+    Frame();
+    KeyDown(SDL_SCANCODE_Z);
+    Frame();
+    p.status->m_PushFlg = Push::NonPush;
+    KeyUp(SDL_SCANCODE_Z);
+    Frame();
+    EXPECT_EQ(p.status->m_PushFlg, Push::PushStart);
+}
+
 TEST_F(InputTest, PadSticksAndButtonsReachTheCharacter) {
     HoldCharacter();
     InputDevices::SetDeadZone(DeadZoneTarget::LeftStick, {0, 1});

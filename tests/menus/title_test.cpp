@@ -7,6 +7,7 @@
 #include "input/touch_controls.h"
 #include "messages/game_message_manager.h"
 #include "platform/content/texts.h"
+#include "platform/input/input_test_util.h"
 #include "platform/graphics/renderer.h"
 #include "platform/app/screen.h"
 #include "platform/graphics/sprite_renderer.h"
@@ -114,4 +115,13 @@ TEST_F(TitleTest, TheStartLineFitsTheDevice) {
     const std::string shown = label->GetText();
     EXPECT_TRUE(shown == Texts::Get("title.start") || shown == Texts::Get("title.start_desktop")) << shown;
     EXPECT_EQ(shown, Texts::Get(purro::TouchScreenPresent() ? "title.start" : "title.start_desktop"));
+    if (purro::TouchScreenPresent()) return;
+    // Without a touch screen the line follows the device the player picks up.
+    world->DispatchEvent(input_test::PadAdded(5));
+    world->DispatchEvent(input_test::PadButton(5, SDL_CONTROLLER_BUTTON_Y, true));
+    world->RunFrames(1);
+    EXPECT_EQ(label->GetText(), "Aボタンでスタート");
+    world->DispatchEvent(input_test::Key(SDL_SCANCODE_SPACE, true));
+    world->RunFrames(1);
+    EXPECT_EQ(label->GetText(), Texts::Get("title.start_desktop"));
 }

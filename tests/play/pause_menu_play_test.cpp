@@ -7,6 +7,7 @@
 #include "hud/main_game_menu.h"
 #include "input/input_manager.h"
 #include "menus/key_config_menu.h"
+#include "run/game_main.h"
 #include "platform/engine.h"
 #include "platform/input/input_test_util.h"
 #include "platform/save/save_data.h"
@@ -28,13 +29,6 @@ struct PauseMenuPlay : ::testing::Test, testing_support::ShippedWorld {
         Seconds(0.5f);
         sw = world->FindObjectOfType<C_MainGameMenuSwitch>();
         ASSERT_NE(sw, nullptr);
-    }
-    GameObject* Find(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* root = world->Find(path.substr(0, slash));
-        if (!root || slash == std::string::npos) return root;
-        Transform* t = root->transform()->Find(path.substr(slash + 1));
-        return t ? t->gameObject() : nullptr;
     }
     template <class T>
     T* Get(const std::string& path) {
@@ -146,4 +140,40 @@ TEST_F(PauseMenuPlay, DownWalksEveryItemInOrder) {
         ui->Navigate(MoveDirection::Down);
         EXPECT_EQ(ui->currentSelectedGameObject(), Find(std::string("GameMenu/Panel/") + next)) << next;
     }
+}
+
+// The hint under the menu names the keys of the device in use, switching as the player does.
+TEST_F(PauseMenuPlay, TheHintNamesTheKeysOfTheDeviceInUse) {
+    Open();
+    auto* hint = Get<RichText>("GameMenu/Panel/Hint");
+    ASSERT_NE(hint, nullptr);
+    world->Frame(1.f / 60);
+    EXPECT_EQ(hint->text, "Esc / P でゲームにもどる");
+    world->DispatchEvent(input_test::PadAdded(41));
+    world->DispatchEvent(input_test::PadAxis(41, SDL_CONTROLLER_AXIS_RIGHTX, 0.9f));
+    world->Frame(1.f / 60);
+    world->Frame(1.f / 60);
+    EXPECT_EQ(hint->text, "Startボタンでゲームにもどる") << "the pad's own start button";
+    world->DispatchEvent(input_test::Finger(SDL_FINGERDOWN, 3, 100, 700));
+    world->Frame(1.f / 60);
+    world->DispatchEvent(input_test::Finger(SDL_FINGERUP, 3, 100, 700));
+    world->Frame(1.f / 60);
+    EXPECT_EQ(hint->text, "「ゲームにもどる」をタップ");
+    Tap(SDL_SCANCODE_DOWN);
+    EXPECT_EQ(hint->text, "Esc / P でゲームにもどる") << "back on the keyboard";
+}
+
+// The controls line of a run names the bindings as they stand, a rebound key by its new name.
+TEST_F(PauseMenuPlay, TheControlsLineNamesTheKeysAsBound) {
+    auto* input = world->FindObjectOfType<C_InputManager>();
+    ASSERT_TRUE(input && input->m_InputPlayerAct);
+    std::string line = C_GameMain::ControlsHint(false);
+    EXPECT_NE(line.find("Space・W・↑でジャンプ"), std::string::npos) << line;
+    EXPECT_NE(line.find("Zで攻撃"), std::string::npos) << line;
+    input->m_InputPlayerAct->Jump->ClearBindings();
+    input->m_InputPlayerAct->Jump->AddBinding(BindingSource::Key(SDL_SCANCODE_K));
+    line = C_GameMain::ControlsHint(false);
+    EXPECT_NE(line.find("Kでジャンプ"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Space"), std::string::npos) << line;
+    EXPECT_EQ(line.find('{'), std::string::npos) << "every key named: " << line;
 }

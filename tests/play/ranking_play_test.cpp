@@ -4,6 +4,7 @@
 #include <yaml-cpp/yaml.h>
 
 #include <fstream>
+#include <map>
 
 #include "play/run_binary.h"
 #include "support/temp_dir.h"
@@ -32,11 +33,13 @@ TEST(RankingPlay, ThreeRunsAreListedBestFirstAndSurviveARestart) {
         "0.5 key down Right\n1.5 key down Space\n1.8 key up Space\n",
     };
     std::vector<int> scores;
+    std::map<int, std::string> formOf;  // the form each run ended in, by its score
     for (const std::string& input : runs) {
         YAML::Node report = RunAndReport(data, input, 900);
         ASSERT_TRUE(report["run"]["result_open"].as<bool>()) << input;
         const int score = report["run"]["score"].as<int>();
         scores.push_back(score);
+        formOf[score] = report["run"]["form"].as<std::string>();
         bool marked = false;
         for (const auto& e : report["ranking"]["entries"])
             if (e["this_run"].as<bool>()) {
@@ -58,7 +61,7 @@ TEST(RankingPlay, ThreeRunsAreListedBestFirstAndSurviveARestart) {
         EXPECT_EQ(entries[i]["rank"].as<int>(), static_cast<int>(i + 1));
         EXPECT_EQ(entries[i]["score"].as<int>(), sorted[i]);
         EXPECT_FALSE(entries[i]["this_run"].as<bool>());
-        EXPECT_EQ(entries[i]["form"].as<std::string>(), "Purro01");
+        EXPECT_EQ(entries[i]["form"].as<std::string>(), formOf[sorted[i]]) << "the form the run ended in";
         EXPECT_EQ(entries[i]["date"].as<std::string>().size(), 10u);
     }
     EXPECT_EQ(after["ranking"]["this_run_rank"].as<int>(), 0);

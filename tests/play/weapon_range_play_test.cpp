@@ -21,8 +21,9 @@ TEST(WeaponRangePlay, AutomaticModeFiresAndHitsWithoutInput) {
     EXPECT_GT(w["damage_dealt"].as<double>(), 30);
     EXPECT_LE(w["hits"].as<int>(), w["shots_fired"].as<int>());
     ASSERT_TRUE(w["mounted"].IsSequence());
-    // The first slot: the hand gun in the hand, the katana on the back.
+    // The first slot: the hand gun in the hand, a blade drawn at the start on the back.
     ASSERT_EQ(w["mounted"].size(), 2u);
     EXPECT_EQ(w["mounted"][0].as<std::string>(), "HandGun01");
-    EXPECT_EQ(w["mounted"][1].as<std::string>(), "Katana01");
+    const std::string blade = w["mounted"][1].as<std::string>();
+    EXPECT_TRUE(blade == "Katana01" || blade == "Sword01" || blade == "Hammer01") << blade;
 }

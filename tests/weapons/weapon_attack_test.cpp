@@ -207,6 +207,46 @@ TEST_F(AimTest, AutomaticModePicksTheNearestTargetInReachAndDropsItBeyond) {
     EXPECT_FALSE(c.m_AutoAttackTarget) << "both now beyond the reach of 4";
 }
 
+TEST_F(AimTest, AutomaticAttackPressesAndReleasesForWeaponsFiredSoAtTheirOwnPace) {
+    // Through the character's step, which turns the button state into fire requests: one
+    // weapon fired while held, one on a press, one on a release, all with a full magazine.
+    WeaponWorld v{0.1f};
+    eng::GameObject* c = v.Chara("Chara_Player1", {"A", "B", "C"}, "Chara_Player", {}, true);
+    struct Kind {
+        const char* name;
+        const char* timing;
+        float coolDown;
+        int atLeast, atMost;  // attacks in 3 s
+    };
+    const Kind kinds[] = {
+        {"Held", "PushLong", 0.25f, 7, 10},
+        {"Pressed", "PushStart", 0.5f, 4, 6},
+        {"Released", "PushEnd", 0.5f, 4, 6},
+    };
+    const char* points[] = {"A", "B", "C"};
+    std::vector<C_WeaponObj*> weapons;
+    for (int i = 0; i < 3; ++i) {
+        const Kind& k = kinds[i];
+        v.Template(std::string("Weapon/") + k.name,
+                   WeaponYaml(k.name, "LongRangeWeapon",
+                              "    m_Range: 1\n    m_ShotPowoer: 10\n    m_MagazineCountMax: 99\n"
+                              "    m_ShotParFrame: " +
+                                  std::to_string(k.coolDown) + "\n",
+                              "", k.timing));
+        weapons.push_back(v.Mount(c, points[i], k.name));
+    }
+    auto& cs = WeaponWorld::Status(c);
+    cs.m_AutoAttackModeFlg = true;
+    cs.m_AutoAttackTargetTagList = {"Chara_Enemy"};
+    v.Target("Enemy", {3, 0, 0});
+    v.world->RunFrames(30);
+    for (int i = 0; i < 3; ++i) {
+        const int attacks = 99 - weapons[i]->m_WeaponStatus->m_MagazineCount;
+        EXPECT_GE(attacks, kinds[i].atLeast) << kinds[i].name;
+        EXPECT_LE(attacks, kinds[i].atMost) << kinds[i].name;
+    }
+}
+
 TEST_F(AimTest, AutomaticAimGoesToTheMiddleOfTheTargetsBody) {
     // Characters stand on their object's point: aiming there would send shots into the floor.
     struct Collider {

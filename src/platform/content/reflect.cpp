@@ -9,10 +9,6 @@
 namespace eng {
 
 namespace {
-std::map<std::string, std::unique_ptr<TypeInfo>>& Types() {
-    static std::map<std::string, std::unique_ptr<TypeInfo>> types;
-    return types;
-}
 std::map<std::string, ResourceCheckers::Check>& Checkers() {
     static std::map<std::string, ResourceCheckers::Check> checks;
     return checks;
@@ -23,43 +19,6 @@ std::map<std::string, ResourceCheckers::Check>& QuickCheckers() {
 }
 thread_local int g_quickDepth = 0;
 }  // namespace
-
-std::string ContentTypeName(const char* cppName) {
-    std::string s(cppName);
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == ':' && i + 1 < s.size() && s[i + 1] == ':') {
-            out += '.';
-            ++i;
-        } else if (s[i] != ' ') {
-            out += s[i];
-        }
-    }
-    // Engine-layer types are written without their namespace.
-    if (out.rfind("eng.", 0) == 0) out = out.substr(4);
-    return out;
-}
-
-TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
-    auto& types = Types();
-    auto it = types.find(info->name);
-    if (it != types.end()) return *it->second;
-    auto& slot = types[info->name];
-    slot = std::move(info);
-    return *slot;
-}
-
-const TypeInfo* TypeRegistry::Find(const std::string& name) {
-    auto& types = Types();
-    auto it = types.find(name);
-    return it == types.end() ? nullptr : it->second.get();
-}
-
-std::vector<const TypeInfo*> TypeRegistry::All() {
-    std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Types()) out.push_back(t.get());
-    return out;
-}
 
 void ResourceCheckers::Register(const std::string& kind, Check check) { Checkers()[kind] = std::move(check); }
 

@@ -603,7 +603,7 @@ constexpr uint8_t FrameHooksOf() {
 }
 
 template <class T>
-const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFile) {
+const TypeInfo& RegisterComponentType(const char* cppName, const char* sourceFile) {
     auto info = std::make_unique<TypeInfo>();
     info->name = ContentTypeName(cppName);
     info->sourceFile = sourceFile ? sourceFile : "";
@@ -646,7 +646,7 @@ const TypeInfo& TypeRegistry::Register(const char* cppName, const char* sourceFi
     info->frameHooks = FrameHooksOf<T>();
     info->contactHooks = ContactHooksOf<T>();
     info->handlesContacts = info->contactHooks != 0;
-    return Add(std::move(info));
+    return TypeRegistry::Add(std::move(info));
 }
 
 }  // namespace eng

@@ -83,27 +83,9 @@ struct ResourceBuilder {
             ctx.Error(n, "expected an object (a mapping with name, components, children)");
             return nullptr;
         }
-        std::unique_ptr<GameObject> g;
         std::string name = n["name"] && n["name"].IsScalar() ? n["name"].Scalar() : std::string();
-        if (auto tpl = n["template"]) {
-            ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
-            ctx.field = "template";
-            std::string path = tpl.Scalar();
-            if (std::find(g_parsing.begin(), g_parsing.end(), path) != g_parsing.end()) {
-                ctx.Error(tpl, "template '" + Echo(path) + "' contains itself");
-                return nullptr;
-            }
-            auto t = Resources::LoadTemplate(path);
-            ctx.field.clear();
-            if (!t) {
-                ctx.Error(tpl, "reference to a missing or broken template '" + Echo(path) + "'");
-                return nullptr;
-            }
-            g = CloneTemplate(t->root());
-            if (name.empty()) name = g->name();
-        } else {
-            g = std::make_unique<GameObject>();
-        }
+        std::unique_ptr<GameObject> g = StartObject(n, parentPath, name);
+        if (!g) return nullptr;
         if (name.empty()) name = "GameObject";
         g->SetName(name);
         g->isTemplate_ = true;
@@ -111,7 +93,40 @@ struct ResourceBuilder {
         ctx.objectPath = path;
         ctx.component.clear();
         ctx.currentObject = g.get();
+        CheckObjectKeys(n);
+        ReadObjectFields(n, *g);
+        ReadTransform(n, g.get(), ctx);
+        ReadComponents(n, *g, path);
+        ctx.component.clear();
+        ReadChildren(n, *g, path);
+        return g;
+    }
 
+    // A copy of the template the object names, or a new object; null when the template is
+    // missing, broken or contains itself. An unnamed instance takes the template's name.
+    std::unique_ptr<GameObject> StartObject(const YAML::Node& n, const std::string& parentPath,
+                                            std::string& name) {
+        auto tpl = n["template"];
+        if (!tpl) return std::make_unique<GameObject>();
+        ctx.objectPath = parentPath.empty() ? name : parentPath + "/" + name;
+        ctx.field = "template";
+        std::string path = tpl.Scalar();
+        if (std::find(g_parsing.begin(), g_parsing.end(), path) != g_parsing.end()) {
+            ctx.Error(tpl, "template '" + Echo(path) + "' contains itself");
+            return nullptr;
+        }
+        auto t = Resources::LoadTemplate(path);
+        ctx.field.clear();
+        if (!t) {
+            ctx.Error(tpl, "reference to a missing or broken template '" + Echo(path) + "'");
+            return nullptr;
+        }
+        auto g = CloneTemplate(t->root());
+        if (name.empty()) name = g->name();
+        return g;
+    }
+
+    void CheckObjectKeys(const YAML::Node& n) {
         static const char* known[] = {"name",     "tag",   "layer",      "active",   "position",
                                       "rotation", "scale", "components", "children", "template"};
         for (auto it = n.begin(); it != n.end(); ++it) {
@@ -124,88 +139,97 @@ struct ResourceBuilder {
                 ctx.field.clear();
             }
         }
+    }
+
+    // Tag, layer and whether the object starts active.
+    void ReadObjectFields(const YAML::Node& n, GameObject& g) {
         if (auto tag = n["tag"]) {
             ctx.field = "tag";
             if (!Settings::IsTag(tag.Scalar()))
                 ctx.Error(tag, "unknown tag '" + Echo(tag.Scalar()) + "' (add it to settings.yaml)");
-            g->tag_ = tag.Scalar();
+            g.tag_ = tag.Scalar();
         }
         if (auto layer = n["layer"]) {
             ctx.field = "layer";
             int l = Settings::NameToLayer(layer.Scalar());
             if (l < 0)
                 ctx.Error(layer, "unknown layer '" + Echo(layer.Scalar()) + "' (add it to settings.yaml)");
-            else g->layer_ = l;
+            else g.layer_ = l;
         }
         if (auto active = n["active"]) {
             ctx.field = "active";
             bool a = true;
-            if (ReadScalar(active, a, ctx)) g->activeSelf_ = a;
+            if (ReadScalar(active, a, ctx)) g.activeSelf_ = a;
         }
         ctx.field.clear();
-        ReadTransform(n, g.get(), ctx);
+    }
 
-        if (auto comps = n["components"]) {
-            if (!comps.IsSequence()) {
-                ctx.Error(comps, "components must be a list");
-            } else {
-                for (auto cn : comps) {
-                    ctx.objectPath = path;
-                    ctx.currentObject = g.get();
-                    ctx.field.clear();
-                    ctx.component.clear();
-                    if (!cn.IsMap() || !cn["type"]) {
-                        ctx.Error(cn, "a component needs a 'type'");
-                        continue;
-                    }
-                    std::string typeName = cn["type"].Scalar();
-                    ctx.component = typeName;
-                    const TypeInfo* type = TypeRegistry::Find(typeName);
-                    if (!type) {
-                        ctx.Error(cn["type"], "unknown component type '" + Echo(typeName) + "'");
-                        continue;
-                    }
-                    if (typeName == "Transform") {
-                        ctx.Error(cn["type"],
-                                  "the transform is set with position, rotation and scale on the object");
-                        continue;
-                    }
-                    std::unique_ptr<Component> c;
-                    // A template instance may override fields of a component it already has.
-                    Component* existing = n["template"] ? g->GetComponent(*type) : nullptr;
-                    Component* target = existing;
-                    if (!target) {
-                        c = type->create();
-                        target = c.get();
-                    }
-                    target->gameObject_ = g.get();
-                    if (auto en = cn["enabled"]) {
-                        bool e = true;
-                        ctx.field = "enabled";
-                        if (ReadScalar(en, e, ctx)) target->enabled_ = e;
-                        ctx.field.clear();
-                    }
-                    // The component's own node, not a clone: a clone has no line numbers.
-                    type->load(target, cn, ctx);
-                    if (c) g->components_.push_back(std::move(c));
-                }
-            }
+    void ReadComponents(const YAML::Node& n, GameObject& g, const std::string& path) {
+        auto comps = n["components"];
+        if (!comps) return;
+        if (!comps.IsSequence()) {
+            ctx.Error(comps, "components must be a list");
+            return;
         }
-        ctx.component.clear();
-        if (auto children = n["children"]) {
-            if (!children.IsSequence()) {
-                ctx.objectPath = path;
-                ctx.Error(children, "children must be a list");
-            } else {
-                for (auto ch : children) {
-                    auto child = Build(ch, path);
-                    if (!child) continue;
-                    child->parent_ = g.get();
-                    g->children_.push_back(std::move(child));
-                }
-            }
+        for (auto cn : comps) {
+            ctx.objectPath = path;
+            ctx.currentObject = &g;
+            ctx.field.clear();
+            ctx.component.clear();
+            ReadComponent(cn, g, n["template"].IsDefined());
         }
-        return g;
+    }
+
+    // One entry of the components list. On a template instance it overrides fields of a
+    // component the template already has, else it adds a component.
+    void ReadComponent(const YAML::Node& cn, GameObject& g, bool instance) {
+        if (!cn.IsMap() || !cn["type"]) {
+            ctx.Error(cn, "a component needs a 'type'");
+            return;
+        }
+        std::string typeName = cn["type"].Scalar();
+        ctx.component = typeName;
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        if (!type) {
+            ctx.Error(cn["type"], "unknown component type '" + Echo(typeName) + "'");
+            return;
+        }
+        if (typeName == "Transform") {
+            ctx.Error(cn["type"], "the transform is set with position, rotation and scale on the object");
+            return;
+        }
+        std::unique_ptr<Component> c;
+        Component* target = instance ? g.GetComponent(*type) : nullptr;
+        if (!target) {
+            c = type->create();
+            target = c.get();
+        }
+        target->gameObject_ = &g;
+        if (auto en = cn["enabled"]) {
+            bool e = true;
+            ctx.field = "enabled";
+            if (ReadScalar(en, e, ctx)) target->enabled_ = e;
+            ctx.field.clear();
+        }
+        // The component's own node, not a clone: a clone has no line numbers.
+        type->load(target, cn, ctx);
+        if (c) g.components_.push_back(std::move(c));
+    }
+
+    void ReadChildren(const YAML::Node& n, GameObject& g, const std::string& path) {
+        auto children = n["children"];
+        if (!children) return;
+        if (!children.IsSequence()) {
+            ctx.objectPath = path;
+            ctx.Error(children, "children must be a list");
+            return;
+        }
+        for (auto ch : children) {
+            auto child = Build(ch, path);
+            if (!child) continue;
+            child->parent_ = &g;
+            g.children_.push_back(std::move(child));
+        }
     }
 
     // Copies a template tree into a new template tree (a nested template instance).
@@ -379,6 +403,24 @@ std::shared_ptr<const SceneAsset> Resources::LoadScene(const std::string& sceneN
     if (s) g_scenes[sceneName] = s;
     return s;
 }
+
+namespace {
+
+// Worlds load their scenes from the scene files, with what each can bring into play preloaded.
+class FileScenes final : public SceneSource {
+public:
+    bool SceneExists(const std::string& name) const override { return Resources::SceneExists(name); }
+    std::shared_ptr<const SceneAsset> LoadScene(const std::string& name) const override {
+        auto scene = Resources::LoadScene(name);
+        if (scene) Resources::Preload(*scene);
+        return scene;
+    }
+};
+
+const FileScenes g_fileScenes;
+[[maybe_unused]] const bool g_fileScenesInstalled = (SceneSource::Install(&g_fileScenes), true);
+
+}  // namespace
 
 bool Resources::ReadText(const fs::path& file, std::string& out) {
     std::ifstream in(file, std::ios::binary);

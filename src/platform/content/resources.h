@@ -7,6 +7,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/game_object.h"
+#include "platform/core/scene_source.h"
 
 namespace YAML {
 class Node;
@@ -24,18 +25,6 @@ private:
     friend class Resources;
     std::string path_;
     std::unique_ptr<GameObject> root_;
-};
-
-// A scene file: its root objects as templates.
-class SceneAsset {
-public:
-    const std::string& name() const { return name_; }
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-
-private:
-    friend class Resources;
-    std::string name_;
-    std::vector<std::unique_ptr<GameObject>> roots_;
 };
 
 class Resources {

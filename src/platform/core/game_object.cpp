@@ -1,13 +1,12 @@
 #include "platform/core/game_object.h"
 
 #include "platform/core/log.h"
-#include "platform/content/reflect.h"
+#include "platform/core/type_info.h"
 #include "platform/core/scene.h"
 #include "platform/core/world.h"
 
 namespace eng {
 
-PURRO_REGISTER_COMPONENT(Transform)
 const TypeInfo& Transform::Type() const { return StaticType(); }
 
 // ---------------- GameObject ----------------

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/concat.h"
+
 union SDL_Event;
 
 namespace eng {

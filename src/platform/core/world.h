@@ -1,5 +1,6 @@
 #pragma once
 // The running game world: scenes, objects, the frame, routines and delayed calls.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
-#include "platform/content/reflect.h"
+#include "platform/core/type_info.h"
 #include "platform/core/routine.h"
 #include "platform/core/scene.h"
 #include "platform/core/system.h"
@@ -25,6 +26,14 @@ struct WorldConfig {
 };
 
 class World;
+
+// A reference to an object template by path, as content's PrefabRef is: get() finds the
+// template's root, or null when it is missing.
+template <class R>
+concept TemplateReference = requires(const R& r) {
+    { r.get() } -> std::convertible_to<GameObject*>;
+    { r.path } -> std::convertible_to<std::string>;
+};
 
 // Feeds recorded events into the world at the start of each frame, before the systems see it
 // (the input replay of --input, input/input_replay.h).
@@ -57,8 +66,12 @@ public:
                             bool worldPositionStays = false);
     GameObject* Instantiate(const GameObject* original, Vector3 position, float rotationZ,
                             Transform* parent = nullptr);
-    GameObject* Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ,
-                            Transform* parent = nullptr);
+    // An instance of a template named by path (content's PrefabRef); null, with a log line
+    // naming the path, when the template is missing.
+    template <TemplateReference R>
+    GameObject* Instantiate(const R& prefab, Vector3 position, float rotationZ, Transform* parent = nullptr) {
+        return InstantiateTemplate(prefab.get(), prefab.path, position, rotationZ, parent);
+    }
     void Destroy(GameObject* go, float delay = 0);
     void Destroy(Component* c, float delay = 0);
     void DestroyImmediate(GameObject* go);
@@ -132,6 +145,8 @@ public:
     size_t frameHookSlots() const;
 
 private:
+    GameObject* InstantiateTemplate(GameObject* root, const std::string& path, Vector3 position,
+                                    float rotationZ, Transform* parent);
     struct RoutineEntry;
     struct InvokeEntry;
     struct DelayedDestroy;
@@ -245,7 +260,8 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 }
 
 // Free functions in the style game code expects.
-inline GameObject* Instantiate(const PrefabRef& p, Vector3 pos, float rotZ, Transform* parent = nullptr) {
+template <TemplateReference R>
+GameObject* Instantiate(const R& p, Vector3 pos, float rotZ, Transform* parent = nullptr) {
     return World::Current().Instantiate(p, pos, rotZ, parent);
 }
 inline GameObject* Instantiate(const GameObject* original, Vector3 pos, float rotZ,

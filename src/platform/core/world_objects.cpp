@@ -80,11 +80,10 @@ GameObject* World::Instantiate(const GameObject* original, Vector3 position, flo
     return ActivateClone(clone);
 }
 
-GameObject* World::Instantiate(const PrefabRef& prefab, Vector3 position, float rotationZ,
-                               Transform* parent) {
-    GameObject* root = prefab.get();
+GameObject* World::InstantiateTemplate(GameObject* root, const std::string& path, Vector3 position,
+                                       float rotationZ, Transform* parent) {
     if (!root) {
-        Log::Error("The object template '" + prefab.path + "' you want to instantiate is missing.");
+        Log::Error("The object template '" + path + "' you want to instantiate is missing.");
         return nullptr;
     }
     return Instantiate(root, position, rotationZ, parent);

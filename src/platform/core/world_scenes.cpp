@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "platform/content/resources.h"
 #include "platform/core/log.h"
+#include "platform/core/scene_source.h"
 #include "platform/core/world_records.h"
 
 namespace eng {
@@ -60,7 +60,8 @@ bool World::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 AsyncOperation* World::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
-    if (!Resources::SceneExists(name)) {
+    const SceneSource* scenes = SceneSource::Installed();
+    if (!scenes || !scenes->SceneExists(name)) {
         Log::Error("Scene '" + name + "' couldn't be loaded: there is no scene file of that name");
         return nullptr;
     }
@@ -78,13 +79,13 @@ void World::AdvanceSceneLoads() {
         bool immediate = op.stage_ == -1;
         do {
             if (op.stage_ <= 0) {
-                op.asset_ = Resources::LoadScene(op.sceneName_);
+                const SceneSource* scenes = SceneSource::Installed();
+                op.asset_ = scenes ? scenes->LoadScene(op.sceneName_) : nullptr;
                 if (!op.asset_) {
                     op.failed_ = op.done_ = true;
                     Log::Error("Scene '" + op.sceneName_ + "' failed to load");
                     break;
                 }
-                Resources::Preload(*op.asset_);
                 op.staged_ = std::make_unique<Scene>(op.sceneName_);
                 op.stage_ = 1;
                 op.progress_ = 0.3f;

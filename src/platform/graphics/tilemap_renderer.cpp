@@ -96,38 +96,62 @@ const render::Mesh& TilemapRenderer::Geometry() {
     return mesh_;
 }
 
+// The map's cells as the steps of Build read them: placed by the map's offset, empty outside.
+struct TilemapRenderer::Cells {
+    const TileMap& map;
+    int rows, cols;
+    float s;  // tile size
+    Vector2 off;
+
+    explicit Cells(const TileMap& m)
+        : map(m), rows(m.rowCount()), cols(m.columnCount()), s(m.tileSize()), off(m.offset()) {}
+    TileRect rect(int c, int r) const {
+        TileRect t = map.CellRect(c, r);
+        return TileRect{t.min + off, t.max + off};
+    }
+    TileKind kind(int c, int r) const {
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return TileKind::Empty;
+        return map.KindAt(c, r);
+    }
+    const render::Sprite* spriteOf(int c, int r) const {
+        const TileLegendEntry* e = map.EntryAt(c, r);
+        if (!e || e->sprite.path.empty()) return nullptr;
+        return RenderSystem::Sprites().GetSprite(e->sprite.path);
+    }
+    // A neon block is drawn where a solid tile has no sprite of its own.
+    bool block(int c, int r) const { return kind(c, r) == TileKind::Solid && !spriteOf(c, r); }
+};
+
+// An edge of a block that faces open space.
+struct TilemapRenderer::Edge {
+    render::Vec2 a, b, out;  // a to b, outward normal
+    Color color;
+};
+
 void TilemapRenderer::Build(const TileMap& map) {
     mesh_.Clear();
     meshStamp_.Renew();
     stamps_.clear();
     render::MeshBuilder b(mesh_);
-    const int rows = map.rowCount(), cols = map.columnCount();
-    const float s = map.tileSize();
-    const Vector2 off = map.offset();
-    auto rect = [&](int c, int r) {
-        TileRect t = map.CellRect(c, r);
-        return TileRect{t.min + off, t.max + off};
-    };
-    auto kind = [&](int c, int r) {
-        if (c < 0 || r < 0 || c >= cols || r >= rows) return TileKind::Empty;
-        return map.KindAt(c, r);
-    };
-    auto spriteOf = [&](int c, int r) -> const render::Sprite* {
-        const TileLegendEntry* e = map.EntryAt(c, r);
-        if (!e || e->sprite.path.empty()) return nullptr;
-        return RenderSystem::Sprites().GetSprite(e->sprite.path);
-    };
-    // A neon block is drawn where a solid tile has no sprite of its own.
-    auto block = [&](int c, int r) { return kind(c, r) == TileKind::Solid && !spriteOf(c, r); };
+    const Cells cells(map);
+    AddBodies(b, cells);
+    const std::vector<Edge> edges = OpenEdges(cells);
+    AddGlow(b, cells, edges);
+    AddRims(b, cells, edges);
+    AddOneWays(b, cells);
+    AddLamps(b, cells);
+    CollectStamps(cells);
+}
 
-    // Bodies: dark faces on lit seams, like the traces of a circuit board; each face a little
-    // lighter at its top.
+// Bodies: dark faces on lit seams, like the traces of a circuit board; each face a little
+// lighter at its top.
+void TilemapRenderer::AddBodies(render::MeshBuilder& b, const Cells& cells) const {
     b.SetBlend(render::Blend::Normal);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (!block(c, r)) continue;
-            TileRect t = rect(c, r);
-            Color col = ColorOf(map, c, r, TileKind::Solid);
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c) {
+            if (!cells.block(c, r)) continue;
+            TileRect t = cells.rect(c, r);
+            Color col = ColorOf(cells.map, c, r, TileKind::Solid);
             Color top = Scaled(col, bodyShade_ * 1.25f, 1), bottom = Scaled(col, bodyShade_ * 0.6f, 1);
             if (!cellSeams_) {
                 Quad(b, V(t.min), {t.max.x, t.min.y}, V(t.max), {t.min.x, t.max.y}, Sdl(bottom), Sdl(bottom),
@@ -135,83 +159,95 @@ void TilemapRenderer::Build(const TileMap& map) {
                 continue;
             }
             Rect(b, V(t.min), V(t.max), Sdl(Scaled(col, bodyShade_ * 2.6f, 1)));
-            float in = 0.045f * s;
+            float in = 0.045f * cells.s;
             render::Vec2 lo{t.min.x + in, t.min.y + in}, hi{t.max.x - in, t.max.y - in};
             Quad(b, lo, {hi.x, lo.y}, hi, {lo.x, hi.y}, Sdl(bottom), Sdl(bottom), Sdl(top), Sdl(top));
         }
+}
 
-    // Edges of blocks that face open space: the glow outside them, the rim inside them.
-    struct Edge {
-        render::Vec2 a, b, out;  // a to b, outward normal
-        Color color;
-    };
+std::vector<TilemapRenderer::Edge> TilemapRenderer::OpenEdges(const Cells& cells) const {
     std::vector<Edge> edges;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (!block(c, r)) continue;
-            TileRect t = rect(c, r);
-            Color col = ColorOf(map, c, r, TileKind::Solid);
-            if (!block(c, r - 1)) edges.push_back({{t.min.x, t.max.y}, {t.max.x, t.max.y}, {0, 1}, col});
-            if (!block(c, r + 1)) edges.push_back({{t.min.x, t.min.y}, {t.max.x, t.min.y}, {0, -1}, col});
-            if (!block(c - 1, r)) edges.push_back({{t.min.x, t.min.y}, {t.min.x, t.max.y}, {-1, 0}, col});
-            if (!block(c + 1, r)) edges.push_back({{t.max.x, t.min.y}, {t.max.x, t.max.y}, {1, 0}, col});
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c) {
+            if (!cells.block(c, r)) continue;
+            TileRect t = cells.rect(c, r);
+            Color col = ColorOf(cells.map, c, r, TileKind::Solid);
+            if (!cells.block(c, r - 1))
+                edges.push_back({{t.min.x, t.max.y}, {t.max.x, t.max.y}, {0, 1}, col});
+            if (!cells.block(c, r + 1))
+                edges.push_back({{t.min.x, t.min.y}, {t.max.x, t.min.y}, {0, -1}, col});
+            if (!cells.block(c - 1, r))
+                edges.push_back({{t.min.x, t.min.y}, {t.min.x, t.max.y}, {-1, 0}, col});
+            if (!cells.block(c + 1, r))
+                edges.push_back({{t.max.x, t.min.y}, {t.max.x, t.max.y}, {1, 0}, col});
         }
-    const float glow = glowWidth_ * s, rim = rimWidth_ * s;
-    if (glow > 0 && glowStrength_ > 0) {
-        b.SetBlend(render::Blend::Add);
-        for (const Edge& e : edges) {
-            SDL_Color edge = Sdl(e.color.WithAlpha(std::min(1.f, glowStrength_))),
-                      mid = Sdl(e.color.WithAlpha(std::min(1.f, glowStrength_ * 0.3f))),
-                      none = Sdl(e.color.WithAlpha(0));
-            render::Vec2 m = e.out * (glow * 0.3f), f = e.out * glow;
-            Quad(b, e.a, e.b, e.b + m, e.a + m, edge, edge, mid, mid);
-            Quad(b, e.a + m, e.b + m, e.b + f, e.a + f, mid, mid, none, none);
-        }
-        // Round off the outer corners, where two lit edges meet.
-        for (int r = 0; r < rows; ++r)
-            for (int c = 0; c < cols; ++c) {
-                if (!block(c, r)) continue;
-                TileRect t = rect(c, r);
-                Color col = ColorOf(map, c, r, TileKind::Solid);
-                SDL_Color edge = Sdl(col.WithAlpha(std::min(1.f, glowStrength_))),
-                          none = Sdl(col.WithAlpha(0));
-                bool up = !block(c, r - 1), down = !block(c, r + 1), left = !block(c - 1, r),
-                     right = !block(c + 1, r);
-                auto corner = [&](render::Vec2 p, render::Vec2 dx, render::Vec2 dy) {
-                    std::vector<render::Vec2> arc;
-                    for (int i = 0; i <= 6; ++i) {
-                        float a = render::kPi * 0.5f * static_cast<float>(i) / 6.f;
-                        arc.push_back(p + dx * (glow * std::cos(a)) + dy * (glow * std::sin(a)));
-                    }
-                    int center = b.Vertex(p, edge);
-                    int prev = b.Vertex(arc[0], none);
-                    for (size_t i = 1; i < arc.size(); ++i) {
-                        int cur = b.Vertex(arc[i], none);
-                        b.Triangle(center, prev, cur);
-                        prev = cur;
-                    }
-                };
-                if (up && left) corner({t.min.x, t.max.y}, {-1, 0}, {0, 1});
-                if (up && right) corner({t.max.x, t.max.y}, {1, 0}, {0, 1});
-                if (down && left) corner({t.min.x, t.min.y}, {-1, 0}, {0, -1});
-                if (down && right) corner({t.max.x, t.min.y}, {1, 0}, {0, -1});
-            }
-    }
-    if (rim > 0) {
-        b.SetBlend(render::Blend::Normal);
-        for (const Edge& e : edges) {
-            SDL_Color bright = Sdl(Scaled(e.color, 1.0f, 1)), soft = Sdl(Scaled(e.color, 0.75f, 1));
-            render::Vec2 in = e.out * (-rim);
-            Quad(b, e.a, e.b, e.b + in, e.a + in, bright, bright, soft, soft);
-        }
-    }
+    return edges;
+}
 
-    // One-way platforms: a thin light on the top of the tile, a faint curtain under it.
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (kind(c, r) != TileKind::OneWay || spriteOf(c, r)) continue;
-            TileRect t = rect(c, r);
-            Color col = ColorOf(map, c, r, TileKind::OneWay);
+// The glow outside the open edges, with the outer corners rounded off where two lit edges meet.
+void TilemapRenderer::AddGlow(render::MeshBuilder& b, const Cells& cells,
+                              const std::vector<Edge>& edges) const {
+    const float glow = glowWidth_ * cells.s;
+    if (!(glow > 0 && glowStrength_ > 0)) return;
+    b.SetBlend(render::Blend::Add);
+    for (const Edge& e : edges) {
+        SDL_Color edge = Sdl(e.color.WithAlpha(std::min(1.f, glowStrength_))),
+                  mid = Sdl(e.color.WithAlpha(std::min(1.f, glowStrength_ * 0.3f))),
+                  none = Sdl(e.color.WithAlpha(0));
+        render::Vec2 m = e.out * (glow * 0.3f), f = e.out * glow;
+        Quad(b, e.a, e.b, e.b + m, e.a + m, edge, edge, mid, mid);
+        Quad(b, e.a + m, e.b + m, e.b + f, e.a + f, mid, mid, none, none);
+    }
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c) {
+            if (!cells.block(c, r)) continue;
+            TileRect t = cells.rect(c, r);
+            Color col = ColorOf(cells.map, c, r, TileKind::Solid);
+            SDL_Color edge = Sdl(col.WithAlpha(std::min(1.f, glowStrength_))), none = Sdl(col.WithAlpha(0));
+            bool up = !cells.block(c, r - 1), down = !cells.block(c, r + 1), left = !cells.block(c - 1, r),
+                 right = !cells.block(c + 1, r);
+            auto corner = [&](render::Vec2 p, render::Vec2 dx, render::Vec2 dy) {
+                std::vector<render::Vec2> arc;
+                for (int i = 0; i <= 6; ++i) {
+                    float a = render::kPi * 0.5f * static_cast<float>(i) / 6.f;
+                    arc.push_back(p + dx * (glow * std::cos(a)) + dy * (glow * std::sin(a)));
+                }
+                int center = b.Vertex(p, edge);
+                int prev = b.Vertex(arc[0], none);
+                for (size_t i = 1; i < arc.size(); ++i) {
+                    int cur = b.Vertex(arc[i], none);
+                    b.Triangle(center, prev, cur);
+                    prev = cur;
+                }
+            };
+            if (up && left) corner({t.min.x, t.max.y}, {-1, 0}, {0, 1});
+            if (up && right) corner({t.max.x, t.max.y}, {1, 0}, {0, 1});
+            if (down && left) corner({t.min.x, t.min.y}, {-1, 0}, {0, -1});
+            if (down && right) corner({t.max.x, t.min.y}, {1, 0}, {0, -1});
+        }
+}
+
+// The rim inside the open edges.
+void TilemapRenderer::AddRims(render::MeshBuilder& b, const Cells& cells,
+                              const std::vector<Edge>& edges) const {
+    const float rim = rimWidth_ * cells.s;
+    if (!(rim > 0)) return;
+    b.SetBlend(render::Blend::Normal);
+    for (const Edge& e : edges) {
+        SDL_Color bright = Sdl(Scaled(e.color, 1.0f, 1)), soft = Sdl(Scaled(e.color, 0.75f, 1));
+        render::Vec2 in = e.out * (-rim);
+        Quad(b, e.a, e.b, e.b + in, e.a + in, bright, bright, soft, soft);
+    }
+}
+
+// One-way platforms: a thin light on the top of the tile, a faint curtain under it.
+void TilemapRenderer::AddOneWays(render::MeshBuilder& b, const Cells& cells) const {
+    const float s = cells.s, glow = glowWidth_ * s, rim = rimWidth_ * s;
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c) {
+            if (cells.kind(c, r) != TileKind::OneWay || cells.spriteOf(c, r)) continue;
+            TileRect t = cells.rect(c, r);
+            Color col = ColorOf(cells.map, c, r, TileKind::OneWay);
             float line = std::max(rim, 0.08f * s), top = t.max.y;
             b.SetBlend(render::Blend::Add);
             SDL_Color veil = Sdl(col.WithAlpha(0.22f)), none = Sdl(col.WithAlpha(0));
@@ -226,13 +262,16 @@ void TilemapRenderer::Build(const TileMap& map) {
             b.SetBlend(render::Blend::Normal);
             Rect(b, {t.min.x, top - line}, {t.max.x, top}, Sdl(Scaled(col, 1.0f, 1)));
         }
+}
 
-    // Decorations without a sprite: a small light.
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            if (kind(c, r) != TileKind::Decoration || spriteOf(c, r)) continue;
-            TileRect t = rect(c, r);
-            Color col = ColorOf(map, c, r, TileKind::Decoration);
+// Decorations without a sprite: a small light.
+void TilemapRenderer::AddLamps(render::MeshBuilder& b, const Cells& cells) const {
+    const float s = cells.s;
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c) {
+            if (cells.kind(c, r) != TileKind::Decoration || cells.spriteOf(c, r)) continue;
+            TileRect t = cells.rect(c, r);
+            Color col = ColorOf(cells.map, c, r, TileKind::Decoration);
             render::Vec2 centre = V((t.min + t.max) * 0.5f);
             b.SetBlend(render::Blend::Add);
             // A halo fading out from the lamp, then its bright core.
@@ -245,13 +284,15 @@ void TilemapRenderer::Build(const TileMap& map) {
             b.SetBlend(render::Blend::Normal);
             render::AddFan(b, centre, render::CirclePoints(centre, 0.1f * s, 16), Sdl(Scaled(col, 1.2f, 1)));
         }
+}
 
-    // Tiles drawn by their sprite, over the blocks.
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c)
-            if (kind(c, r) != TileKind::Empty)
-                if (const render::Sprite* sp = spriteOf(c, r)) {
-                    TileRect t = rect(c, r);
+// Tiles drawn by their sprite, over the blocks.
+void TilemapRenderer::CollectStamps(const Cells& cells) {
+    for (int r = 0; r < cells.rows; ++r)
+        for (int c = 0; c < cells.cols; ++c)
+            if (cells.kind(c, r) != TileKind::Empty)
+                if (const render::Sprite* sp = cells.spriteOf(c, r)) {
+                    TileRect t = cells.rect(c, r);
                     stamps_.push_back({sp, (t.min + t.max) * 0.5f});
                 }
 }

@@ -67,6 +67,16 @@ private:
     Look Current(const TileMap& map) const;
     void Build(const TileMap& map);
     Color ColorOf(const TileMap& map, int column, int row, TileKind kind) const;
+    // The steps of Build, in drawing order.
+    struct Cells;
+    struct Edge;
+    void AddBodies(render::MeshBuilder& b, const Cells& cells) const;
+    std::vector<Edge> OpenEdges(const Cells& cells) const;
+    void AddGlow(render::MeshBuilder& b, const Cells& cells, const std::vector<Edge>& edges) const;
+    void AddRims(render::MeshBuilder& b, const Cells& cells, const std::vector<Edge>& edges) const;
+    void AddOneWays(render::MeshBuilder& b, const Cells& cells) const;
+    void AddLamps(render::MeshBuilder& b, const Cells& cells) const;
+    void CollectStamps(const Cells& cells);
 
     Color solidColor_{0.18f, 0.89f, 0.9f, 1};
     Color oneWayColor_{1, 0.36f, 0.94f, 1};

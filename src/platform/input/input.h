@@ -4,6 +4,7 @@
 #include "platform/input/input_action.h"
 #include "platform/input/input_binding.h"
 #include "platform/input/input_device.h"
+#include "platform/input/input_prompts.h"
 #include "platform/input/input_replay.h"
 #include "platform/input/input_system.h"
 #include "platform/input/input_touch_controls.h"

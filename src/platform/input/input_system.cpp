@@ -88,9 +88,14 @@ const InputDevice& InputSystem::ActiveDevice() const {
 
 void InputSystem::OnEvent(const SDL_Event& e) {
     switch (e.type) {
+        case SDL_KEYDOWN: lastMethod_ = InputMethod::KeysAndMouse; break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) lastMethod_ = InputMethod::KeysAndMouse;
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID) break;  // a touch, seen as a finger below
+            if (e.type == SDL_MOUSEBUTTONDOWN) lastMethod_ = InputMethod::KeysAndMouse;
             int i = MouseIndex(e.button.button);
             if (i < 0) break;
             bool down = e.type == SDL_MOUSEBUTTONDOWN;
@@ -113,7 +118,10 @@ void InputSystem::OnEvent(const SDL_Event& e) {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;  // the mouse, seen as the mouse above
             Vector2 p{e.tfinger.x * kReferenceWidth, e.tfinger.y * kReferenceHeight};
             int64_t id = static_cast<int64_t>(e.tfinger.fingerId);
-            if (e.type == SDL_FINGERDOWN) fingerSeen_ = true;
+            if (e.type == SDL_FINGERDOWN) {
+                fingerSeen_ = true;
+                lastMethod_ = InputMethod::Touch;
+            }
             if (e.type == SDL_FINGERDOWN) PointerDown(id, p);
             else if (e.type == SDL_FINGERMOTION) PointerMove(id, p);
             else PointerUp(id, p);
@@ -128,6 +136,7 @@ void InputSystem::OnEvent(const SDL_Event& e) {
                 activeSlot_ = RawInput::activePad();
                 touchActive_ = false;
             }
+            if (used) lastMethod_ = InputMethod::Pad;
             break;
         }
         default: break;

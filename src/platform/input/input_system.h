@@ -21,6 +21,9 @@ class TouchControl;
 // The mouse counts as one more finger for the touch controls.
 constexpr int64_t kMousePointerId = -1;
 
+// How the player gives input: the keyboard and mouse, a game pad, or fingers on the screen.
+enum class InputMethod : uint8_t { KeysAndMouse, Pad, Touch };
+
 class InputSystem final : public System {
 public:
     explicit InputSystem(World& world);  // one per world, made by the system registry
@@ -59,6 +62,7 @@ public:
     void Attach(PlayerActionSet* set);
     void Detach(PlayerActionSet* set);
     size_t actionSetCount() const { return sets_.size(); }
+    const std::vector<PlayerActionSet*>& actionSets() const { return sets_; }
 
     // ---- touch controls ----
     // A control that appears under a pointer already down (and taken by no control) takes it,
@@ -69,6 +73,8 @@ public:
     TouchControl* ControlAt(Vector2 p) const;
     // A finger has touched a touch screen since this world began (the mouse does not count).
     bool fingerSeen() const { return fingerSeen_; }
+    // The method of the player's last key, button, stick push or touch; keys and mouse until then.
+    InputMethod lastMethod() const { return lastMethod_; }
 
 private:
     void RefreshDevices();
@@ -82,6 +88,7 @@ private:
     int activeSlot_ = -1;       // pad slot of the active device
     bool touchActive_ = false;  // the touch pad is the active device
     bool fingerSeen_ = false;
+    InputMethod lastMethod_ = InputMethod::KeysAndMouse;
     std::array<bool, kMouseControlCount> mouseHeld_{}, mouseDown_{};
     std::vector<PlayerActionSet*> sets_;
     std::vector<Ref<TouchControl>> controls_;  // in order of activation: later ones lie on top

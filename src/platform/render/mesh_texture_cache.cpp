@@ -96,10 +96,14 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         ++stats_.refused;
         return nullptr;
     }
+    return Keep(std::move(e));
+}
+
+const BakedMesh* MeshTextureCache::Keep(Entry e) {
     ++stats_.bakes;
-    order_.push_front(e);
-    index_[key] = order_.begin();
     stats_.bytes += e.bytes;
+    order_.push_front(std::move(e));
+    index_[order_.front().key] = order_.begin();
     EvictOver();
     stats_.entries = order_.size();
     return &order_.front().baked;
@@ -138,13 +142,7 @@ const BakedMesh* MeshTextureCache::GetPart(std::uint64_t content, const Mesh& me
     // without a seam of blended edge texels.
     for (TextureLayer* l : {&e.baked.normal, &e.baked.add})
         if (l->texture) SDL_SetTextureScaleMode(l->texture, SDL_ScaleModeNearest);
-    ++stats_.bakes;
-    order_.push_front(e);
-    index_[key] = order_.begin();
-    stats_.bytes += e.bytes;
-    EvictOver();
-    stats_.entries = order_.size();
-    return &order_.front().baked;
+    return Keep(std::move(e));
 }
 
 float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {

@@ -147,6 +147,8 @@ private:
     static Key PartKey(std::uint64_t content, float texelsPerUnit, int side, int column, int row);
     void Destroy(Entry& e);
     void EvictOver();
+    // Puts a new bake in front as the most recent, evicting what goes over the budget.
+    const BakedMesh* Keep(Entry e);
 
     // The share of its box a mesh's triangles cover, worked out once per content.
     float Coverage(std::uint64_t content, const Mesh& mesh);

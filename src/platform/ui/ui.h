@@ -18,3 +18,4 @@
 #include "platform/ui/ui_event.h"
 #include "platform/ui/ui_slider.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/world_canvas.h"

@@ -128,6 +128,10 @@ private:
     void Walk(GameObject* go, const Affine2& parentWorld, int clip, int canvasIndex, float alpha, bool blocks,
               bool isCanvasRoot);
     int Raycast(Vector2 screenPoint, RaycastResult* hit);
+    // The topmost visual of the element that takes the pointer at p (an index into visuals_),
+    // or -1 when the element does not take it there.
+    int HitVisual(const Element& e, Vector2 p) const;
+    RaycastResult HitResult(int element, int visual, Vector2 p) const;
     PointerState& Pointer(int64_t id);
     void PointerDown(PointerState& p, Vector2 pos, PointerButton button);
     void PointerMove(PointerState& p, Vector2 pos);

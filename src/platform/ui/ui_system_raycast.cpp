@@ -13,26 +13,34 @@ namespace eng {
 
 using namespace ui_system;
 
+int UISystem::HitVisual(const Element& e, Vector2 p) const {
+    if (!e.blocksRaycasts || e.visualCount == 0) return -1;
+    if (e.clip >= 0 && !clips_[e.clip].Contains(p)) return -1;
+    if (std::fabs(e.world.a * e.world.d - e.world.b * e.world.c) < 1e-12f) return -1;
+    if (!e.rect.Contains(e.world.Inverse().Apply(p))) return -1;
+    for (uint32_t k = e.visualCount; k-- > 0;)
+        if (visuals_[e.firstVisual + k]->HitsPointer()) return static_cast<int>(e.firstVisual + k);
+    return -1;
+}
+
+RaycastResult UISystem::HitResult(int element, int visual, Vector2 p) const {
+    RaycastResult r;
+    r.gameObject = elements_[element].go;
+    r.graphic = visualComponents_[visual];
+    r.canvas = frameCanvases_[elements_[element].canvas];
+    r.depth = element;
+    r.sortingOrder = r.canvas->sortingOrder;
+    r.screenPosition = p;
+    return r;
+}
+
 int UISystem::Raycast(Vector2 p, RaycastResult* hit) {
     EnsureBuilt();
     for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
-        const Element& e = elements_[i];
-        if (!e.blocksRaycasts || e.visualCount == 0) continue;
-        if (e.clip >= 0 && !clips_[e.clip].Contains(p)) continue;
-        if (std::fabs(e.world.a * e.world.d - e.world.b * e.world.c) < 1e-12f) continue;
-        if (!e.rect.Contains(e.world.Inverse().Apply(p))) continue;
-        for (uint32_t k = e.visualCount; k-- > 0;) {
-            if (!visuals_[e.firstVisual + k]->HitsPointer()) continue;
-            if (hit) {
-                hit->gameObject = e.go;
-                hit->graphic = visualComponents_[e.firstVisual + k];
-                hit->canvas = frameCanvases_[e.canvas];
-                hit->depth = i;
-                hit->sortingOrder = hit->canvas->sortingOrder;
-                hit->screenPosition = p;
-            }
-            return i;
-        }
+        const int visual = HitVisual(elements_[i], p);
+        if (visual < 0) continue;
+        if (hit) *hit = HitResult(i, visual, p);
+        return i;
     }
     if (hit) *hit = RaycastResult{};
     return -1;
@@ -42,25 +50,9 @@ void UISystem::RaycastAll(const PointerEventData& data, std::vector<RaycastResul
     results.clear();
     Rebuild();
     const Vector2 p = data.position;
-    for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
-        const Element& e = elements_[i];
-        if (!e.blocksRaycasts || e.visualCount == 0) continue;
-        if (e.clip >= 0 && !clips_[e.clip].Contains(p)) continue;
-        if (std::fabs(e.world.a * e.world.d - e.world.b * e.world.c) < 1e-12f) continue;
-        if (!e.rect.Contains(e.world.Inverse().Apply(p))) continue;
-        for (uint32_t k = e.visualCount; k-- > 0;) {
-            if (!visuals_[e.firstVisual + k]->HitsPointer()) continue;
-            RaycastResult r;
-            r.gameObject = e.go;
-            r.graphic = visualComponents_[e.firstVisual + k];
-            r.canvas = frameCanvases_[e.canvas];
-            r.depth = i;
-            r.sortingOrder = r.canvas->sortingOrder;
-            r.screenPosition = p;
-            results.push_back(r);
-            break;
-        }
-    }
+    for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i)
+        if (const int visual = HitVisual(elements_[i], p); visual >= 0)
+            results.push_back(HitResult(i, visual, p));
 }
 
 std::vector<RaycastResult> UISystem::RaycastAll(Vector2 screenPoint) {
