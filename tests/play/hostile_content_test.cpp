@@ -119,6 +119,8 @@ TEST_F(HostileContent, NumbersPhysicsTransformsAndTimersCannotTake) {
         {"PlayerColliderRadiusHuge", kPlayer, "    radius: 0.4", "    radius: 3e38", 0, kTooLarge,
          LogsAndPlays},
         {"WalkerDragInfinite", kWalker, "    drag: 4", "    drag: .inf", 0, kNotFinite, LogsAndPlays, kArena},
+        {"WalkerAngularDragInfinite", kWalker, "    drag: 4", "    drag: 4\n    angularDrag: .inf", 1,
+         kNotFinite, LogsAndPlays, kArena},
         {"WalkerDragNegativeInfinite", kWalker, "    drag: 4", "    drag: -.inf", 0, kNotFinite, LogsAndPlays,
          kArena},
         {"TileSizeInfinite", kMain, "tileSize: 0.5", "tileSize: .inf", 0, kNotFinite, Refuses},

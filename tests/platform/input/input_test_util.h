@@ -81,7 +81,8 @@ inline SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y) {
     return e;
 }
 
-// The player's action set as the game declares it.
+// An action set shaped like the game's, kept apart so that the engine's input tests do not
+// depend on the game's bindings (it has no jump or weapon switch).
 class PlayerControls : public eng::PlayerActionSet {
 public:
     eng::PlayerAction* AttackButton = CreatePlayerAction("Fire");
