@@ -107,24 +107,23 @@ void C_MainGameManuMain::KeyConfigOpen() {
     if (m_PanelObj) m_PanelObj->SetActive(false);
 }
 
-void C_MainGameManuMain::BGMChange() {
-    if (m_SettingSliders) return;
-    auto* s = SliderOf(m_BGMSliderObj);
-    auto* data = C_PlayerDataManager::Instance();
-    if (!s || !data) return;
-    if (auto* audio = AudioUtil::Instance()) audio->SetBGMVolumeParcent(s->value());
-    m_OptionsChanged = m_OptionsChanged || data->m_OptionData.m_VolumeBGM != s->value();
-    data->m_OptionData.m_VolumeBGM = s->value();
-}
+void C_MainGameManuMain::BGMChange() { VolumeChange(m_BGMSliderObj, true); }
 
-void C_MainGameManuMain::SEChange() {
+void C_MainGameManuMain::SEChange() { VolumeChange(m_SESliderObj, false); }
+
+void C_MainGameManuMain::VolumeChange(const eng::Ref<eng::GameObject>& sliderObj, bool music) {
     if (m_SettingSliders) return;
-    auto* s = SliderOf(m_SESliderObj);
+    auto* s = SliderOf(sliderObj);
     auto* data = C_PlayerDataManager::Instance();
     if (!s || !data) return;
-    if (auto* audio = AudioUtil::Instance()) audio->SetSEVolumeParcent(s->value());
-    m_OptionsChanged = m_OptionsChanged || data->m_OptionData.m_VolumeSE != s->value();
-    data->m_OptionData.m_VolumeSE = s->value();
+    const float v = s->value();
+    if (auto* audio = AudioUtil::Instance()) {
+        if (music) audio->SetBGMVolumeParcent(v);
+        else audio->SetSEVolumeParcent(v);
+    }
+    float& kept = music ? data->m_OptionData.m_VolumeBGM : data->m_OptionData.m_VolumeSE;
+    m_OptionsChanged = m_OptionsChanged || kept != v;
+    kept = v;
 }
 
 // ---------------------------------------------------------------- opening and closing

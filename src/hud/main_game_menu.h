@@ -51,6 +51,7 @@ public:
 
 private:
     void LeaveRun(const char* scene);
+    void VolumeChange(const eng::Ref<eng::GameObject>& sliderObj, bool music);
     eng::Ref<eng::GameObject> m_KeyConfig;
     bool m_SettingSliders = false;  // the sliders' own events while the menu sets them
     bool m_OptionsChanged = false;

@@ -30,13 +30,6 @@ struct PauseMenuPlay : ::testing::Test, testing_support::ShippedWorld {
         sw = world->FindObjectOfType<C_MainGameMenuSwitch>();
         ASSERT_NE(sw, nullptr);
     }
-    GameObject* Find(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* root = world->Find(path.substr(0, slash));
-        if (!root || slash == std::string::npos) return root;
-        Transform* t = root->transform()->Find(path.substr(slash + 1));
-        return t ? t->gameObject() : nullptr;
-    }
     template <class T>
     T* Get(const std::string& path) {
         GameObject* go = Find(path);

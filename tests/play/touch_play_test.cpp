@@ -61,14 +61,6 @@ struct ShippedTouchTest : ::testing::Test, testing_support::ShippedWorld {
         world->DispatchEvent(Finger(SDL_FINGERUP, finger, at));
         world->Frame(1.f / 60);
     }
-    // An object by its path from a root, active or not.
-    GameObject* Find(const std::string& path) {
-        const size_t slash = path.find('/');
-        GameObject* root = world->Find(path.substr(0, slash));
-        if (!root || slash == std::string::npos) return root;
-        Transform* t = root->transform()->Find(path.substr(slash + 1));
-        return t ? t->gameObject() : nullptr;
-    }
     // The centre of a UI element on the reference screen (y down).
     static Vector2 ScreenCentre(GameObject* go) {
         Vector3 c[4];

@@ -36,6 +36,14 @@ struct ShippedWorld {
         eng::Resources::SetAssetsDir("assets");
         eng::Settings::ResetToDefaults();
     }
+    // An object by its path from a root, active or not.
+    eng::GameObject* Find(const std::string& path) const {
+        const size_t slash = path.find('/');
+        eng::GameObject* root = world->Find(path.substr(0, slash));
+        if (!root || slash == std::string::npos) return root;
+        eng::Transform* t = root->transform()->Find(path.substr(slash + 1));
+        return t ? t->gameObject() : nullptr;
+    }
     void Seconds(float s) {
         for (int i = 0, n = static_cast<int>(s * 60 + 0.5f); i < n; ++i) world->Frame(1.f / 60);
     }
