@@ -207,7 +207,10 @@ void RunSession(const std::string& kind, const std::string& outFile) {
                 << s.evictions << "\npicture_bakes " << s.bakes << "\npicture_hits " << s.hits
                 << "\npicture_deferred " << s.deferred << "\npicture_refused " << s.refused << "\n";
             const r::MeshTextureStats& p = rs->painter()->PartCache().Stats();
-            out << "part_bakes " << p.bakes << "\npart_hits " << p.hits << "\npart_bytes " << p.bytes << "\n";
+            out << "part_bakes " << p.bakes << "\npart_hits " << p.hits << "\npart_bytes " << p.bytes
+                << "\npart_deferred " << p.deferred << "\n";
+            const r::DrawStats& d = rs->painter()->Stats();
+            out << "draw_calls " << d.calls << "\ndrawn_sprites " << d.sprites << "\n";
         }
     }
     out << "blend_floor_ms " << floor.Ms() << "\n";
@@ -318,6 +321,18 @@ void BM_RunDraw(benchmark::State& state) {
                     drawn.figures["picture_bakes"], drawn.figures["picture_evictions"],
                     drawn.figures["picture_entries"], drawn.figures["picture_bytes"] / (1 << 20),
                     drawn.figures["floor"]);
+        std::printf(
+            "  misses: %g made, %g drawn as the mesh while a new size settles, %g refused (too large or "
+            "sparse)\n",
+            drawn.figures["picture_bakes"], drawn.figures["picture_deferred"],
+            drawn.figures["picture_refused"]);
+        std::printf(
+            "tile-map squares: %g made, %g drawn from the cache, %g drawn as the mesh until made; %.1f MB\n",
+            drawn.figures["part_bakes"], drawn.figures["part_hits"], drawn.figures["part_deferred"],
+            drawn.figures["part_bytes"] / (1 << 20));
+        const double frames = static_cast<double>(drawn.frames.size());
+        std::printf("draw calls a frame: %.0f (SDL_RenderGeometry and copies), for %.0f sprites\n",
+                    drawn.figures["draw_calls"] / frames, drawn.figures["drawn_sprites"] / frames);
         std::printf("run peak memory MB: %.1f drawn (at most 80), %.1f undrawn\n",
                     drawn.figures["peak_rss_kb"] / 1024, undrawn.figures["peak_rss_kb"] / 1024);
         state.counters["blend_floor_ms"] = floorMs;
@@ -327,6 +342,7 @@ void BM_RunDraw(benchmark::State& state) {
         state.counters["worst_frame_ratio"] = worst / median;
         state.counters["hit_rate"] = drawn.figures["hit_rate_after_first_floor"];
         state.counters["peak_mb"] = drawn.figures["peak_rss_kb"] / 1024;
+        state.counters["draw_calls"] = drawn.figures["draw_calls"] / frames;
     }
 }
 

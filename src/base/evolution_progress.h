@@ -21,6 +21,19 @@ public:
     eng::PrefabRef m_EvolutionEffect;
     eng::Ref<C_CharaEvolutionStatus> m_PlayerEvolutionStatus;
 
+    // The current form is not a field of the scene: a run starts from m_StartCharaEvolutionName.
+    template <class V>
+    void EvolutionFields(V& v) {
+        PURRO_FIELD(m_PurronominEvolutionCount);
+        PURRO_FIELD(m_PurronominEvolutionCountStart);
+        PURRO_FIELD(m_PurronominEvolutionCountUp);
+        PURRO_FIELD(m_StartCharaEvolutionName);
+        PURRO_FIELD(m_EvolutionCharaMasterList);
+        PURRO_FIELD(m_CharaEvolutionCount);
+        PURRO_FIELD(m_EvolutionEffect);
+        PURRO_FIELD(m_PlayerEvolutionStatus);
+    }
+
     void SetNowCharaEvolution(const C_EvolutionChara* form);
     const C_EvolutionChara* GetNowCharaEvolution() const;
     void SetCharaEvolutionStatus(C_CharaEvolutionStatus* status) { m_PlayerEvolutionStatus = status; }

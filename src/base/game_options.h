@@ -38,7 +38,14 @@ public:
     C_OptionData m_OptionData;
     EN_InputMode m_NowInputMode = EN_InputMode::Touch;
     // The player's key and pad bindings as the action set saves them; empty: the defaults.
+    // Kept in the save only, not a field of the scene.
     std::string m_InputBindings;
+
+    template <class V>
+    void OptionFields(V& v) {
+        PURRO_FIELD(m_OptionData);
+        PURRO_FIELD(m_NowInputMode);
+    }
 
     // The options as one line of flow YAML, the form the save file keeps them in.
     std::string OptionsText() const;

@@ -28,44 +28,16 @@ public:
     bool m_DebugMode = false;
     float m_Version = 0;
 
+    // The scene's fields: the manager's own, then each part's.
     template <class V>
     void Fields(V& v) {
         PURRO_FIELD(m_DebugMode);
         PURRO_FIELD(m_Version);
-        PURRO_FIELD(m_DataInitFlg);
-        PURRO_FIELD(m_BagCoin);
-        PURRO_FIELD(m_Score);
-        PURRO_FIELD(m_GameLevel);
-        PURRO_FIELD(m_LevelUpFloor);
-        PURRO_FIELD(m_Purronomin);
-        PURRO_FIELD(m_PurronominEvolutionCount);
-        PURRO_FIELD(m_PurronominEvolutionCountStart);
-        PURRO_FIELD(m_PurronominEvolutionCountUp);
-        PURRO_FIELD(m_PlayerAllRecoveryFlg);
-        PURRO_FIELD(m_GateOpenTargetCount);
-        PURRO_FIELD(m_MapFloor);
-        PURRO_FIELD(m_HighFloor);
-        PURRO_FIELD(m_StartCharaEvolutionName);
-        PURRO_FIELD(m_EvolutionCharaMasterList);
-        PURRO_FIELD(m_CharaEvolutionCount);
-        PURRO_FIELD(m_EvolutionEffect);
-        PURRO_FIELD(m_PlayerEvolutionStatus);
-        PURRO_FIELD(m_GameOverFlg);
-        PURRO_FIELD(m_ScoreSetFlg);
-        PURRO_FIELD(m_ContinueFlg);
-        PURRO_FIELD(m_ResultObj);
-        PURRO_FIELD(m_ContinueCount);
-        PURRO_FIELD(m_ContinueNeedCoin);
-        PURRO_FIELD(m_ContinueNeedCoinUpRate);
-        PURRO_FIELD(m_HighScore);
-        PURRO_FIELD(m_OptionData);
-        PURRO_FIELD(m_UnlockStoryList);
-        PURRO_FIELD(m_UnlockCharaList);
-        PURRO_FIELD(m_LastCheckpoint);
-        PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
-        PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
-        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
-        PURRO_FIELD(m_NowInputMode);
+        SaveFields(v);
+        RunFlowFields(v);
+        EvolutionFields(v);
+        UnlockFields(v);
+        OptionFields(v);
     }
 
     // ---- lifetime ----

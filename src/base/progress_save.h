@@ -8,6 +8,7 @@
 
 #include "base/game_options.h"
 #include "base/run_ranking.h"
+#include "platform/engine.h"
 
 namespace eng {
 class SaveData;
@@ -37,6 +38,11 @@ public:
     };
 
     bool m_DataInitFlg = true;
+
+    template <class V>
+    void SaveFields(V& v) {
+        PURRO_FIELD(m_DataInitFlg);
+    }
 
     // The first-start flag, from and to the store.
     void SetingDataLoad();

@@ -34,8 +34,34 @@ public:
     // Percent added to the attacks of key targets and enemies per game level.
     float m_TargetLevelPowerUpAttackRate = 0;
     // The ten best runs, best first (kept in the save), and where this run stands in it (-1: not in it).
+    // Neither is a field of the scene.
     std::vector<C_RankingEntry> m_Ranking;
     int m_RankingThisRun = -1;
+
+    template <class V>
+    void RunFlowFields(V& v) {
+        PURRO_FIELD(m_BagCoin);
+        PURRO_FIELD(m_Score);
+        PURRO_FIELD(m_GameLevel);
+        PURRO_FIELD(m_LevelUpFloor);
+        PURRO_FIELD(m_Purronomin);
+        PURRO_FIELD(m_PlayerAllRecoveryFlg);
+        PURRO_FIELD(m_GateOpenTargetCount);
+        PURRO_FIELD(m_MapFloor);
+        PURRO_FIELD(m_HighFloor);
+        PURRO_FIELD(m_GameOverFlg);
+        PURRO_FIELD(m_ScoreSetFlg);
+        PURRO_FIELD(m_ContinueFlg);
+        PURRO_FIELD(m_ResultObj);
+        PURRO_FIELD(m_ContinueCount);
+        PURRO_FIELD(m_ContinueNeedCoin);
+        PURRO_FIELD(m_ContinueNeedCoinUpRate);
+        PURRO_FIELD(m_HighScore);
+        PURRO_FIELD(m_LastCheckpoint);
+        PURRO_FIELD(m_TargetLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetBossLevelPowerUpHitPoint);
+        PURRO_FIELD(m_TargetLevelPowerUpAttackRate, eng::checks::Range(0.0f, 1000.0f));
+    }
 
     int GetScore() const { return m_Score; }
     int GetHighScore() const { return m_HighScore; }

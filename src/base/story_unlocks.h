@@ -6,10 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine.h"
+
 class StoryUnlocks {
 public:
     std::vector<std::string> m_UnlockStoryList;
     std::vector<std::string> m_UnlockCharaList;
+
+    template <class V>
+    void UnlockFields(V& v) {
+        PURRO_FIELD(m_UnlockStoryList);
+        PURRO_FIELD(m_UnlockCharaList);
+    }
 
     bool SearchUnlockStory(const std::string& s_UnlockStory) const;
     // "おはなし「<title>」をアンロックしました" (the evolution posts it too).

@@ -49,7 +49,9 @@ void C_TargetRotate::Update() {
     auto* move = GetComponent<C_ObjectMove>();
     if (!status || !move) return;
     m_TargetVec = status->m_TargetPos;
-    eng::Vector3 here = transform()->localPosition();
+    // Measured from where the object stands in the world, as the target is: an object on a
+    // floor (a parent away from the origin) aims at the same point as one at the top level.
+    eng::Vector3 here = transform()->position();
     eng::Vector2 d{m_TargetVec.x - here.x, m_TargetVec.y - here.y};
     float len = std::sqrt(d.x * d.x + d.y * d.y);
     // A target on the object itself gives no direction.

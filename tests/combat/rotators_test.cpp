@@ -76,6 +76,16 @@ TEST(TargetRotate, PointsTheMoveVectorAtTheTargetAtTheStatusSpeed) {
     world.RunFrames(1);
     EXPECT_FLOAT_EQ(move->m_MoveVec.x, 0) << "a target on the object gives a zero vector";
     EXPECT_FLOAT_EQ(move->m_MoveVec.y, 0);
+
+    // On a floor far from the origin it still points at the target's place in the world.
+    GameObject* floor = world.CreateGameObject("Floor");
+    floor->transform()->SetPosition({100, -4, 0});
+    g->transform()->SetParent(floor->transform(), false);
+    g->transform()->SetLocalPosition({1, 1, 0});  // the world point (101, -3)
+    st->m_TargetPos = {104, 1, 0};
+    world.RunFrames(1);
+    EXPECT_NEAR(move->m_MoveVec.x, 2 * 0.6f, 1e-4);
+    EXPECT_NEAR(move->m_MoveVec.y, 2 * 0.8f, 1e-4);
 }
 
 TEST(EffectEndDestroy, TheEffectGoesWhenItsDurationIsOver) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "combat/object_status.h"
+#include "combat/rotators.h"
 #include "floors/floor_objects.h"
 #include "floors/map_battle_system.h"
 #include "floors/map_obj.h"
@@ -251,4 +252,41 @@ TEST_F(ShippedFloors, TheEntranceIsTheFirstFloorOfTheChain) {
         if (root->GetComponent<C_MapObj>()) entrance = root.get();
     ASSERT_NE(entrance, nullptr);
     CheckFloor(entrance, false, false);  // the entrance keeps its way to the pit free
+}
+
+// The entrance's signal lamp: its beam follows the left stick over the top of the lamp, rests
+// pointing ahead when the stick is let go (a keyboard player), and never points down.
+TEST_F(ShippedFloors, TheSignalLampsBeamFollowsTheStickOverTheTop) {
+    auto tmpl = Resources::LoadTemplate("Prefab/Floor/GO_SignalLamp");
+    ASSERT_TRUE(tmpl);
+    World world;
+    GameObject* lamp = world.Instantiate(tmpl->root(), Vector3{2, -4.5f, 0}, 0);
+    auto* rotator = lamp->GetComponent<C_RotateTransform>();
+    ASSERT_NE(rotator, nullptr);
+    Transform* beam = lamp->transform()->Find("Beam");
+    ASSERT_NE(beam, nullptr);
+    ASSERT_EQ(rotator->m_SetTransform.get(), beam);
+    struct Case {
+        const char* what;
+        Vector2 stick;
+        float angle;
+    };
+    const Case cases[] = {
+        {"let go: ahead", {0, 0}, 20},
+        {"up and right", {0.5f, 0.866f}, 60},
+        {"up", {0, 1}, 90},
+        {"left: held at the top of its arc", {-1, 0.1f}, 160},
+        {"down: held at the end of its arc", {0, -1}, 160},
+    };
+    for (const Case& c : cases) {
+        rotator->Turn(c.stick);
+        EXPECT_NEAR(beam->localEulerAngles().z, c.angle, 0.5f) << c.what;
+    }
+    bool sceneHasLamp = false;
+    auto main = Resources::LoadScene("S_PurroMain");
+    ASSERT_TRUE(main);
+    for (auto& root : main->roots())
+        root->ForEachInTree(
+            [&](GameObject* g) { sceneHasLamp |= g->GetComponent<C_RotateTransform>() != nullptr; });
+    EXPECT_TRUE(sceneHasLamp) << "the entrance floor carries the lamp";
 }

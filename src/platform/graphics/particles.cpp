@@ -248,7 +248,13 @@ void ParticleSystem::Draw(RenderContext& ctx) {
         blend_ == ParticleBlend::Additive ? render::Blend::Add : render::Blend::Normal;
 
     if (const render::Sprite* s = ResolvedSprite()) {
-        // The sprite's own blend modes, or all additive for light-like effects.
+        // The sprite's own blend modes, or all additive for light-like effects; particles of
+        // one detail level in a row go to the painter together.
+        auto meshOf = [&](render::Detail d) -> const render::Mesh& {
+            return blend == render::Blend::Add ? AdditiveMesh(*s, d) : s->Geometry(d);
+        };
+        copies_.clear();
+        render::Detail level = render::Detail::Full;
         for (const Particle& p : particles_) {
             float t = p.age / p.lifetime;
             float size = p.size * sizeOverLifetime_.Evaluate(t);
@@ -258,9 +264,14 @@ void ParticleSystem::Draw(RenderContext& ctx) {
                 toScreen * render::Affine2::TRS(p.position, p.rotation, {size, size}) * s->LocalToObject();
             float k = std::sqrt(std::fabs(m.Determinant()));
             render::Detail detail = render::DetailForScale(k);
-            ctx.painter.DrawMesh(blend == render::Blend::Add ? AdditiveMesh(*s, detail) : s->Geometry(detail),
-                                 m, c);
+            if (detail != level && !copies_.empty()) {
+                ctx.painter.DrawMeshes(meshOf(level), copies_);
+                copies_.clear();
+            }
+            level = detail;
+            copies_.push_back({m, c});
         }
+        if (!copies_.empty()) ctx.painter.DrawMeshes(meshOf(level), copies_);
         return;
     }
 

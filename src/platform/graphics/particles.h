@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/painter.h"
 #include "platform/render/sprite.h"
 #include "platform/graphics/renderer.h"
 
@@ -236,6 +237,7 @@ private:
     mutable std::string resolvedPath_;
     mutable bool resolvedOnce_ = false;
     render::Mesh batch_;                                        // soft dots of one pass
+    std::vector<render::Painter::MeshCopy> copies_;             // sprite particles of one pass
     std::array<render::Mesh, render::kDetailLevels> additive_;  // the sprite's mesh, all additive
     const render::Sprite* additiveFor_ = nullptr;
 };

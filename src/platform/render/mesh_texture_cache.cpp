@@ -11,7 +11,7 @@ namespace eng::render {
 
 std::uint64_t NewContentId() {
     static std::atomic<std::uint64_t> next{1};
-    return next.fetch_add(1, std::memory_order_relaxed);
+    return next.fetch_add(1, std::memory_order_relaxed) * kContentIdSpan;
 }
 
 namespace {
@@ -41,9 +41,10 @@ struct Box {
 
 }  // namespace
 
-float QuantizedScale(float texelsPerUnit) {
-    if (!(texelsPerUnit > 0) || !std::isfinite(texelsPerUnit)) return texelsPerUnit;
-    return std::exp2(std::round(std::log2(texelsPerUnit) * 16) / 16);
+float QuantizedScale(float texelsPerUnit, int stepsPerOctave) {
+    if (!(texelsPerUnit > 0) || !std::isfinite(texelsPerUnit) || stepsPerOctave <= 0) return texelsPerUnit;
+    const float steps = static_cast<float>(stepsPerOctave);
+    return std::exp2(std::round(std::log2(texelsPerUnit) * steps) / steps);
 }
 
 MeshTextureCache::MeshTextureCache(SDL_Renderer* renderer, MeshTextureLimits limits)
@@ -57,6 +58,7 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
     Vec2 scale{std::fabs(texelsPerUnit.x), std::fabs(texelsPerUnit.y)};
     if (!(scale.x > 0) || !(scale.y > 0) || !std::isfinite(scale.x) || !std::isfinite(scale.y))
         return nullptr;
+    scale = {QuantizedScale(scale.x, kSpriteScaleSteps), QuantizedScale(scale.y, kSpriteScaleSteps)};
     const Rect2& b = mesh.bounds;
     int cw = ContentTexels(b.max.x - b.min.x, scale.x), ch = ContentTexels(b.max.y - b.min.y, scale.y);
     // An axis without extent is keyed by its scale, kept apart from texel counts by the sign.
@@ -74,14 +76,14 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         ++stats_.refused;
         return nullptr;
     }
-    const bool known = contents_.count(content) != 0;
     if (area > static_cast<std::size_t>(limits_.sparseArea) &&
         Coverage(content, mesh) < limits_.minCoverage) {
         ++stats_.refused;
         return nullptr;
     }
+    const bool known = contents_.count(content) != 0;
     if (known && frame_ > 0) {
-        // Pictured before at another size: wait until this size holds for a second frame.
+        // Pictured before at another size: wait until this size is asked for in a later frame.
         auto [at, fresh] = asked_.try_emplace(key, frame_);
         if (fresh || at->second >= frame_) {
             ++stats_.deferred;
@@ -89,10 +91,11 @@ const BakedMesh* MeshTextureCache::Get(std::uint64_t content, const Mesh& mesh, 
         }
         asked_.erase(at);
     }
-    if (!known) contents_[content] = -1;  // coverage not measured (small pictures need not be)
+    contents_.insert(content);
     Entry e{key, {}, 0};
     const Vec2 origin{b.min.x - kMargin / scale.x, b.max.y + kMargin / scale.y};
-    if (!Bake(mesh, scale, origin, w, h, key.mirror, e.baked, e.bytes)) {
+    const int tile = w > limits_.tileSide || h > limits_.tileSide ? limits_.tileSide : 0;
+    if (!Bake(mesh, scale, origin, w, h, key.mirror, tile, e.baked, e.bytes)) {
         ++stats_.refused;
         return nullptr;
     }
@@ -134,20 +137,15 @@ const BakedMesh* MeshTextureCache::GetPart(std::uint64_t content, const Mesh& me
     const Vec2 origin{gridOrigin.x + static_cast<float>(column) * unitsPerSide,
                       gridOrigin.y - static_cast<float>(row) * unitsPerSide};
     Entry e{key, {}, 0};
-    if (!Bake(mesh, {texelsPerUnit, texelsPerUnit}, origin, side, side, 0, e.baked, e.bytes)) {
+    if (!Bake(mesh, {texelsPerUnit, texelsPerUnit}, origin, side, side, 0, 0, e.baked, e.bytes)) {
         ++stats_.refused;
         return nullptr;
     }
-    // Stretched by a few hundredths at most: sampled texel for texel, so that squares meet
-    // without a seam of blended edge texels.
-    for (TextureLayer* l : {&e.baked.normal, &e.baked.add})
-        if (l->texture) SDL_SetTextureScaleMode(l->texture, SDL_ScaleModeNearest);
     return Keep(std::move(e));
 }
 
 float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {
-    auto it = contents_.find(content);
-    if (it != contents_.end() && it->second >= 0) return it->second;
+    if (auto it = coverage_.find(content); it != coverage_.end()) return it->second;
     double sum = 0;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         Vec2 a = mesh.positions[mesh.indices[i]], b = mesh.positions[mesh.indices[i + 1]],
@@ -158,52 +156,79 @@ float MeshTextureCache::Coverage(std::uint64_t content, const Mesh& mesh) {
     double box = static_cast<double>(r.max.x - r.min.x) * static_cast<double>(r.max.y - r.min.y);
     // Overlapping triangles (a glow under its body) count twice: an estimate, on the generous side.
     float share = box > 0 ? static_cast<float>(std::min(1.0, sum / box)) : 1.0f;
-    contents_[content] = share;
+    coverage_[content] = share;
     return share;
 }
 
 void MeshTextureCache::NextFrame() {
     ++frame_;
-    // Sizes asked for once and never again (a zoom passing through) are forgotten.
-    std::erase_if(asked_, [this](const auto& kv) { return kv.second < frame_ - 1; });
+    // Sizes asked for once and not again for a few seconds (a zoom passing through) are
+    // forgotten; swept once a second, and all at once should they pile up.
+    constexpr std::int64_t kAskMemory = 600;
+    if (frame_ % 60 == 0)
+        std::erase_if(asked_, [this](const auto& kv) { return kv.second < frame_ - kAskMemory; });
+    if (asked_.size() > 4 * limits_.maxEntries) asked_.clear();
     // Contents of sprites long gone: their pictures were evicted; keep the record bounded.
+    if (coverage_.size() > 4 * limits_.maxEntries) coverage_.clear();
     if (contents_.size() > 4 * limits_.maxEntries + 1024) {
         contents_.clear();
-        for (const Entry& e : order_) contents_[e.key.content] = -1;
+        for (const Entry& e : order_) contents_.insert(e.key.content);
     }
 }
 
-bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int w, int h, int mirror,
+bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int w, int h, int mirror, int tile,
                             BakedMesh& out, std::size_t& bytes) {
     out.width = w;
     out.height = h;
     out.texelsPerUnit = scale;
     out.origin = origin;
+    out.layers.clear();
+    bytes = 0;
+    std::vector<TextureLayer> adds;
+    const int step = tile > 0 ? tile : std::max(w, h);
+    bool ok = true;
+    for (int y = 0; ok && y < h; y += step)
+        for (int x = 0; ok && x < w; x += step)
+            ok = BakeArea(mesh, {x, y, std::min(step, w - x), std::min(step, h - y)}, mirror, out, bytes,
+                          adds);
+    if (!ok) {
+        Log::Error(std::string("render: cannot make a sprite picture: ") + SDL_GetError());
+        for (const TextureLayer& l : out.layers) SDL_DestroyTexture(l.texture);
+        for (const TextureLayer& l : adds) SDL_DestroyTexture(l.texture);
+        out.layers.clear();
+        bytes = 0;
+        return false;
+    }
+    // What covers first, then the light added over it.
+    out.layers.insert(out.layers.end(), adds.begin(), adds.end());
+    return true;
+}
 
+bool MeshTextureCache::BakeArea(const Mesh& mesh, const SDL_Rect& area, int mirror, BakedMesh& out,
+                                std::size_t& bytes, std::vector<TextureLayer>& adds) {
+    const int w = area.w, h = area.h;
     // Rasterised by SDL's own software renderer onto transparent black: the colour channels
     // then hold P and alpha 1 - Q (adding leaves alpha alone, blending covers).
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        Log::Error(std::string("render: cannot make a surface for a sprite picture: ") + SDL_GetError());
-        return false;
-    }
+    if (!surface) return false;
     SDL_FillRect(surface, nullptr, 0);
     SDL_Renderer* soft = SDL_CreateSoftwareRenderer(surface);
     if (!soft) {
-        Log::Error(std::string("render: cannot rasterise a sprite picture: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return false;
     }
     const std::size_t n = mesh.positions.size();
     scratch_.resize(n);
+    const Vec2 scale = out.texelsPerUnit;
     for (std::size_t i = 0; i < n; ++i) {
         Vec2 p = mesh.positions[i];
         float x = (p.x - out.origin.x) * scale.x, y = (out.origin.y - p.y) * scale.y;
         // A mirrored picture is the mirrored mesh rasterised, not mirrored texels: SDL samples
         // at pixel corners, so mirrored texels would sit a texel off.
-        if (mirror & 1) x = static_cast<float>(w) - x;
-        if (mirror & 2) y = static_cast<float>(h) - y;
-        scratch_[i] = {{x, y}, mesh.colors[i], {0, 0}};
+        if (mirror & 1) x = static_cast<float>(out.width) - x;
+        if (mirror & 2) y = static_cast<float>(out.height) - y;
+        scratch_[i] = {
+            {x - static_cast<float>(area.x), y - static_cast<float>(area.y)}, mesh.colors[i], {0, 0}};
     }
     for (const MeshRun& run : mesh.runs) {
         SDL_SetRenderDrawBlendMode(soft, run.blend == Blend::Add ? SDL_BLENDMODE_ADD
@@ -217,13 +242,15 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int w, in
 
     // Split into the normal layer (coverage, and as much of P as it can carry) and the rest,
     // which is added; each cut to the box of its texels.
-    std::vector<Uint32> normal(static_cast<std::size_t>(w) * h), add(static_cast<std::size_t>(w) * h);
+    normal_.assign(static_cast<std::size_t>(w) * h, 0);
+    add_.assign(static_cast<std::size_t>(w) * h, 0);
     Box nb, ab;
     for (int y = 0; y < h; ++y) {
         const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
                                                             static_cast<std::ptrdiff_t>(y) * surface->pitch);
         for (int x = 0; x < w; ++x) {
             Uint32 v = row[x];
+            if (v == 0) continue;
             int a = static_cast<int>(v >> 24);
             int p[3] = {static_cast<int>((v >> 16) & 255), static_cast<int>((v >> 8) & 255),
                         static_cast<int>(v & 255)};
@@ -235,52 +262,50 @@ bool MeshTextureCache::Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int w, in
                 int shown = (c[k] * a + 127) / 255;
                 extra[k] = std::max(0, p[k] - shown);
             }
-            const int tx = x, ty = y;
-            std::size_t i = static_cast<std::size_t>(ty) * w + tx;
+            std::size_t i = static_cast<std::size_t>(y) * w + x;
             if (a > 0) {
-                normal[i] = (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(c[0]) << 16) |
-                            (static_cast<Uint32>(c[1]) << 8) | static_cast<Uint32>(c[2]);
-                nb.Grow(tx, ty);
+                normal_[i] = (static_cast<Uint32>(a) << 24) | (static_cast<Uint32>(c[0]) << 16) |
+                             (static_cast<Uint32>(c[1]) << 8) | static_cast<Uint32>(c[2]);
+                nb.Grow(x, y);
             }
             if (extra[0] | extra[1] | extra[2]) {
-                add[i] = 0xFF000000u | (static_cast<Uint32>(extra[0]) << 16) |
-                         (static_cast<Uint32>(extra[1]) << 8) | static_cast<Uint32>(extra[2]);
-                ab.Grow(tx, ty);
+                add_[i] = 0xFF000000u | (static_cast<Uint32>(extra[0]) << 16) |
+                          (static_cast<Uint32>(extra[1]) << 8) | static_cast<Uint32>(extra[2]);
+                ab.Grow(x, y);
             }
         }
     }
     SDL_FreeSurface(surface);
 
-    bytes = 0;
-    auto upload = [&](const std::vector<Uint32>& pixels, const Box& box, SDL_BlendMode mode,
-                      TextureLayer& layer) {
+    auto upload = [&](const std::vector<Uint32>& pixels, const Box& box, bool add,
+                      std::vector<TextureLayer>& into) {
         if (box.Empty()) return true;
-        layer.box = box.Rect();
-        layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                          layer.box.w, layer.box.h);
+        TextureLayer layer;
+        layer.add = add;
+        const SDL_Rect r = box.Rect();
+        layer.texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, r.w, r.h);
         if (!layer.texture) return false;
-        const Uint32* first = pixels.data() + static_cast<std::size_t>(layer.box.y) * w + layer.box.x;
-        if (SDL_UpdateTexture(layer.texture, nullptr, first, w * 4) != 0) return false;
-        SDL_SetTextureBlendMode(layer.texture, mode);
-        SDL_SetTextureScaleMode(layer.texture, SDL_ScaleModeLinear);
-        bytes += static_cast<std::size_t>(layer.box.w) * layer.box.h * 4;
+        const Uint32* first = pixels.data() + static_cast<std::size_t>(r.y) * w + r.x;
+        if (SDL_UpdateTexture(layer.texture, nullptr, first, w * 4) != 0) {
+            SDL_DestroyTexture(layer.texture);
+            return false;
+        }
+        SDL_SetTextureBlendMode(layer.texture, add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        // Stretched by a hundredth or two at most: sampled texel for texel, so that the squares
+        // of a picture meet without a seam of blended edge texels.
+        SDL_SetTextureScaleMode(layer.texture, SDL_ScaleModeNearest);
+        layer.box = {area.x + r.x, area.y + r.y, r.w, r.h};
+        bytes += static_cast<std::size_t>(r.w) * r.h * 4;
+        into.push_back(layer);
         return true;
     };
-    if (!upload(normal, nb, SDL_BLENDMODE_BLEND, out.normal) ||
-        !upload(add, ab, SDL_BLENDMODE_ADD, out.add)) {
-        Log::Error(std::string("render: cannot make a sprite texture: ") + SDL_GetError());
-        if (out.normal.texture) SDL_DestroyTexture(out.normal.texture);
-        if (out.add.texture) SDL_DestroyTexture(out.add.texture);
-        out = {};
-        return false;
-    }
-    return true;
+    return upload(normal_, nb, false, out.layers) && upload(add_, ab, true, adds);
 }
 
 void MeshTextureCache::Destroy(Entry& e) {
-    if (e.baked.normal.texture) SDL_DestroyTexture(e.baked.normal.texture);
-    if (e.baked.add.texture) SDL_DestroyTexture(e.baked.add.texture);
-    e.baked.normal.texture = e.baked.add.texture = nullptr;
+    for (const TextureLayer& l : e.baked.layers) SDL_DestroyTexture(l.texture);
+    e.baked.layers.clear();
     stats_.bytes -= e.bytes;
 }
 
@@ -301,6 +326,7 @@ void MeshTextureCache::Clear() {
     index_.clear();
     asked_.clear();
     contents_.clear();
+    coverage_.clear();
     stats_.entries = 0;
     stats_.bytes = 0;
 }

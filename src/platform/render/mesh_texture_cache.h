@@ -10,21 +10,27 @@
 //
 // Pictures are keyed by a content id (NewContentId(); a new one whenever the content changes)
 // and their size in output pixels, so a sprite drawn at a new size or with new colours gets a
-// new picture and never a stale one. The cache is bounded by bytes and by entries; the least
-// recently used pictures go first.
+// new picture and never a stale one. Sizes come from a small set of scales (QuantizedScale): a
+// sprite that zooms or scales a little finds a picture it made before, drawn stretched by the
+// remainder. The cache is bounded by bytes and by entries; the least recently used pictures go
+// first.
 #include <SDL2/SDL_render.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <list>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/mesh.h"
 
 namespace eng::render {
 
-// A process-wide id for a piece of drawable content, never handed out twice.
+// A process-wide id for a piece of drawable content, never handed out twice. Ids come
+// `kContentIdSpan` apart: the holder of an id owns the ones up to the next (a sprite names
+// each detail level of its geometry so).
+constexpr std::uint64_t kContentIdSpan = 4;
 std::uint64_t NewContentId();
 
 // A content id that a copy does not share: a copied sprite may be edited apart from its
@@ -44,9 +50,13 @@ private:
     std::uint64_t id_ = NewContentId();
 };
 
-// Picture scales for views that zoom a little every frame: steps of a sixteenth of an octave,
-// so a slow zoom finds the pictures it made before and draws them stretched by the remainder.
-float QuantizedScale(float texelsPerUnit);
+// Picture scales for views that zoom a little every frame: steps of 1/`stepsPerOctave` of an
+// octave, so a slow zoom finds the pictures it made before and draws them stretched by the
+// remainder.
+float QuantizedScale(float texelsPerUnit, int stepsPerOctave = 16);
+// Sprite pictures take finer steps than tile-map squares: stretched by at most 1.1 %, the far
+// edge of a 90-pixel sprite moves by half a pixel.
+constexpr int kSpriteScaleSteps = 32;
 
 struct MeshTextureLimits {
     // 64 MB of texels covers several thousand small sprite pictures and a few large ones.
@@ -58,6 +68,9 @@ struct MeshTextureLimits {
     // wide box) costs more to copy than its mesh does to draw, and is not made.
     float minCoverage = 0.3f;
     int sparseArea = 128 * 128;  // texels above which the share counts
+    // A larger picture is kept as squares of this side, each cut to what is drawn in it and
+    // none kept where nothing is.
+    int tileSide = 128;
 };
 
 struct MeshTextureStats {
@@ -67,16 +80,17 @@ struct MeshTextureStats {
     std::size_t entries = 0, bytes = 0;
 };
 
-// One layer of a picture: its texture and where it lies in the picture, in texels.
+// One layer of a picture (or of one square of a large one): its texture and where it lies in
+// the picture, in texels.
 struct TextureLayer {
     SDL_Texture* texture = nullptr;
     SDL_Rect box{0, 0, 0, 0};
-    explicit operator bool() const { return texture != nullptr; }
+    bool add = false;  // added, else blended normally
 };
 
 struct BakedMesh {
-    TextureLayer normal;        // blended normally
-    TextureLayer add;           // added
+    // Every layer blended normally first, then the added ones: together what the mesh draws.
+    std::vector<TextureLayer> layers;
     int width = 0, height = 0;  // the whole picture, texels, with its margin
     Vec2 origin;                // the mesh-space point at the (unmirrored) picture's top-left corner
     Vec2 texelsPerUnit;         // texels per mesh unit the picture was rasterised at (x, y)
@@ -103,6 +117,8 @@ public:
     // in it has no layers. Null when SDL fails.
     const BakedMesh* GetPart(std::uint64_t content, const Mesh& mesh, float texelsPerUnit, Vec2 gridOrigin,
                              int side, int column, int row);
+    // Counts a square drawn without its picture (not made yet).
+    void NoteDeferred() { ++stats_.deferred; }
     // Whether that square is made already.
     bool HasPart(std::uint64_t content, float texelsPerUnit, int side, int column, int row) const;
 
@@ -110,9 +126,9 @@ public:
     void Clear();
 
     // Starts a frame. A sprite already pictured that is asked for at a new size gets its new
-    // picture only once that size is asked for again in a later frame: while it zooms or
-    // scales every frame, it is drawn as a mesh and no picture is made for one frame's use.
-    // Without frames counted every new size is pictured at once.
+    // picture only once that size is asked for again in a later frame (within a few seconds):
+    // a scale tween seen once is drawn as a mesh and no picture is made for one frame's use;
+    // seen again, it finds its sizes. Without frames counted every new size is pictured at once.
     void NextFrame();
 
     const MeshTextureStats& Stats() const { return stats_; }
@@ -142,26 +158,33 @@ private:
         std::size_t bytes = 0;
     };
 
-    bool Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int width, int height, int mirror, BakedMesh& out,
-              std::size_t& bytes);
+    // Rasterises `mesh` at `scale` texels per unit into a `width` x `height` picture whose
+    // top-left corner is `origin` (mesh space), in squares of `tile` texels (0: one piece).
+    bool Bake(const Mesh& mesh, Vec2 scale, Vec2 origin, int width, int height, int mirror, int tile,
+              BakedMesh& out, std::size_t& bytes);
+    // One piece of that picture: the texels of `area`, added to `out`'s layers.
+    bool BakeArea(const Mesh& mesh, const SDL_Rect& area, int mirror, BakedMesh& out, std::size_t& bytes,
+                  std::vector<TextureLayer>& adds);
     static Key PartKey(std::uint64_t content, float texelsPerUnit, int side, int column, int row);
     void Destroy(Entry& e);
     void EvictOver();
     // Puts a new bake in front as the most recent, evicting what goes over the budget.
     const BakedMesh* Keep(Entry e);
 
-    // The share of its box a mesh's triangles cover, worked out once per content.
-    float Coverage(std::uint64_t content, const Mesh& mesh);
-
     SDL_Renderer* renderer_;
     MeshTextureLimits limits_;
     std::int64_t frame_ = 0;
-    std::unordered_map<std::uint64_t, float> contents_;     // pictured or measured: coverage
+    // The share of its box a mesh's triangles cover, worked out once per content.
+    float Coverage(std::uint64_t content, const Mesh& mesh);
+
+    std::unordered_set<std::uint64_t> contents_;            // pictured before
+    std::unordered_map<std::uint64_t, float> coverage_;     // of large contents
     std::unordered_map<Key, std::int64_t, KeyHash> asked_;  // new sizes waiting: the frame asked
     std::list<Entry> order_;                                // front: most recently used
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index_;
     MeshTextureStats stats_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<Uint32> normal_, add_;  // a piece's two layers while it is made
 };
 
 }  // namespace eng::render

@@ -123,6 +123,54 @@ void Painter::DrawMesh(const Mesh& mesh, const Affine2& m, Color tint) {
     }
 }
 
+void Painter::DrawMeshes(const Mesh& mesh, const std::vector<MeshCopy>& copies) {
+    if (mesh.Empty() || copies.empty()) return;
+    const MeshRun& first = mesh.runs.front();
+    const bool oneWay = std::all_of(mesh.runs.begin(), mesh.runs.end(), [&](const MeshRun& r) {
+        return r.blend == first.blend && r.opaque == first.opaque;
+    });
+    if (!oneWay) {
+        for (const MeshCopy& c : copies) DrawMesh(mesh, c.toScreen, c.tint);
+        return;
+    }
+    const std::size_t n = mesh.positions.size();
+    scratch_.clear();
+    batchIndices_.clear();
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    auto flush = [&] {
+        if (batchIndices_.empty()) return;
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+        SDL_RenderGeometry(renderer_, nullptr, scratch_.data(), static_cast<int>(scratch_.size()),
+                           batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+        stats_.triangles += static_cast<int>(batchIndices_.size() / 3);
+        ++stats_.calls;
+        scratch_.clear();
+        batchIndices_.clear();
+    };
+    for (const MeshCopy& copy : copies) {
+        const Color tint = copy.tint;
+        if (tint.a <= 0) continue;
+        const bool white = tint.r >= 1 && tint.g >= 1 && tint.b >= 1 && tint.a >= 1;
+        const int fr = TintFactor(tint.r), fg = TintFactor(tint.g), fb = TintFactor(tint.b),
+                  fa = TintFactor(tint.a);
+        const SDL_BlendMode m = ToSDL(first.blend, first.opaque && fa == 255);
+        if (m != mode || scratch_.size() + n > 65536) flush();
+        mode = m;
+        const int base = static_cast<int>(scratch_.size());
+        const Affine2& t = copy.toScreen;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vec2 p = mesh.positions[i];
+            SDL_Color c = mesh.colors[i];
+            if (!white) c = {Scale8(c.r, fr), Scale8(c.g, fg), Scale8(c.b, fb), Scale8(c.a, fa)};
+            scratch_.push_back({{t.a * p.x + t.c * p.y + t.tx, t.b * p.x + t.d * p.y + t.ty}, c, {0, 0}});
+        }
+        for (const MeshRun& run : mesh.runs)
+            for (int i = 0; i < run.indexCount; ++i)
+                batchIndices_.push_back(base + mesh.indices[run.firstIndex + i]);
+    }
+    flush();
+}
+
 void Painter::DrawMesh(std::uint64_t content, const Mesh& mesh, const Affine2& toScreen, Color tint) {
     if (mesh.Empty() || tint.a <= 0) return;
     if (picturesOn_ && DrawPicture(content, mesh, toScreen, tint)) return;
@@ -145,38 +193,40 @@ bool Painter::DrawPicture(std::uint64_t content, const Mesh& mesh, const Affine2
     const Vec2 q = pic->texelsPerUnit;
     ++stats_.pictures;
     if (upright) {
-        Vec2 centre =
-            m.Apply({pic->origin.x + pic->width * 0.5f / q.x, pic->origin.y - pic->height * 0.5f / q.y});
-        const float x0 = std::round(centre.x * rsx - pic->width * 0.5f),
-                    y0 = std::round(centre.y * rsy - pic->height * 0.5f);
+        // Output pixels per picture texel: the remainder of the scale the picture was made at.
+        float kx = scale.x / q.x, ky = scale.y / q.y;
+        const float w = static_cast<float>(pic->width), h = static_cast<float>(pic->height);
+        // Stretched by less than a pixel over its size, it is copied texel for texel instead.
+        if (std::fabs(w * (kx - 1)) < 1 && std::fabs(h * (ky - 1)) < 1) kx = ky = 1;
+        Vec2 centre = m.Apply({pic->origin.x + w * 0.5f / q.x, pic->origin.y - h * 0.5f / q.y});
+        float x0 = centre.x * rsx - w * 0.5f * kx, y0 = centre.y * rsy - h * 0.5f * ky;
+        if (kx == 1) x0 = std::round(x0);
+        if (ky == 1) y0 = std::round(y0);
+        // Edges rounded to whole output pixels the same way for neighbouring squares.
+        auto ex = [&](int t) { return std::round(x0 + static_cast<float>(t) * kx); };
+        auto ey = [&](int t) { return std::round(y0 + static_cast<float>(t) * ky); };
         SDL_Color c = tint.ToSDL();
-        auto copy = [&](const TextureLayer& l) {
-            if (!l) return;
+        for (const TextureLayer& l : pic->layers) {
             SDL_SetTextureColorMod(l.texture, c.r, c.g, c.b);
             SDL_SetTextureAlphaMod(l.texture, c.a);
-            SDL_FRect dst{(x0 + static_cast<float>(l.box.x)) / rsx, (y0 + static_cast<float>(l.box.y)) / rsy,
-                          static_cast<float>(l.box.w) / rsx, static_cast<float>(l.box.h) / rsy};
+            const float lx0 = ex(l.box.x), lx1 = ex(l.box.x + l.box.w), ly0 = ey(l.box.y),
+                        ly1 = ey(l.box.y + l.box.h);
+            SDL_FRect dst{lx0 / rsx, ly0 / rsy, (lx1 - lx0) / rsx, (ly1 - ly0) / rsy};
             SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
             stats_.triangles += 2;
             ++stats_.calls;
-        };
-        // The covering layer first, then the light added over it: together what the mesh draws.
-        copy(pic->normal);
-        copy(pic->add);
+        }
         return true;
     }
     // Picture texels (y down) to mesh space, then to the screen.
     Affine2 t = m * Affine2{1 / q.x, 0, 0, -1 / q.y, pic->origin.x, pic->origin.y};
     static const SDL_FPoint kUV[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    auto layer = [&](const TextureLayer& l, Blend blend) {
-        if (!l) return;
+    for (const TextureLayer& l : pic->layers) {
         const float x0 = static_cast<float>(l.box.x), y0 = static_cast<float>(l.box.y);
         const float x1 = x0 + static_cast<float>(l.box.w), y1 = y0 + static_cast<float>(l.box.h);
         Vec2 corners[4] = {t.Apply({x0, y1}), t.Apply({x1, y1}), t.Apply({x1, y0}), t.Apply({x0, y0})};
-        Quad(l.texture, corners, kUV, tint, blend);
-    };
-    layer(pic->normal, Blend::Normal);
-    layer(pic->add, Blend::Add);
+        Quad(l.texture, corners, kUV, tint, l.add ? Blend::Add : Blend::Normal);
+    }
     return true;
 }
 
@@ -220,6 +270,7 @@ void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affin
             if (parts_.HasPart(content, q, kPartSide, col, row) || bakes++ < kPartBakesPerFrame)
                 part = parts_.GetPart(content, mesh, q, grid, kPartSide, col, row);
             if (!part) {
+                parts_.NoteDeferred();
                 // Not made yet: this square of the mesh itself, clipped to it.
                 SDL_Rect clip{static_cast<int>(std::floor(edge(ox, col * kPartSide) / rsx)),
                               static_cast<int>(std::floor(edge(oy, row * kPartSide) / rsy)), 0, 0};
@@ -231,8 +282,7 @@ void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affin
                 continue;
             }
             ++stats_.pictures;
-            auto copy = [&](const TextureLayer& l) {
-                if (!l) return;
+            for (const TextureLayer& l : part->layers) {
                 SDL_SetTextureColorMod(l.texture, c.r, c.g, c.b);
                 SDL_SetTextureAlphaMod(l.texture, c.a);
                 const int tx = col * kPartSide + l.box.x, ty = row * kPartSide + l.box.y;
@@ -242,9 +292,7 @@ void Painter::DrawMeshParts(std::uint64_t content, const Mesh& mesh, const Affin
                 SDL_RenderCopyF(renderer_, l.texture, nullptr, &dst);
                 stats_.triangles += 2;
                 ++stats_.calls;
-            };
-            copy(part->normal);
-            copy(part->add);
+            }
         }
 }
 

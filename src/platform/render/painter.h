@@ -33,6 +33,14 @@ public:
 
     // A mesh whose coordinates `toScreen` maps to screen pixels.
     void DrawMesh(const Mesh& mesh, const Affine2& toScreen, Color tint = Color::White());
+    // Many copies of one mesh, each placed and tinted (particles): one SDL call for each stretch
+    // of copies that blend alike. A mesh whose runs blend differently is drawn copy by copy, so
+    // that overlapping copies keep their order.
+    struct MeshCopy {
+        Affine2 toScreen;
+        Color tint;
+    };
+    void DrawMeshes(const Mesh& mesh, const std::vector<MeshCopy>& copies);
     // The same from its picture, made once per content and size (see MeshTextureCache);
     // `content` must change whenever the mesh does. Draws the mesh itself when pictures are
     // off or none can be made.
@@ -87,6 +95,7 @@ private:
 
     SDL_Renderer* renderer_;
     std::vector<SDL_Vertex> scratch_;
+    std::vector<int> batchIndices_;
     std::unordered_map<std::uint64_t, SDL_Texture*> textures_;
     MeshTextureCache pictures_;
     MeshTextureCache parts_;

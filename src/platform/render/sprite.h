@@ -47,6 +47,7 @@ struct Shape {
 // fewer circle segments and round-join steps, fewer glow gradient stops.
 enum class Detail { Full, Medium, Low };
 constexpr int kDetailLevels = 3;
+static_assert(kDetailLevels <= kContentIdSpan, "each level needs an id of its stamp's own");
 // The level for a sprite drawn at `screenPixelsPerSpritePixel`.
 Detail DetailForScale(float screenPixelsPerSpritePixel);
 
@@ -78,9 +79,7 @@ public:
         stamp_.Renew();
     }
     // Names the pictures of one level of this sprite's geometry as it is now.
-    std::uint64_t ContentId(Detail detail) const {
-        return stamp_.Id() * kDetailLevels + static_cast<std::uint64_t>(detail);
-    }
+    std::uint64_t ContentId(Detail detail) const { return stamp_.Id() + static_cast<std::uint64_t>(detail); }
 
     // Sprite space to world units around the pivot (no object transform).
     Affine2 LocalToObject() const;

@@ -64,8 +64,10 @@ TEST(SandboxScene, ScreenshotShowsTheFloorTheBoxTheSpritesAndTheLabel) {
         int lit = Lit(img, g.x0, g.y0, g.x1, g.y1, g.threshold);
         EXPECT_GE(lit, static_cast<int>(g.minShare * total)) << g.what << ": " << lit << " of " << total;
     }
-    // Open sky left of the player stays the dark background, grid lines aside.
-    EXPECT_LT(Lit(img, Sx(-8.6f), Sy(-1.6f), Sx(-7.4f), Sy(-2.4f)), 10);
+    // Open sky left of the player stays the dark background, grid lines aside. The grid comes
+    // from a picture placed on whole pixels: a line a pixel wide may land on one pixel, not
+    // spread over two, and show twice as bright there (48 levels over the sky, not 26).
+    EXPECT_LT(Lit(img, Sx(-8.6f), Sy(-1.6f), Sx(-7.4f), Sy(-2.4f), 60), 10);
     EXPECT_GT(Lit(img, Sx(-8.6f), Sy(-1.6f), Sx(-7.4f), Sy(-2.4f), 12), 0) << "the backdrop grid shows";
     // The glyphs are the label's colour (light cyan), not just its outline.
     int cyan = 0;

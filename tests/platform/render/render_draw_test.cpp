@@ -234,3 +234,49 @@ TEST_F(DrawTest, QuadsAndRectsInWorldAndScreenSpace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, CopiesOfAMeshDrawnTogetherLookAsDrawnOneByOne) {
+    // Overlapping, tinted, some see-through: what particles are. A mesh of one blend goes in
+    // one call per stretch of copies that blend alike; one with a glow (added) under its body
+    // keeps drawing copy by copy, since merging would put every glow under every body.
+    r::Sprite plain = CircleSprite(14, r::Color::Bytes(255, 200, 60));
+    r::Sprite glowing = CircleSprite(10, r::Color::Bytes(90, 160, 255));
+    glowing.shapes[0].glow = r::Glow{r::Color::Bytes(40, 120, 255), 8, 1};
+    std::vector<r::Painter::MeshCopy> copies;
+    for (int i = 0; i < 60; ++i) {
+        const float a = static_cast<float>(i) * 0.7f;
+        const r::Affine2 at =
+            kPixels.toScreen * r::Affine2::TRS({std::cos(a) * 3.0f * static_cast<float>(i),
+                                                std::sin(a) * 2.0f * static_cast<float>(i)},
+                                               0, {1 + 0.02f * static_cast<float>(i % 7), 1});
+        const float alpha = i < 20 ? 1.0f : 0.35f + 0.1f * static_cast<float>(i % 5);  // opaque, then fading
+        copies.push_back({at, r::Color{1, 0.5f + 0.1f * static_cast<float>(i % 6), 1, alpha}});
+    }
+    copies[7].tint.a = 0;  // skipped, like a faded particle
+    struct Case {
+        const char* what;
+        const r::Sprite* sprite;
+        int calls;
+    };
+    // One call for the opaque stretch and one for the see-through one; or two runs a copy.
+    for (const Case& c : {Case{"one blend", &plain, 2}, Case{"glow and body", &glowing, 2 * 59}}) {
+        SCOPED_TRACE(c.what);
+        const r::Mesh& mesh = c.sprite->Geometry();
+        device->BeginFrame(kBackground);
+        for (const auto& copy : copies) painter->DrawMesh(mesh, copy.toScreen, copy.tint);
+        r::PixelImage oneByOne = Frame();
+        device->BeginFrame(kBackground);
+        painter->ResetStats();
+        painter->DrawMeshes(mesh, copies);
+        r::PixelImage together = Frame();
+        EXPECT_EQ(painter->Stats().calls, c.calls);
+        EXPECT_EQ(
+            CountPixels(together, [&](int x, int y, SDL_Color p) { return !Near(p, oneByOne.At(x, y), 0); }),
+            0);
+        EXPECT_GT(CountPixels(together, [&](int, int, SDL_Color p) { return !IsBackground(p); }), 10000);
+    }
+}
+
+}  // namespace

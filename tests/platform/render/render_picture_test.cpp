@@ -2,7 +2,9 @@
 // draw, on the headless software renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "platform/render/render_test_util.h"
@@ -250,6 +252,29 @@ TEST_F(PictureTest, EditedColoursGetANewPictureAndCopiesKeepTheirOwn) {
     EXPECT_EQ(painter->PictureCache().Stats().bakes, 4u);
 }
 
+TEST_F(PictureTest, AMeshNamedByANewIdNeverFindsASpritesPicture) {
+    // A sprite names its detail levels by ids of its own; meshes drawn elsewhere (UI frames)
+    // take new ids. Were one of those a sprite's level, the mesh would show the sprite.
+    r::Sprite s;
+    s.pixelsPerUnit = 1;
+    s.shapes.push_back(Circle({0, 0}, 40, r::Color::Bytes(255, 0, 0)));
+    const std::uint64_t levels[] = {s.ContentId(r::Detail::Full), s.ContentId(r::Detail::Medium),
+                                    s.ContentId(r::Detail::Low)};
+    const std::uint64_t last = *std::max_element(std::begin(levels), std::end(levels));
+    r::Mesh green = r::BuildSpriteMesh({Circle({0, 0}, 40, r::Color::Bytes(0, 255, 0))});
+    painter->SetPictures(true);
+    std::uint64_t id = r::NewContentId();
+    for (; id <= last; id = r::NewContentId())
+        ASSERT_EQ(std::count(std::begin(levels), std::end(levels), id), 0) << id;
+    Clear();
+    painter->DrawSprite(s, r::Transform2D{}, r::Color::White(), kPixels);
+    painter->DrawMesh(id, green, kPixels.toScreen * r::Affine2::Translate({200, 0}));
+    r::PixelImage img = Frame();
+    EXPECT_TRUE(Near(img.At(640, 360), {255, 0, 0, 255}, 0));
+    EXPECT_TRUE(Near(img.At(840, 360), {0, 255, 0, 255}, 0));
+    EXPECT_EQ(painter->PictureCache().Stats().bakes, 2u);
+}
+
 TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
     struct Bound {
         const char* what;
@@ -289,38 +314,56 @@ TEST_F(PictureTest, TheCacheStaysWithinItsBoundsAndRemakesWhatItDropped) {
     }
 }
 
-TEST_F(PictureTest, WhileItsSizeChangesEveryFrameASpriteIsDrawnAsItsMesh) {
+TEST_F(PictureTest, AZoomDrawsFromPicturesOfAFewScales) {
     r::Sprite s = Neon();
     painter->SetPictures(true);
     const r::MeshTextureStats& st = painter->PictureCache().Stats();
-    // A zoom: a new size every frame. One picture for the first frame, none after.
-    for (int frame = 0; frame < 12; ++frame) {
-        float k = 1.0f + 0.05f * static_cast<float>(frame);
-        r::PixelImage cached = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), true);
-        if (frame < 11) continue;
-        r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), false);
-        ExpectSamePicture(direct, cached, Drawn(direct));
-    }
-    // DrawBoth's second frame at each size settles it: the zoom is slower than that here.
-    EXPECT_EQ(st.bakes, 12u);
-    const size_t bakes = st.bakes;
-    painter->ResetStats();
-    painter->SetPictures(true);
-    for (int frame = 0; frame < 20; ++frame) {
-        Clear();
-        float k = 2.0f + 0.03f * static_cast<float>(frame);
-        painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
-    }
-    EXPECT_EQ(st.bakes, bakes);
+    DrawBoth(s, {}, r::Color::White(), true);
+    ASSERT_EQ(st.bakes, 1u);
+    // Each frame of a fast zoom (5 % a frame) lands on a scale of the set not seen before.
+    auto fastZoom = [&] {
+        painter->ResetStats();
+        for (int frame = 0; frame < 12; ++frame) {
+            Clear();
+            const float k = 1.2f * std::pow(1.05f, static_cast<float>(frame));
+            painter->DrawSprite(s, {{0, 0}, 0, {k, k}}, r::Color::White(), kPixels);
+        }
+    };
+    // The first time, each scale is asked for once: drawn as the mesh, no picture made for
+    // one frame's use.
+    fastZoom();
+    EXPECT_EQ(st.bakes, 1u);
     EXPECT_EQ(painter->Stats().pictures, 0);
-    EXPECT_EQ(painter->Stats().sprites, 20);
-    // Settled: pictured from the second frame at the same size on.
-    for (int frame = 0; frame < 3; ++frame) {
-        Clear();
-        painter->DrawSprite(s, {{0, 0}, 0, {2.5f, 2.5f}}, r::Color::White(), kPixels);
+    EXPECT_EQ(painter->Stats().sprites, 12);
+    // Zoomed again, it finds every scale asked for before and pictures it; the third time
+    // it only draws what it made.
+    fastZoom();
+    EXPECT_EQ(st.bakes, 13u);
+    EXPECT_EQ(painter->Stats().pictures, 12);
+    fastZoom();
+    EXPECT_EQ(st.bakes, 13u);
+    EXPECT_EQ(painter->Stats().pictures, 12);
+
+    // A slow zoom holds each scale of the set for a few frames: one picture per scale, made on
+    // its second frame and stretched by the remainder until the next scale.
+    painter->ResetStats();
+    const size_t before = st.bakes;
+    std::set<float> scales;
+    const int frames = 40;
+    float k = 0;
+    r::PixelImage cached;
+    for (int frame = 0; frame < frames; ++frame) {
+        k = 0.6f + 0.003f * static_cast<float>(frame);
+        scales.insert(r::QuantizedScale(k, r::kSpriteScaleSteps));
+        cached = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), true);
     }
-    EXPECT_EQ(st.bakes, bakes + 1);
-    EXPECT_EQ(painter->Stats().pictures, 2);
+    EXPECT_EQ(st.bakes - before, scales.size());
+    EXPECT_LT(scales.size(), 12u);
+    // DrawBoth draws each size twice, two sprites a frame: all but the first frame of each
+    // scale come from pictures.
+    EXPECT_EQ(painter->Stats().pictures, 4 * frames - 2 * static_cast<int>(scales.size()));
+    r::PixelImage direct = DrawBoth(s, {{0, 0}, 0, {k, k}}, r::Color::White(), false);
+    ExpectSamePicture(direct, cached, Drawn(direct));
 }
 
 TEST_F(PictureTest, AWideSparsePictureIsDrawnAsItsMesh) {
