@@ -103,11 +103,12 @@ public:
     MeshTextureCache(const MeshTextureCache&) = delete;
     MeshTextureCache& operator=(const MeshTextureCache&) = delete;
 
-    // The picture of `mesh` (whose content `content` names) at about `texelsPerUnit` texels per
-    // mesh unit, made on a miss. The scale is rounded so the mesh covers a whole number of
-    // texels. `mirrorX`/`mirrorY` keep a mirrored copy, so that an upright sprite is always a
-    // plain copy of texels, whichever way it faces. Null when the mesh is empty, the picture
-    // would be too large, or SDL fails.
+    // The picture of `mesh` (whose content `content` names) at the scale of the set nearest
+    // `texelsPerUnit` texels per mesh unit (BakedMesh::texelsPerUnit tells which), made on a
+    // miss. The scale is rounded so the mesh covers a whole number of texels. `mirrorX`/`mirrorY`
+    // keep a mirrored copy, so that an upright sprite is always a plain copy of texels, whichever
+    // way it faces. Null when the mesh is empty, the picture would be too large or too sparse,
+    // its size has not settled yet, or SDL fails.
     const BakedMesh* Get(std::uint64_t content, const Mesh& mesh, Vec2 texelsPerUnit, bool mirrorX = false,
                          bool mirrorY = false);
 
