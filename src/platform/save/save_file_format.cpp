@@ -2,6 +2,7 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -256,6 +257,14 @@ std::optional<SaveValues> ParseSaveFile(std::string_view text, const std::string
             return std::nullopt;
         }
         const std::string& key = kv.first.Scalar();
+        // The game's keys are plain names; a key with control bytes cannot be written back.
+        if (std::any_of(key.begin(), key.end(), [](char c) {
+                const auto b = static_cast<unsigned char>(c);
+                return b < 0x20 || b == 0x7f;
+            })) {
+            error = Problem(fileName, LineOf(kv.first), "", "a key must not hold control characters");
+            return std::nullopt;
+        }
         std::string entryError;
         int line = 0;
         auto value = ParseEntry(kv.second, entryError, line);

@@ -425,6 +425,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"UnknownKind", "version: 1\nvalues:\n  a: {double: 1}\n", 3, "unknown kind 'double'"},
         CorruptCase{"TwoKinds", "version: 1\nvalues:\n  a: {int: 1, float: 2}\n", 3, "one {kind: value}"},
         CorruptCase{"DuplicateKey", "version: 1\nvalues:\n  a: {int: 1}\n  a: {int: 2}\n", 4, "twice"},
+        // A key the writer could not put back (found by the save fuzz target).
+        CorruptCase{"KeyWithControlBytes", "version: 1\nvalues:\n  \"a\\0b\": {int: 1}\n", 3,
+                    "control characters"},
         CorruptCase{"TwoDocuments", "version: 1\nvalues: {}\n---\nversion: 1\n", 4, "more than one"}),
     [](const auto& test_info) { return std::string(test_info.param.name); });
 
